@@ -1,0 +1,33 @@
+# GoogleTest for both targets: the system package natively, its source for the cross build.
+if(CMAKE_CROSSCOMPILING)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+enable_testing()
+
+# vl_add_test(NAME SOURCES ... LIBS ...): one test executable; each of its tests is one CTest test.
+function(vl_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine one process per test would start Wine hundreds of times: run each executable once.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+  endif()
+endfunction()
+
+if(CMAKE_CROSSCOMPILING)
+  # Create the Wine prefix once, before the tests that share it start at the same time.
+  add_test(NAME wineprefix_setup
+           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+                   wineboot -i)
+  set_tests_properties(wineprefix_setup PROPERTIES FIXTURES_SETUP wineprefix)
+endif()

@@ -1,0 +1,109 @@
+// The two exports, called in process: module description and object creation.
+#include "entry/Exports.h"
+#include "entry/EditorHostRecord.h"
+#include "entry/ProcessorHostRecord.h"
+#include "support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace vl {
+namespace {
+
+using test::RecordingHost;
+
+constexpr Word marker = Word(0x5A5A5A5A);
+
+ModuleProperties markedProperties() {
+    ModuleProperties properties;
+    std::memset(&properties, 0x5A, sizeof properties);
+    return properties;
+}
+
+TEST(Exports, ModuleZeroIsDescribedAndWordThreeKeepsTheHostsValue) {
+    ModuleProperties properties = markedProperties();
+    EXPECT_EQ(getModuleProperties(0, &properties), 1);
+    EXPECT_EQ(std::string(properties.name), "Waveshaper (vlm)");
+    EXPECT_EQ(std::string(properties.id), "Velarion Waveshaper");
+    EXPECT_FALSE(std::string(properties.about).empty());
+    EXPECT_EQ(properties.reserved3, marker);
+    EXPECT_EQ(properties.flags, 384u);
+    EXPECT_EQ(properties.libraryNumber, 2190u);
+}
+
+TEST(Exports, ARefusedModuleStillGetsTheLibraryNumberAndNothingElse) {
+    for (std::int32_t index : {1, -1, 7}) {
+        ModuleProperties properties = markedProperties();
+        EXPECT_EQ(getModuleProperties(index, &properties), 0);
+        EXPECT_EQ(reinterpret_cast<Word>(properties.name), marker);
+        EXPECT_EQ(reinterpret_cast<Word>(properties.id), marker);
+        EXPECT_EQ(reinterpret_cast<Word>(properties.about), marker);
+        EXPECT_EQ(properties.reserved3, marker);
+        EXPECT_EQ(properties.flags, marker);
+        EXPECT_EQ(properties.libraryNumber, 2190u);
+    }
+    EXPECT_EQ(getModuleProperties(0, nullptr), 0);
+}
+
+TEST(Exports, OnlyModuleZeroOfTypeOneOrTwoIsCreated) {
+    RecordingHost host;
+    EXPECT_EQ(makeModule(0, 0, RecordingHost::callback(), 0), nullptr);
+    EXPECT_EQ(makeModule(0, 3, RecordingHost::callback(), 0), nullptr);
+    EXPECT_EQ(makeModule(1, 1, RecordingHost::callback(), 0), nullptr);
+    EXPECT_EQ(makeModule(-1, 2, RecordingHost::callback(), 0), nullptr);
+    EXPECT_TRUE(host.requests().empty());
+}
+
+TEST(Exports, AProcessorRecordCarriesItsMagicHandleObjectAndEntries) {
+    RecordingHost host;
+    auto* record = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 0x1234));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->magic, fourCharCode('V', 'L', 'P', '{'));
+    EXPECT_EQ(record->version, 1u);
+    EXPECT_EQ(record->hostHandle, 0x1234u);
+    EXPECT_NE(record->object, 0u);
+    EXPECT_NE(record->dispatchEntry, 0u);
+    EXPECT_NE(record->currentRoutine, 0u);
+    EXPECT_NE(record->eventEntry, 0u);
+    EXPECT_TRUE(host.requests().empty());
+    auto dispatch = reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry);
+    EXPECT_EQ(dispatch(record, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+}
+
+TEST(Exports, AnEditorRecordCarriesItsMagicHandleAndObjectInItsOwnOrder) {
+    RecordingHost host;
+    auto* record = static_cast<EditorHostRecord*>(makeModule(0, 2, RecordingHost::callback(), 0x4321));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->magic, fourCharCode('V', 'L', 'P', 'M'));
+    EXPECT_EQ(record->version, 1u);
+    EXPECT_NE(record->dispatchEntry, 0u);
+    EXPECT_EQ(record->hostHandle, 0x4321u);
+    EXPECT_NE(record->object, 0u);
+    for (Word word : record->reserved) EXPECT_EQ(word, 0u);
+    // The editor's set-up requests come before makeModule returns, on the record it then returns.
+    ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(host.requests()[0].record, record);
+    auto dispatch = reinterpret_cast<EditorDispatchEntry>(record->dispatchEntry);
+    EXPECT_EQ(dispatch(record, editor_op::close, 0, 0, nullptr, 0.0f), 1);
+}
+
+TEST(Exports, TwoProcessorsAreIndependentObjects) {
+    RecordingHost host;
+    auto* first = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 1));
+    auto* second = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 2));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->object, second->object);
+    auto dispatch = reinterpret_cast<ProcessorDispatchEntry>(first->dispatchEntry);
+    dispatch(first, processor_op::setBlockSize, 0, 64, nullptr, 0.0f);
+    EXPECT_EQ(dispatch(first, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+    // the second is untouched by the first's block size and close
+    EXPECT_EQ(second->magic, processorMagic);
+    EXPECT_EQ(dispatch(second, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+}
+
+} // namespace
+} // namespace vl

@@ -30,8 +30,8 @@ class LoadedLibrary : public ::testing::Test {
 #if defined(_WIN32)
         handle = LoadLibraryA(VL_MODULE_FILE);
         ASSERT_NE(handle, nullptr) << VL_MODULE_FILE;
-        getProperties = reinterpret_cast<GetPropertiesFn>(GetProcAddress(handle, "getModuleProperties"));
-        make = reinterpret_cast<MakeModuleFn>(GetProcAddress(handle, "makeModule"));
+        getProperties = reinterpret_cast<GetPropertiesFn>(reinterpret_cast<void (*)()>(GetProcAddress(handle, "getModuleProperties")));
+        make = reinterpret_cast<MakeModuleFn>(reinterpret_cast<void (*)()>(GetProcAddress(handle, "makeModule")));
 #else
         handle = dlopen(VL_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();

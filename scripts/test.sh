@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds both presets and runs every test: natively, and the 32-bit Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+
+for preset in native win32; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== native: tests"
+ctest --preset native -j "$jobs" || status=1
+
+echo "== win32: tests under Wine"
+ctest --preset win32 -j "$jobs" || status=1
+# No Wine process may outlive the run.
+WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
+
+exit $status

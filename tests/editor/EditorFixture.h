@@ -1,0 +1,50 @@
+// A waveshaper editor on a scripted host, called the way the host calls it.
+#pragma once
+
+#include "curve/ShapeText.h"
+#include "editor/HostCall.h"
+#include "editor/PanelHost.h"
+#include "editor/WaveshaperEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vl::test {
+
+class EditorFixture : public ::testing::Test {
+  protected:
+    EditorFixture() {
+        editor = new WaveshaperEditor(RecordingHost::callback(), 0x5150);
+        host.editor = editor->hostRecord();
+        host.clear();
+    }
+    ~EditorFixture() override { hostCall(editor->hostRecord(), editor_op::close); }
+
+    // Puts text on pin 0 and lets the editor load it; clears the request log.
+    void load(const std::string& text) {
+        host.pinText = text;
+        hostCall(editor->hostRecord(), editor_op::initialise, 0);
+        host.clear();
+    }
+    void press(int x, int y, PanelInfo* on) {
+        hostCall(editor->hostRecord(), editor_op::mouseDown, x, y, on, 0.0f);
+    }
+    void move(int x, int y, PanelInfo* on) {
+        hostCall(editor->hostRecord(), editor_op::mouseMove, x, y, on, 0.0f);
+    }
+    void release(int x, int y, PanelInfo* on) {
+        hostCall(editor->hostRecord(), editor_op::mouseUp, x, y, on, 0.0f);
+    }
+    void press(int x, int y) { press(x, y, &panel); }
+    void move(int x, int y) { move(x, y, &panel); }
+    void release(int x, int y) { release(x, y, &panel); }
+
+    const CurvePoint& point(int i) const { return editor->curve()[i]; }
+
+    PanelHost host;
+    WaveshaperEditor* editor;
+    PanelInfo panel{200, 100}; // 2 pixels per grid unit across, 1 down
+};
+
+} // namespace vl::test

@@ -1,0 +1,110 @@
+#include "host/Instance.h"
+
+#include <algorithm>
+
+namespace vl::host {
+namespace {
+
+// A pin write reported back to the editor may make the editor write again; beyond this depth the
+// text is still stored and passed to the processors, but no longer reported back.
+constexpr int maxReportDepth = 8;
+
+} // namespace
+
+Instance::Instance(Host& host, std::uint32_t number) : owner(host), id(number) {}
+
+Instance::~Instance() {
+    closeEditor();
+    while (!list.empty())
+        removeProcessor(*list.back());
+}
+
+Processor& Instance::createProcessor(std::int32_t blockSize) {
+    list.push_back(std::make_unique<Processor>(*this));
+    try {
+        list.back()->create(blockSize);
+    } catch (...) {
+        list.pop_back();
+        throw;
+    }
+    return *list.back();
+}
+
+Processor& Instance::addProcessor(float sampleRate, std::int32_t blockSize) {
+    Processor& processor = createProcessor(blockSize);
+    processor.setSampleRate(sampleRate);
+    processor.setBlockSize(blockSize);
+    processor.open();
+    for (const PinInfo& pin : processor.pins())
+        if (pin.isText()) processor.reportPin(pin.index, plug_state::changed);
+    return processor;
+}
+
+void Instance::removeProcessor(Processor& processor) {
+    auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &processor; });
+    if (found == list.end()) return;
+    std::unique_ptr<Processor> closing = std::move(*found);
+    list.erase(found);
+    closing->close();
+}
+
+Editor& Instance::createEditor() {
+    closeEditor();
+    panel = std::make_unique<Editor>(*this);
+    try {
+        panel->create();
+    } catch (...) {
+        panel.reset();
+        throw;
+    }
+    return *panel;
+}
+
+Editor& Instance::openEditor() {
+    Editor& editor = createEditor();
+    editor.initialise();
+    return editor;
+}
+
+void Instance::closeEditor() {
+    if (!panel) return;
+    std::unique_ptr<Editor> closing = std::move(panel);
+    closing->close();
+}
+
+void Instance::writePinText(std::int32_t pin, const std::string& text) {
+    store.setText(pin, text);
+    // The old text is gone: no processor may keep its address, even for the length of the report.
+    for (auto& processor : list)
+        processor->pointTextPin(pin);
+    if (panel && reportDepth < maxReportDepth) {
+        ++reportDepth;
+        panel->dispatch(editor_op::pinChanged, pin, 0, nullptr, 0.0f);
+        --reportDepth;
+    }
+    for (auto& processor : list) {
+        const PinInfo* info = processor->pin(pin);
+        if (!info || !info->isText()) continue;
+        processor->pointTextPin(pin);
+        processor->reportPin(pin, plug_state::changed);
+    }
+}
+
+void Instance::setStreaming(bool streaming) {
+    for (auto& processor : list) {
+        for (const PinInfo& pin : processor->pins()) {
+            if (pin.isAudio() && pin.direction == pin_direction::in) {
+                processor->reportPin(pin.index, streaming ? plug_state::streaming : plug_state::steady);
+                break;
+            }
+        }
+    }
+}
+
+void Instance::run(std::int32_t count) {
+    for (auto& processor : list)
+        processor->run(count, frames);
+    frames += std::uint64_t(count > 0 ? count : 0);
+}
+
+} // namespace vl::host

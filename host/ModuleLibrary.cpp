@@ -1,0 +1,86 @@
+#include "host/ModuleLibrary.h"
+
+#include "host/LoadError.h"
+#include "host/ModuleText.h"
+
+#include <fstream>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace vl::host {
+namespace {
+
+#if defined(_WIN32)
+void* openLibrary(const std::string& path, std::string& reason) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module) reason = "not a loadable library (Windows error " + std::to_string(GetLastError()) + ")";
+    return reinterpret_cast<void*>(module);
+}
+void* findExport(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void closeLibrary(void* library) {
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+#else
+void* openLibrary(const std::string& path, std::string& reason) {
+    // A name without a slash would be searched for on the library path instead of taken as a file.
+    std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = dlerror();
+        reason = std::string("not a loadable library (") + (error ? error : "unknown reason") + ")";
+    }
+    return library;
+}
+void* findExport(void* library, const char* name) {
+    return dlsym(library, name);
+}
+void closeLibrary(void* library) {
+    dlclose(library);
+}
+#endif
+
+template <typename F> F exportOf(void* library, const char* name, const std::string& path) {
+    void* address = findExport(library, name);
+    if (!address) throw LoadError(path, std::string("has no export '") + name + "'");
+    return reinterpret_cast<F>(address);
+}
+
+} // namespace
+
+std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
+    if (!std::ifstream(path, std::ios::binary)) throw LoadError(path, "no such file, or not readable");
+
+    std::unique_ptr<ModuleLibrary> library(new ModuleLibrary);
+    library->file = path;
+    std::string reason;
+    library->handle = openLibrary(path, reason);
+    if (!library->handle) throw LoadError(path, reason);
+
+    library->describeExport =
+        exportOf<GetModulePropertiesExport>(library->handle, "getModuleProperties", path);
+    library->makeExport = exportOf<MakeModuleExport>(library->handle, "makeModule", path);
+
+    Word words[module_properties::words] = {};
+    if (!library->describeExport(0, words))
+        throw LoadError(path, "refuses module 0 (getModuleProperties answered 0)");
+    ModuleDescription& d = library->module0;
+    d.name = textAt(words[module_properties::name]);
+    d.id = textAt(words[module_properties::id]);
+    d.about = textAt(words[module_properties::about]);
+    d.hostWord = words[module_properties::hostWord];
+    d.flags = words[module_properties::flags];
+    d.libraryNumber = words[module_properties::libraryNumber];
+    return library;
+}
+
+ModuleLibrary::~ModuleLibrary() {
+    if (handle) closeLibrary(handle);
+}
+
+} // namespace vl::host

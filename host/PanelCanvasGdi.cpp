@@ -1,0 +1,40 @@
+#include "host/PanelCanvas.h"
+
+#include "host/Editor.h"
+#include "platform/WinGdi.h"
+
+#include <algorithm>
+
+namespace vl::host {
+
+PanelCanvas::PanelCanvas(std::int32_t width, std::int32_t height)
+    : width(std::max(width, 0)), height(std::max(height, 0)) {
+    const std::int32_t w = std::max(width, 1);
+    const std::int32_t h = std::max(height, 1);
+    own.assign(std::size_t(w) * std::size_t(h), 0u);
+    bits = own.data();
+    dc = SignedWord(vlCreateMemoryDC(w, h, bits));
+}
+
+PanelCanvas::~PanelCanvas() {
+    if (dc) DeleteDC(reinterpret_cast<HDC>(dc));
+}
+
+PanelPicture PanelCanvas::picture() const {
+    PanelPicture result;
+    result.width = width;
+    result.height = height;
+    result.pixels.reserve(std::size_t(width) * height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            result.pixels.push_back(bits[std::size_t(y) * width + x] & 0xFFFFFFu);
+    return result;
+}
+
+PanelPicture paintPanel(Editor& editor) {
+    PanelCanvas canvas(editor.panel().width, editor.panel().height);
+    editor.paint(canvas.deviceContext());
+    return canvas.picture();
+}
+
+} // namespace vl::host

@@ -1,0 +1,40 @@
+// One request that a module object made of the host, as the callback received it.
+#pragma once
+
+#include "host/Wire.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vl::host {
+
+struct Request {
+    std::int32_t opcode;
+    SignedWord index;
+    std::int32_t value;
+    void* ptr;
+    float opt;
+};
+
+// Kept only while enabled, so that the audio path does not allocate unless a test asks for it.
+class RequestLog {
+  public:
+    void enable(bool on = true) { enabled = on; }
+    void add(const Request& request) {
+        if (enabled) entries.push_back(request);
+    }
+    const std::vector<Request>& all() const { return entries; }
+    std::vector<std::int32_t> opcodes() const {
+        std::vector<std::int32_t> result;
+        for (const Request& r : entries)
+            result.push_back(r.opcode);
+        return result;
+    }
+    void clear() { entries.clear(); }
+
+  private:
+    bool enabled = false;
+    std::vector<Request> entries;
+};
+
+} // namespace vl::host

@@ -1,0 +1,90 @@
+#include "host/cli/InfoVerb.h"
+
+#include "host/Host.h"
+#include "host/cli/Format.h"
+
+#include <iostream>
+
+namespace vl::host::cli {
+namespace {
+
+const char* processorWordNames[processor_record::words] = {
+    "magic",           "version",     "host handle", "object", "-", "dispatch entry",
+    "current routine", "event entry", "-",           "-",      "-", "-"};
+const char* editorWordNames[editor_record::words] = {
+    "magic", "version", "dispatch entry", "host handle", "object", "-", "-", "-", "-", "-"};
+
+std::string fourChars(Word code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char c = char((code >> shift) & 0xFF);
+        text += (c >= 32 && c < 127) ? c : '.';
+    }
+    return text;
+}
+
+template <typename Object>
+void printRecord(const char* title, const Object& object, const char* const* names, int words) {
+    std::cout << title << " record at " << hex(Word(object.recordAddress())) << "\n";
+    for (int i = 0; i < words; ++i) {
+        Word w = object.recordWord(i);
+        std::cout << "  " << padded(std::to_string(i), 3) << padded(names[i], 17) << hex(w);
+        if (i == 0) std::cout << "  \"" << fourChars(w) << "\"";
+        std::cout << "\n";
+    }
+}
+
+const char* datatypeName(Word datatype) {
+    switch (datatype) {
+    case pin_datatype::text: return "text";
+    case pin_datatype::audio: return "audio";
+    default: return "other";
+    }
+}
+
+} // namespace
+
+void InfoVerb::add(CLI::App& app) {
+    addCommand(app, "info", "Show the module's properties, its pins and the words of both records");
+}
+
+int InfoVerb::run() {
+    auto lib = ModuleLibrary::load(library);
+    const ModuleDescription& d = lib->description();
+    std::cout << "library         " << lib->path() << "\n"
+              << "module 0\n"
+              << "  name          " << d.name << "\n"
+              << "  id            " << d.id << "\n"
+              << "  about         " << d.about << "\n"
+              << "  flags         " << hex(d.flags) << "\n"
+              << "  library no.   " << d.libraryNumber << "\n";
+
+    Word words[module_properties::words];
+    const Word marker = 0x5A5A5A5A;
+    std::fill(words, words + module_properties::words, marker);
+    std::int32_t answer = lib->getModuleProperties(1, words);
+    std::cout << "module 1        " << (answer ? "offered" : "refused") << " (answer " << answer
+              << ", library no. " << words[module_properties::libraryNumber] << ")\n";
+
+    Host host(*lib);
+    auto instance = host.newInstance();
+    Processor& processor = instance->createProcessor(1024);
+    std::cout << "pins            " << processor.pins().size() << " (" << processor.plugCount()
+              << " plugs)\n";
+    for (const PinInfo& pin : processor.pins()) {
+        std::cout << "  " << padded(std::to_string(pin.index), 3) << padded("\"" + pin.name + "\"", 14)
+                  << padded(pin.direction == pin_direction::out ? "out" : "in", 4)
+                  << padded(datatypeName(pin.datatype), 6) << "datatype " << pin.datatype << "  flags "
+                  << hex(pin.flags) << "  plug "
+                  << (pin.plug >= 0 ? std::to_string(pin.plug) : std::string("none")) << "\n";
+    }
+    printRecord("processor", processor, processorWordNames, processor_record::words);
+
+    Editor& editor = instance->createEditor();
+    printRecord("editor", editor, editorWordNames, editor_record::words);
+    std::cout << "editor asks for " << editor.preferredWidth() << " x " << editor.preferredHeight()
+              << ", options " << editor.options() << "\n";
+    return 0;
+}
+
+} // namespace vl::host::cli

@@ -1,0 +1,14 @@
+// vlhost info: the module's description, its pins, and the words of both records.
+#pragma once
+
+#include "host/cli/Verb.h"
+
+namespace vl::host::cli {
+
+class InfoVerb : public Verb {
+  public:
+    void add(CLI::App& app) override;
+    int run() override;
+};
+
+} // namespace vl::host::cli

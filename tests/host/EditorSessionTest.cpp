@@ -1,0 +1,89 @@
+#include "LoadedModule.h"
+
+#include "host/PanelCanvas.h"
+
+#include <set>
+
+namespace vl::host::test {
+namespace {
+
+class EditorSession : public WithModule {
+  protected:
+    std::unique_ptr<Instance> instance = host.newInstance();
+
+    Editor& openEditor(std::int32_t width, std::int32_t height) {
+        Editor& editor = instance->createEditor();
+        editor.setPanelSize(width, height);
+        editor.initialise();
+        return editor;
+    }
+    static const char* pinVariable(const Processor& p) {
+        return *reinterpret_cast<const char* const*>(p.pin(0)->variable);
+    }
+};
+
+TEST_F(EditorSession, InitialisingOnAnEmptyPinStoresTheDefaultCurveAndTellsTheProcessors) {
+    Processor& p = instance->addProcessor(44100.0f, 256);
+    const std::int32_t reportsBefore = p.stateReports(2);
+    openEditor(100, 100);
+    EXPECT_EQ(instance->pins().text(0), straightShape);
+    EXPECT_EQ(pinVariable(p), instance->pins().text(0).c_str());
+    EXPECT_EQ(p.stateReports(2), reportsBefore + 1); // the module answered the pin-0 event
+}
+
+TEST_F(EditorSession, ADragStepIsReportedBackToTheEditorDuringItsOwnWrite) {
+    instance->writePinText(0, straightShape);
+    Processor& p = instance->addProcessor(44100.0f, 256);
+    Editor& editor = openEditor(200, 100);
+    editor.mouseDown(100, 50);
+    EXPECT_TRUE(editor.captured());
+    editor.log().enable();
+    editor.mouseMove(110, 45);
+
+    // Capture query, the write, the editor re-reading the pin inside the report, then the repaint.
+    using R = std::vector<std::int32_t>;
+    EXPECT_EQ(editor.log().opcodes(), (R{editor_request::hasCapture, editor_request::setPinText,
+                                         editor_request::getPinText, editor_request::repaint}));
+    EXPECT_TRUE(editor.repaintWanted());
+    EXPECT_NE(instance->pins().text(0).find("(-1.0,-1.0)(0.5,0.5)(1.0,1.0)"), std::string::npos);
+    EXPECT_EQ(pinVariable(p), instance->pins().text(0).c_str());
+
+    editor.mouseUp(110, 45);
+    EXPECT_FALSE(editor.captured());
+}
+
+TEST_F(EditorSession, DraggingTheLastPointToTheBottomTurnsBothChannelsFullScaleDown) {
+    instance->writePinText(0, straightShape);
+    Processor& left = instance->addProcessor(44100.0f, 256);
+    Processor& right = instance->addProcessor(44100.0f, 256);
+    Editor& editor = openEditor(200, 100);
+    editor.mouseDown(199, 1);
+    editor.mouseMove(199, 300);
+    editor.mouseUp(199, 300);
+    EXPECT_NE(instance->pins().text(0).find("(5.0,-5.0)"), std::string::npos) << instance->pins().text(0);
+
+    instance->setStreaming(true);
+    for (Processor* p : {&left, &right}) {
+        p->input()[0] = 0.5f;
+        p->input()[1] = 0.0f;
+    }
+    instance->run(2);
+    for (Processor* p : {&left, &right}) {
+        EXPECT_NEAR(p->output()[0], -0.5f, 1e-4f);
+        EXPECT_NEAR(p->output()[1], 0.0f, 1e-6f);
+    }
+}
+
+TEST_F(EditorSession, TheDefaultPanelHasTheAskedSizeAndIsPainted) {
+    Editor& editor = instance->openEditor();
+    PanelPicture picture = paintPanel(editor);
+    ASSERT_EQ(picture.width, 100);
+    ASSERT_EQ(picture.height, 100);
+    ASSERT_EQ(picture.pixels.size(), 100u * 100u);
+    std::set<std::uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+    EXPECT_GT(colours.size(), 2u);
+    EXPECT_FALSE(editor.repaintWanted());
+}
+
+} // namespace
+} // namespace vl::host::test

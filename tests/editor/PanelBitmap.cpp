@@ -73,6 +73,14 @@ bool PanelBitmap::guardsIntact() const {
 #endif
 }
 
+int PanelBitmap::liveDrawingObjects() {
+#ifdef _WIN32
+    return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+#else
+    return vlLiveObjectCount();
+#endif
+}
+
 void PanelBitmap::drawText(int x, int y, const std::string& text, UINT align) {
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);

@@ -33,6 +33,9 @@ class PanelBitmap {
     // False when painting wrote outside the buffer (the stand-in only; GDI owns its memory).
     bool guardsIntact() const;
 
+    // Pens, brushes and fonts alive in this process, as far as the system tells.
+    static int liveDrawingObjects();
+
     // Draws text as the panel's labels are drawn: "Terminal" at height -10, colour RGB(0, 250, 0),
     // transparent, with the given alignment.
     void drawText(int x, int y, const std::string& text, UINT align);

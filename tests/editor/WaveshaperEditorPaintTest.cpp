@@ -21,6 +21,11 @@ struct Pixel {
     int x, y;
 };
 
+// Labels are drawn after the tick marks and may cover a mark's pixel (the " 0" below the centre does).
+bool isAxisOrLabel(COLORREF c) {
+    return c == axis || c == text;
+}
+
 std::string at(Pixel p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
@@ -94,15 +99,15 @@ TEST_F(Painting, TickMarksStandAtEveryWholeVoltWithLongerMarksAtTheEndsAndTheCen
     paint(bitmap, &square);
     for (Tick t : ticks) {
         // Horizontal axis: a vertical mark from 50 - half up to, not including, 50 + half.
-        EXPECT_EQ(bitmap.pixel(t.at, 50 - t.half), axis) << "x " << t.at;
-        EXPECT_EQ(bitmap.pixel(t.at, 50 + t.half - 1), axis) << "x " << t.at;
+        EXPECT_TRUE(isAxisOrLabel(bitmap.pixel(t.at, 50 - t.half))) << "x " << t.at;
+        EXPECT_TRUE(isAxisOrLabel(bitmap.pixel(t.at, 50 + t.half - 1))) << "x " << t.at;
         EXPECT_NE(bitmap.pixel(t.at, 50 - t.half - 1), axis) << "x " << t.at;
         EXPECT_NE(bitmap.pixel(t.at, 50 + t.half), axis) << "x " << t.at;
         EXPECT_NE(bitmap.pixel(t.at + 1, 50 - t.half), axis) << "x " << t.at;
         EXPECT_NE(bitmap.pixel(t.at - 1, 50 - t.half), axis) << "x " << t.at;
         // Vertical axis: the same heights.
-        EXPECT_EQ(bitmap.pixel(50 - t.half, t.at), axis) << "y " << t.at;
-        EXPECT_EQ(bitmap.pixel(50 + t.half - 1, t.at), axis) << "y " << t.at;
+        EXPECT_TRUE(isAxisOrLabel(bitmap.pixel(50 - t.half, t.at))) << "y " << t.at;
+        EXPECT_TRUE(isAxisOrLabel(bitmap.pixel(50 + t.half - 1, t.at))) << "y " << t.at;
         EXPECT_NE(bitmap.pixel(50 - t.half - 1, t.at), axis) << "y " << t.at;
         EXPECT_NE(bitmap.pixel(50 + t.half, t.at), axis) << "y " << t.at;
         EXPECT_NE(bitmap.pixel(50 - t.half, t.at + 1), axis) << "y " << t.at;
@@ -118,15 +123,15 @@ TEST_F(Painting, AWiderPanelSpreadsTheHorizontalTicksAndKeepsTheVerticalOnes) {
     EXPECT_NE(canvas.pixel(76, 20), axis);
     for (int x : {6, 20, 34, 48, 62, 88, 102, 116, 130, 144}) {
         const int half = (x == 6 || x == 144) ? 4 : 2;
-        EXPECT_EQ(canvas.pixel(x, 50 - half), axis) << "x " << x;
-        EXPECT_EQ(canvas.pixel(x, 50 + half - 1), axis) << "x " << x;
+        EXPECT_TRUE(isAxisOrLabel(canvas.pixel(x, 50 - half))) << "x " << x;
+        EXPECT_TRUE(isAxisOrLabel(canvas.pixel(x, 50 + half - 1))) << "x " << x;
         EXPECT_NE(canvas.pixel(x - 1, 50 - half), axis) << "x " << x;
         EXPECT_NE(canvas.pixel(x + 1, 50 - half), axis) << "x " << x;
     }
     for (int y : {4, 13, 23, 32, 41, 59, 68, 77, 87, 96}) {
         const int half = (y == 4 || y == 96) ? 4 : 2;
-        EXPECT_EQ(canvas.pixel(75 - half, y), axis) << "y " << y;
-        EXPECT_EQ(canvas.pixel(75 + half - 1, y), axis) << "y " << y;
+        EXPECT_TRUE(isAxisOrLabel(canvas.pixel(75 - half, y))) << "y " << y;
+        EXPECT_TRUE(isAxisOrLabel(canvas.pixel(75 + half - 1, y))) << "y " << y;
         EXPECT_NE(canvas.pixel(75 - half, y - 1), axis) << "y " << y;
         EXPECT_NE(canvas.pixel(75 - half, y + 1), axis) << "y " << y;
     }
@@ -256,6 +261,13 @@ TEST_F(Painting, PaintingPutsBackThePenAndFontAndLeavesTheAlignmentAtLeftTop) {
         DeleteObject(pen);
         DeleteObject(font);
     }
+}
+
+TEST_F(Painting, EveryDrawingObjectIsDeletedWithinTheCall) {
+    press(30, 70, &square); // the read-out adds a second font
+    const int before = PanelBitmap::liveDrawingObjects();
+    paint(bitmap, &square);
+    EXPECT_EQ(PanelBitmap::liveDrawingObjects(), before);
 }
 
 TEST_F(Painting, WithoutAPanelNothingIsPainted) {

@@ -54,12 +54,13 @@ template <typename F> F exportOf(void* library, const char* name, const std::str
 } // namespace
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
-    if (!std::ifstream(path, std::ios::binary)) throw LoadError(path, "no such file, or not readable");
-
     std::unique_ptr<ModuleLibrary> library(new ModuleLibrary);
     library->file = path;
     std::string reason;
     library->handle = openLibrary(path, reason);
+    // Asked only now: on Windows a bare file name is also searched for beside the executable.
+    if (!library->handle && !std::ifstream(path, std::ios::binary))
+        throw LoadError(path, "no such file, or not readable");
     if (!library->handle) throw LoadError(path, reason);
 
     library->describeExport =

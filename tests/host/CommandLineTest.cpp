@@ -10,14 +10,14 @@
 namespace vl::host::test {
 namespace {
 
-struct Run {
+struct Outcome {
     int code;
     std::string output; // standard output and standard error together
 };
 
-Run vlhost(const std::string& arguments) {
+Outcome vlhost(const std::string& arguments) {
     std::string command = std::string(VL_VLHOST_PATH) + " " + arguments + " 2>&1";
-    Run run{-1, {}};
+    Outcome run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char chunk[4096];
@@ -35,11 +35,15 @@ struct Case {
     const char* says;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << "vlhost " << c.arguments;
+}
+
 class VlhostCommand : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VlhostCommand, ExitsWithItsCodeAndSaysWhy) {
     const Case& c = GetParam();
-    Run run = vlhost(c.arguments);
+    Outcome run = vlhost(c.arguments);
     EXPECT_EQ(run.code, c.code) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
 }

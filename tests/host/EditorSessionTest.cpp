@@ -74,6 +74,21 @@ TEST_F(EditorSession, DraggingTheLastPointToTheBottomTurnsBothChannelsFullScaleD
     }
 }
 
+TEST_F(EditorSession, PinValuesComeBackAsTheyWereSetAsIntegerOrFloat) {
+    Editor& editor = instance->createEditor();
+    editor.request(editor_request::setPinValue, 3, 42, nullptr, 0.0f);
+    editor.request(editor_request::setPinValue, 4, 0, nullptr, 0.75f);
+    std::int32_t integer = -1;
+    float real = -1.0f;
+    std::int32_t unset = -1;
+    editor.request(editor_request::getPinValue, 3, 0, &integer, 0.0f);
+    editor.request(editor_request::getPinValue, 4, 0, &real, 0.0f);
+    editor.request(editor_request::getPinValue, 5, 0, &unset, 0.0f);
+    EXPECT_EQ(integer, 42);
+    EXPECT_EQ(real, 0.75f);
+    EXPECT_EQ(unset, 0);
+}
+
 TEST_F(EditorSession, TheDefaultPanelHasTheAskedSizeAndIsPainted) {
     Editor& editor = instance->openEditor();
     PanelPicture picture = paintPanel(editor);

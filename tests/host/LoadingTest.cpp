@@ -12,6 +12,10 @@ struct BadFile {
     const char* reason;
 };
 
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.path;
+}
+
 class UnusableLibrary : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(UnusableLibrary, IsRefusedWithAMessageNamingTheFileAndTheReason) {

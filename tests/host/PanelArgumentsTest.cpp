@@ -11,6 +11,10 @@ struct SizeCase {
     std::int32_t width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
+
 class PanelSizeText : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PanelSizeText, ParsesOnlyTwoPositiveSides) {
@@ -35,6 +39,10 @@ struct DragCase {
     const char* text;
     std::vector<PixelPoint> points; // empty: invalid
 };
+
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class DragPathText : public ::testing::TestWithParam<DragCase> {};
 

@@ -107,6 +107,25 @@ TEST_F(Processing, ASettledProcessorSleepsRepeatingItsLastSampleUntilItsNextEven
     EXPECT_EQ(p.output()[0], 0.5f);
 }
 
+TEST_F(Processing, AnEventTheModuleAddsReachesItAtTheNextStretchBoundary) {
+    instance->writePinText(0, straightShape);
+    Processor& p = addChannel();
+    instance->setStreaming(true);
+    instance->pins().setText(0, flatTopShape);
+    p.pointTextPin(0);
+
+    Processor::Event event = {};
+    event[host_event::type] = event_type::plugState;
+    event[host_event::intValue] = plug_state::changed;
+    event[host_event::pointerValue] = 0;
+    EXPECT_EQ(p.request(processor_request::addEvent, 0, 0, event, 0.0f), 1);
+    event[host_event::intValue] = 99; // the host keeps its own copy
+
+    fill(p, 0.25f, 64);
+    instance->run(64);
+    EXPECT_EQ(p.output()[0], 0.5f);
+}
+
 TEST_F(Processing, TheTableIsReleasedWhenItsLastProcessorCloses) {
     Processor& left = addChannel();
     Processor& right = addChannel();

@@ -14,7 +14,7 @@ namespace {
 
 using test::RecordingHost;
 
-constexpr Word marker = Word(0x5A5A5A5A);
+constexpr Word marker = Word(-1) / 0xFF * 0x5A; // 0x5A in every byte of a word
 
 ModuleProperties markedProperties() {
     ModuleProperties properties;

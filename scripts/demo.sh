@@ -14,5 +14,5 @@ vlhost=build/native/vlhost
 
 "$vlhost" process --save-input "$out/input.wav" --out "$out/output.wav"
 "$vlhost" panel --out "$out/panel.png"
-"$vlhost" panel --drag 100,50:100,80 --hold --out "$out/panel-dragged.png"
+"$vlhost" panel --drag 50,50:50,80 --hold --out "$out/panel-dragged.png"
 echo "demo: sound files and panel pictures in $out/"

@@ -1,0 +1,285 @@
+// How fast the waveshaper maps samples, side by side with two yardsticks, for three kinds of signal:
+// - module: the processor made through makeModule, its routine called through record word 6 as a host does;
+// - peer: the same mapping written plainly, with std::floor per sample and branching clamps;
+// - memcpy: what any routine that reads every input and writes every output cannot beat.
+// Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
+// are printed at the end.
+#include "curve/ShapeText.h"
+#include "entry/Exports.h"
+#include "entry/ProcessorHostRecord.h"
+#include "processor/HostEvent.h"
+#include "processor/PinProperties.h"
+#include "processor/TransferTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vl;
+
+constexpr std::int32_t longestStretch = 4096;
+const std::int32_t stretches[] = {64, 1024, 4096};
+const char* const signalNames[] = {"inside", "clipping", "special"};
+
+// The host's side: three plugs, one shared block, every other request answered with 0.
+float sharedBlock[transferTableLength];
+
+SignedWord VL_CDECL benchHost(void*, std::int32_t opcode, SignedWord index, std::int32_t, void*, float) {
+    switch (opcode) {
+    case processor_request::plugCount: return 3;
+    case processor_request::tableNumber: return 1;
+    case processor_request::sharedBlock: *reinterpret_cast<float**>(index) = sharedBlock; return 1;
+    default: return 0;
+    }
+}
+
+// One processor, opened, with the default curve built and a streaming input: the continuous routine is
+// current.
+class HostedProcessor {
+  public:
+    HostedProcessor()
+        : record(static_cast<ProcessorHostRecord*>(makeModule(0, moduleTypeProcessor, &benchHost, 0))) {
+        dispatch(processor_op::open);
+        *static_cast<const char**>(pinVariable(0)) = "";
+        report(0, 1);
+        report(1, 2);
+    }
+    ~HostedProcessor() { dispatch(processor_op::close); }
+
+    void bind(const float* input, float* output) {
+        *static_cast<const float**>(pinVariable(1)) = input;
+        *static_cast<float**>(pinVariable(2)) = output;
+    }
+    void process(std::int32_t count) {
+        reinterpret_cast<ProcessRoutineEntry>(record->currentRoutine)(object(), 0, count);
+    }
+
+  private:
+    void* object() { return reinterpret_cast<void*>(record->object); }
+    SignedWord dispatch(std::int32_t opcode, SignedWord index = 0, void* ptr = nullptr) {
+        return reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index, 0, ptr,
+                                                                               0.0f);
+    }
+    void* pinVariable(std::int32_t pin) {
+        PinProperties properties{};
+        dispatch(processor_op::getPinProperties, pin, &properties);
+        return properties.variable;
+    }
+    void report(std::int32_t plug, std::int32_t state) {
+        HostEvent event{0, event_type::plugState, state, 0, Word(plug), 0};
+        reinterpret_cast<ProcessorEventEntry>(record->eventEntry)(object(), &event);
+    }
+
+    ProcessorHostRecord* record;
+};
+
+// The plain way: the same positions and blends, with a library floor and a branch for each clamp.
+void peerProcess(const float* table, const float* input, float* output, std::int32_t count) {
+    for (std::int32_t j = 0; j < count; ++j) {
+        const double position = (double(input[j]) + 0.5) * 512.0;
+        if (!(position >= 0.0)) {
+            output[j] = table[0];
+        } else if (position >= 512.0) {
+            output[j] = table[512];
+        } else {
+            const double whole = std::floor(position);
+            const auto n = std::int32_t(whole);
+            const double f = position - whole;
+            output[j] = float(table[n] + f * (double(table[n + 1]) - table[n]));
+        }
+    }
+}
+
+// A small generator of its own, so that every run sees the same signals.
+std::uint32_t nextRandom(std::uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+std::vector<float> makeSignal(int kind) {
+    std::vector<float> samples(longestStretch);
+    std::uint32_t seed = 12345;
+    for (std::size_t j = 0; j < samples.size(); ++j) {
+        const double phase = 2.0 * 3.14159265358979 * double(j) / 61.7;
+        switch (kind) {
+        case 0: samples[j] = float(0.45 * std::sin(phase)); break; // within the curve's span
+        case 1: samples[j] = float(5.0 * std::sin(phase)); break;  // clipping far beyond +-0.5
+        default: {
+            // A quarter of the samples not a number or infinite, at places no predictor learns.
+            const std::uint32_t draw = nextRandom(seed);
+            switch (draw % 8) {
+            case 0: samples[j] = std::numeric_limits<float>::quiet_NaN(); break;
+            case 1: samples[j] = std::numeric_limits<float>::infinity(); break;
+            default: samples[j] = float(double(draw % 40000) / 10000.0 - 2.0); break;
+            }
+            if (draw % 16 == 9) samples[j] = -std::numeric_limits<float>::infinity();
+            break;
+        }
+        }
+    }
+    return samples;
+}
+
+std::vector<float> signals[3];
+std::vector<float> output(longestStretch);
+
+std::string nameOf(const char* kind, int signal, std::int32_t count) {
+    return std::string(kind) + "/" + signalNames[signal] + "/" + std::to_string(count);
+}
+
+void countSamples(benchmark::State& state, std::int32_t count) {
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["samples/ns"] =
+        benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void registerBenchmarks(HostedProcessor& processor) {
+    for (int signal = 0; signal < 3; ++signal) {
+        for (std::int32_t count : stretches) {
+            const float* input = signals[signal].data();
+            benchmark::RegisterBenchmark(nameOf("module", signal, count).c_str(),
+                                         [&processor, input, count](benchmark::State& state) {
+                                             processor.bind(input, output.data());
+                                             for (auto _ : state) {
+                                                 processor.process(count);
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             countSamples(state, count);
+                                         });
+            benchmark::RegisterBenchmark(nameOf("peer", signal, count).c_str(),
+                                         [input, count](benchmark::State& state) {
+                                             for (auto _ : state) {
+                                                 peerProcess(sharedBlock, input, output.data(), count);
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             countSamples(state, count);
+                                         });
+            benchmark::RegisterBenchmark(
+                nameOf("memcpy", signal, count).c_str(), [input, count](benchmark::State& state) {
+                    for (auto _ : state) {
+                        std::memcpy(output.data(), input, sizeof(float) * std::size_t(count));
+                        benchmark::ClobberMemory();
+                    }
+                    countSamples(state, count);
+                });
+        }
+    }
+    benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {
+        CurvePoints points{};
+        parseShapeText(points, defaultShapeText());
+        float table[transferTableLength];
+        for (auto _ : state) {
+            buildTransferTableFrom(table, points);
+            benchmark::DoNotOptimize(table);
+            benchmark::ClobberMemory();
+        }
+    })->Unit(benchmark::kNanosecond);
+}
+
+// Prints each run as usual and keeps the figures for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                samplesPerNs[run.benchmark_name()] = rate->second.value * 1e-9;
+            else
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printSummary(std::ostream& out) const {
+        out << "\nSamples per nanosecond, and the module's ratio to the peer and to memcpy\n"
+            << std::left << std::setw(10) << "signal" << std::right << std::setw(8) << "samples"
+            << std::setw(9) << "module" << std::setw(9) << "peer" << std::setw(9) << "memcpy" << std::setw(13)
+            << "module/peer" << std::setw(15) << "module/memcpy" << '\n'
+            << std::fixed;
+        for (std::int32_t count : stretches) {
+            for (int signal = 0; signal < 3; ++signal) {
+                const double module = figure(nameOf("module", signal, count));
+                const double peer = figure(nameOf("peer", signal, count));
+                const double copy = figure(nameOf("memcpy", signal, count));
+                out << std::left << std::setw(10) << signalNames[signal] << std::right << std::setw(8)
+                    << count << std::setprecision(3) << std::setw(9) << module << std::setw(9) << peer
+                    << std::setw(9) << copy << std::setprecision(2) << std::setw(13) << ratio(module, peer)
+                    << std::setw(15) << ratio(module, copy) << '\n';
+            }
+        }
+        out << "\nModule: spread of the three signals, (fastest - slowest) / slowest\n";
+        for (std::int32_t count : stretches) {
+            double low = std::numeric_limits<double>::infinity();
+            double high = 0.0;
+            for (int signal = 0; signal < 3; ++signal) {
+                const double module = figure(nameOf("module", signal, count));
+                low = std::min(low, module);
+                high = std::max(high, module);
+            }
+            out << std::setw(8) << count << " samples: " << std::setprecision(1)
+                << 100.0 * ratio(high - low, low) << " %\n";
+        }
+        const auto build = nanoseconds.find("table/build/default");
+        if (build != nanoseconds.end())
+            out << "\nOne table build from the default curve: " << std::setprecision(0) << build->second
+                << " ns\n";
+    }
+
+  private:
+    double figure(const std::string& name) const {
+        const auto found = samplesPerNs.find(name);
+        return found == samplesPerNs.end() ? 0.0 : found->second;
+    }
+    static double ratio(double a, double b) { return b > 0.0 ? a / b : 0.0; }
+
+    std::map<std::string, double> samplesPerNs;
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+// The figures compare like with like only when module and peer give the same samples. The module rounds its
+// arithmetic toward minus infinity throughout, the peer to nearest: they may differ in the last bit.
+bool moduleAgreesWithPeer(HostedProcessor& processor) {
+    std::vector<float> expected(longestStretch);
+    for (int signal = 0; signal < 3; ++signal) {
+        peerProcess(sharedBlock, signals[signal].data(), expected.data(), longestStretch);
+        processor.bind(signals[signal].data(), output.data());
+        processor.process(longestStretch);
+        for (std::size_t j = 0; j < expected.size(); ++j) {
+            if (std::fabs(expected[j] - output[j]) > 1e-6f) {
+                std::cerr << "module and peer differ on the signal " << signalNames[signal] << " at sample "
+                          << j << '\n';
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    for (int signal = 0; signal < 3; ++signal)
+        signals[signal] = makeSignal(signal);
+    HostedProcessor processor;
+    if (!moduleAgreesWithPeer(processor)) return 1;
+    registerBenchmarks(processor);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary(std::cout);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,8 +5,12 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ googletest libbenchmark-dev libsndfile1-dev libstb-dev libcli11-dev
-  g++-mingw-w64-i686 wine wine32:i386 clang libclang-rt-14-dev clang-format
+  g++-mingw-w64-i686 wine wine32:i386 clang libclang-rt-14-dev clang-format locales
 )
+
+# A comma-decimal locale, so that the locale tests run natively too.
+test_locale=de_DE.UTF-8
+have_locale() { locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; }
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
@@ -15,7 +19,19 @@ for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
 
+make_locale() {
+  have_locale && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: locale $test_locale missing (locale tests will skip)" >&2
+    return 0
+  fi
+  sed -i "s/^# *\($test_locale UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$test_locale UTF-8" /etc/locale.gen || echo "$test_locale UTF-8" >>/etc/locale.gen
+  locale-gen >/dev/null
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  make_locale
   echo "install-deps: all packages present"
   exit 0
 fi
@@ -32,3 +48,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_locale

@@ -1,0 +1,580 @@
+// One module instance, a processor and an editor made through makeModule, driven by a host whose every
+// move comes from the input: dispatch calls with any opcode and arguments, events of any type, mouse calls
+// on panels of any size, pin writes, paints and stretches of samples. The host plays fair where the module
+// relies on it (real records, buffers that hold every stretch, a 514-float block) and nowhere else.
+//
+// Properties, checked after every step: the records keep their words; the processor writes only inside the
+// stretch, leaves its input alone and outputs table entries or blends of neighbouring ones; the editor's text
+// after a drag step is the text of the points it shows, and the dragged point stays within its limits; paint
+// leaves no pen, brush or font behind and writes inside its bitmap only; a type-21 event never runs a routine
+// the processor did not schedule; the module makes only the requests it is meant to.
+//
+// Input layout (ByteReader, see make-corpus.py): one byte for the host's plug count, one byte of set-up
+// flags, then operations, each a byte naming it followed by its arguments.
+#include "ByteReader.h"
+#include "FuzzCheck.h"
+#include "OutputCheck.h"
+#include "curve/ShapeText.h"
+#include "editor/HandleWord.h"
+#include "editor/WaveshaperEditor.h"
+#include "entry/EditorHostRecord.h"
+#include "entry/Exports.h"
+#include "entry/ProcessorHostRecord.h"
+#include "processor/HostEvent.h"
+#include "processor/PinProperties.h"
+#include "processor/ProcessRoutine.h"
+#include "processor/WaveshaperProcessor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vl::SignedWord;
+using vl::Word;
+using vl::fuzz::ByteReader;
+using vl::fuzz::require;
+
+constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::size_t bufferSamples = 4096;
+constexpr std::size_t guardSamples = 16;
+constexpr float outputSentinel = 4321.5f;
+// Paint and processing are the slow steps; past these budgets a session paints small and processes short.
+constexpr int paintLimit = 512;
+constexpr int paintsAtFullSize = 32;
+constexpr std::size_t samplesAtFullLength = 1 << 16;
+constexpr std::size_t pixelGuard = 64;
+constexpr std::uint32_t pixelGuardPattern = 0xA5C3E187u;
+
+template <typename T, std::size_t N> T pick(ByteReader& in, const T (&values)[N]) {
+    return values[in.u8() % N];
+}
+
+// A value from the table of interesting ones, or, for one byte in four, any 32-bit value.
+template <std::size_t N> std::int32_t anyOr(ByteReader& in, const std::int32_t (&values)[N]) {
+    const std::uint8_t choice = in.u8();
+    if (choice % 4 == 3) return in.i32();
+    return values[choice % N];
+}
+
+const std::int32_t panelSizes[] = {0,   1,   -1,  2,    30,    31,       100,     101,
+                                   150, 200, 512, 4000, -4000, int32Max, int32Min};
+const std::int32_t blockSizes[] = {1024, 1, 0, -1, 64, 256, 8192, int32Max, int32Min};
+const float sampleRates[] = {44100.0f,
+                             48000.0f,
+                             0.0f,
+                             -1.0f,
+                             1e30f,
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+const float specialSamples[] = {0.0f,
+                                -0.0f,
+                                0.5f,
+                                -0.5f,
+                                0.25f,
+                                1.0f,
+                                -1.0f,
+                                10.0f,
+                                -10.0f,
+                                0.49999997f,
+                                -0.50000006f,
+                                1e10f,
+                                std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::max()};
+const std::int32_t plugCounts[] = {3, 3, 3, 0, 1, 2, 4, -1, 100};
+
+// A routine the processor never scheduled: a type-21 event naming it must not run it.
+bool strayRoutineRan = false;
+void strayRoutine(vl::ProcessorModule&) {
+    strayRoutineRan = true;
+}
+
+struct HostPanel {
+    vl::PanelInfo info;
+    std::int32_t hostWords[14]; // the host's own words after width and height
+};
+
+class Session {
+  public:
+    explicit Session(ByteReader& in) : in(in) {
+        plugCount = pick(in, plugCounts);
+        const std::uint8_t flags = in.u8();
+        pinHasText = !(flags & 1);
+        honoursCapture = !(flags & 2);
+        reportsDuringWrite = !(flags & 4);
+        input.assign(bufferSamples + 2 * guardSamples, 0.0f);
+        output.assign(input.size(), outputSentinel);
+        pixels.assign(std::size_t(paintLimit) * paintLimit + 2 * pixelGuard, pixelGuardPattern);
+        panel.info = {100, 100};
+        liveObjectsAtStart = vlLiveObjectCount();
+
+        processor = static_cast<vl::ProcessorHostRecord*>(
+            makeModule(0, vl::moduleTypeProcessor, &Session::callback, Word(this)));
+        editor = static_cast<vl::EditorHostRecord*>(
+            makeModule(0, vl::moduleTypeEditor, &Session::callback, Word(this)));
+        require(processor && editor, "makeModule creates both objects");
+        processorBefore = *processor;
+        editorBefore = *editor;
+        learnPinVariables();
+        attachBuffers(true);
+        if (!(flags & 8)) processorDispatch(vl::processor_op::open);
+        if (!(flags & 16)) editorDispatch(vl::editor_op::initialise, 1, 0, nullptr, 0.0f);
+    }
+
+    void run() {
+        while (!in.empty()) {
+            step();
+            checkRecords();
+        }
+        require(editorDispatch(vl::editor_op::close, 0, 0, nullptr, 0.0f) == 1,
+                "the editor's close answers 1");
+        require(processorDispatch(vl::processor_op::close) == 1, "the processor's close answers 1");
+        require(vlLiveObjectCount() == liveObjectsAtStart, "no drawing object outlives the session");
+        require(!strayRoutineRan, "no event runs a routine the processor did not schedule");
+    }
+
+  private:
+    void step() {
+        switch (in.u8() % 16) {
+        case 0: fuzzProcessorDispatch(); break;
+        case 1: fuzzEvent(); break;
+        case 2: process(); break;
+        case 3: fillInput(); break;
+        case 4: writePin(); break;
+        case 5: fuzzEditorDispatch(); break;
+        case 6: resizePanel(); break;
+        case 7: mouse(); break;
+        case 8: paint(); break;
+        case 9: captured = in.u8() & 1; break; // the host takes or grants the capture on its own
+        case 10: processorDispatch(vl::processor_op::setBlockSize, 0, anyOr(in, blockSizes)); break;
+        case 11: processorDispatch(vl::processor_op::setSampleRate, 0, 0, nullptr, pickRate()); break;
+        case 12: attachBuffers(in.u8() & 1); break;
+        case 13: editorDispatch(vl::editor_op::pinChanged, in.u8() % 4, 0, nullptr, 0.0f); break;
+        case 14: editorDispatch(vl::editor_op::initialise, in.u8() % 3, 0, nullptr, 0.0f); break;
+        case 15: processorDispatch(vl::processor_op::open); break;
+        }
+    }
+
+    float pickRate() { return in.u8() % 4 == 3 ? in.f32() : pick(in, sampleRates); }
+
+    // --- the host's side of the requests -------------------------------------------------------------
+
+    static SignedWord VL_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
+                                        std::int32_t value, void* ptr, float) {
+        const Word magic = *static_cast<Word*>(record);
+        if (magic == vl::processorMagic) {
+            auto* r = static_cast<vl::ProcessorHostRecord*>(record);
+            return reinterpret_cast<Session*>(r->hostHandle)->processorRequest(opcode, index, value, ptr);
+        }
+        require(magic == vl::editorMagic, "every request passes the object's own record");
+        auto* r = static_cast<vl::EditorHostRecord*>(record);
+        return reinterpret_cast<Session*>(r->hostHandle)->editorRequest(opcode, ptr);
+    }
+
+    SignedWord processorRequest(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr) {
+        switch (opcode) {
+        case vl::processor_request::plugState:
+            require(index == 2, "the processor reports only its output plug");
+            return 0;
+        case vl::processor_request::sampleClock: return sampleClock;
+        case vl::processor_request::outputSettled: return 0;
+        case vl::processor_request::plugCount: return plugCount;
+        case vl::processor_request::tableNumber: return 0x7e;
+        case vl::processor_request::sharedBlock: {
+            require(index != 0 && ptr != nullptr, "request 20 names a variable and a block");
+            require(value == vl::transferTableLength, "the table block holds 514 floats");
+            std::vector<float>& block = blocks[static_cast<const char*>(ptr)];
+            if (block.empty()) block.assign(std::size_t(value), 0.0f);
+            *reinterpret_cast<float**>(index) = block.data();
+            table = block.data();
+            return 1;
+        }
+        case vl::processor_request::routineChanged: return 0;
+        default: require(false, "the processor makes only requests 0, 3, 10, 14, 18, 20 and 22"); return 0;
+        }
+    }
+
+    SignedWord editorRequest(std::int32_t opcode, void* ptr) {
+        switch (opcode) {
+        case vl::editor_request::repaint:
+        case vl::editor_request::preferredSize:
+        case vl::editor_request::panelOptions: return 0;
+        case vl::editor_request::setPinText:
+            hostWritesPin(static_cast<const char*>(ptr), 1, true, true);
+            return 1;
+        case vl::editor_request::getPinText: return pinHasText ? SignedWord(pinText.c_str()) : 0;
+        case vl::editor_request::setCapture:
+        case vl::editor_request::releaseCapture:
+        case vl::editor_request::hasCapture:
+            require(ptr == callPanel, "capture requests pass the mouse call's panel");
+            if (opcode == vl::editor_request::setCapture && honoursCapture) captured = true;
+            if (opcode == vl::editor_request::releaseCapture) captured = false;
+            return opcode == vl::editor_request::hasCapture && captured ? 1 : 0;
+        default: require(false, "the editor makes only requests 0, 3, 4, 6, 7, 18, 19 and 20"); return 0;
+        }
+    }
+
+    // A new pin-0 text: the host keeps its copy, tells the editor (also from inside the editor's own
+    // write), points the processor's variable at it and reports the change on plug 0.
+    void hostWritesPin(const char* text, std::int32_t state, bool fromEditor, bool tellEditor) {
+        require(text != nullptr, "a pin write carries its text");
+        pinText = text;
+        pinHasText = true;
+        if (fromEditor) ++editorWrites;
+        if (tellEditor && (reportsDuringWrite || !fromEditor))
+            editorDispatch(vl::editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+        if (shapeVariable) *shapeVariable = pinText.c_str();
+        processorEvent(vl::event_type::plugState, state, 0, 0);
+    }
+
+    // --- calls into the module -----------------------------------------------------------------------
+
+    SignedWord processorDispatch(std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0,
+                                 void* ptr = nullptr, float opt = 0.0f) {
+        return reinterpret_cast<vl::ProcessorDispatchEntry>(processor->dispatchEntry)(processor, opcode,
+                                                                                      index, value, ptr, opt);
+    }
+
+    SignedWord editorDispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
+                              float opt) {
+        void* outerPanel = callPanel;
+        callPanel = ptr;
+        const SignedWord result = reinterpret_cast<vl::EditorDispatchEntry>(editor->dispatchEntry)(
+            editor, opcode, index, value, ptr, opt);
+        callPanel = outerPanel;
+        return result;
+    }
+
+    void processorEvent(Word type, std::int32_t intValue, Word extraValue, Word pointerValue) {
+        vl::HostEvent event{0x5eed, type, intValue, extraValue, pointerValue, 0};
+        reinterpret_cast<vl::ProcessorEventEntry>(processor->eventEntry)(processorObject(), &event);
+    }
+
+    void* processorObject() const { return reinterpret_cast<void*>(processor->object); }
+    vl::WaveshaperEditor& editorObject() const {
+        return static_cast<vl::WaveshaperEditor&>(*reinterpret_cast<vl::EditorModule*>(editor->object));
+    }
+
+    void learnPinVariables() {
+        void* variables[3] = {};
+        for (std::int32_t pin = 0; pin < 3; ++pin) {
+            vl::PinProperties properties{};
+            require(processorDispatch(vl::processor_op::getPinProperties, pin, 0, &properties) == 1,
+                    "pins 0 to 2 exist");
+            variables[pin] = properties.variable;
+        }
+        shapeVariable = static_cast<const char**>(variables[0]);
+        inputVariable = static_cast<const float**>(variables[1]);
+        outputVariable = static_cast<float**>(variables[2]);
+    }
+
+    void attachBuffers(bool attach) {
+        *inputVariable = attach ? input.data() + guardSamples : nullptr;
+        *outputVariable = attach ? output.data() + guardSamples : nullptr;
+        buffersAttached = attach;
+    }
+
+    // --- operations ----------------------------------------------------------------------------------
+
+    void fuzzProcessorDispatch() {
+        static const std::int32_t opcodes[] = {0, 2, 3, 6,  8,  12, 13, -1,      4,
+                                               5, 7, 9, 10, 11, 14, 22, int32Min};
+        std::int32_t opcode = anyOr(in, opcodes);
+        if (opcode == vl::processor_op::close)
+            opcode = vl::processor_op::getRoutine; // close comes at the end
+        const SignedWord index = SignedWord(in.i32());
+        const std::int32_t value = in.i32();
+        const float opt = in.f32();
+        const bool withRecord = in.u8() & 1;
+        Word scratch[16];
+        std::memset(scratch, 0xA7, sizeof scratch);
+        const SignedWord result =
+            processorDispatch(opcode, index, value, withRecord ? scratch : nullptr, opt);
+        if (opcode == vl::processor_op::getPinProperties && !withRecord)
+            require(result == 0, "a pin query without a record answers 0");
+        if (opcode == vl::processor_op::getPinProperties && withRecord && (index < 0 || index > 2)) {
+            Word untouched[16];
+            std::memset(untouched, 0xA7, sizeof untouched);
+            require(result == 0 && std::memcmp(scratch, untouched, sizeof scratch) == 0,
+                    "a pin that does not exist answers 0 and leaves the record untouched");
+        }
+        if (opcode == vl::processor_op::getRoutine) {
+            const auto* reply = reinterpret_cast<const vl::RoutineReply*>(result);
+            require(reply && reply->version == 1 && reply->routineSize == sizeof(vl::ProcessRoutine) &&
+                        reply->routine && reply->reserved == 0,
+                    "opcode 13 answers the routine reply");
+            require(reinterpret_cast<Word>(reply->routine->entry) == processor->currentRoutine,
+                    "the record's routine is the processor's routine");
+        }
+    }
+
+    void fuzzEvent() {
+        const std::uint8_t kind = in.u8();
+        const std::int32_t intValue = in.u8() % 2 ? std::int32_t(in.u8() % 4) : in.i32();
+        const Word extraValue = in.u32();
+        Word pointerValue = 0;
+        Word type = 0;
+        switch (kind % 6) {
+        case 0:
+            type = vl::event_type::plugState;
+            pointerValue = in.u8() % 2 ? Word(in.u8() % 5) : Word(in.u32());
+            break;
+        case 1:
+            type = vl::event_type::hostEvent2;
+            pointerValue = in.u32();
+            break;
+        case 2:
+            type = 7;
+            pointerValue = in.u32();
+            break;
+        case 3: {
+            type = vl::event_type::scheduledCall;
+            const Word anyAddress = in.u32();
+            const Word addresses[] = {Word(&strayRoutine),
+                                      Word(&vl::WaveshaperProcessor::processInterpolated),
+                                      Word(&vl::ProcessorModule::doNothing),
+                                      processor->dispatchEntry,
+                                      0,
+                                      anyAddress};
+            pointerValue = pick(in, addresses);
+            break;
+        }
+        case 4:
+            type = in.u32();
+            pointerValue = in.u32();
+            break;
+        case 5:
+            // No event at all.
+            reinterpret_cast<vl::ProcessorEventEntry>(processor->eventEntry)(processorObject(), nullptr);
+            return;
+        }
+        processorEvent(type, intValue, extraValue, pointerValue);
+    }
+
+    void fillInput() {
+        const std::uint8_t mode = in.u8() % 3;
+        float* samples = input.data() + guardSamples;
+        if (mode == 0) {
+            const std::uint8_t start = in.u8();
+            for (std::size_t j = 0; j < bufferSamples; ++j)
+                samples[j] = specialSamples[(j + start) % (sizeof specialSamples / sizeof *specialSamples)];
+        } else if (mode == 1) {
+            const std::size_t at = in.u16() % bufferSamples;
+            const std::size_t n = std::min<std::size_t>(in.u8(), bufferSamples - at);
+            for (std::size_t j = 0; j < n; ++j)
+                samples[at + j] = in.f32();
+        } else {
+            const float step = in.f32();
+            float s = in.f32();
+            for (std::size_t j = 0; j < bufferSamples; ++j, s += step)
+                samples[j] = s;
+        }
+    }
+
+    void process() {
+        const std::int32_t offset = std::int32_t(in.u16() % (bufferSamples + 1));
+        std::int32_t count = std::int32_t(in.u16() % (bufferSamples + 3)) - 2; // -2 .. 4096
+        count = std::min(count, std::int32_t(bufferSamples) - offset);
+        if (samplesProcessed > samplesAtFullLength) count = std::min(count, 64);
+        if (count > 0) samplesProcessed += std::size_t(count);
+
+        const std::vector<float> inputBefore = input;
+        const std::vector<float> outputBefore = output;
+        const Word routine = processor->currentRoutine;
+        reinterpret_cast<vl::ProcessRoutineEntry>(routine)(processorObject(), offset, count);
+        if (count > 0) sampleClock += count;
+
+        require(std::memcmp(input.data(), inputBefore.data(), input.size() * sizeof(float)) == 0,
+                "the input stays as it was");
+        const bool writes = routine != Word(&vl::ProcessorModule::doNothing) && buffersAttached && count > 0;
+        const std::size_t first = guardSamples + std::size_t(offset);
+        const std::size_t last = writes ? first + std::size_t(count) : first;
+        const bool finiteTable = table && vl::fuzz::isFiniteTable(table);
+        for (std::size_t j = 0; j < output.size(); ++j) {
+            if (j < first || j >= last) {
+                require(std::memcmp(&output[j], &outputBefore[j], sizeof(float)) == 0,
+                        "nothing is written outside the stretch");
+            } else if (table) {
+                vl::fuzz::checkOutputSample(input[j], output[j], table, finiteTable);
+            }
+        }
+    }
+
+    void writePin() {
+        std::string text = in.text(600);
+        text.resize(std::strlen(text.c_str())); // a pin text ends at its first NUL
+        static const std::int32_t states[] = {1, 1, 1, 0, 2, -1, 7};
+        hostWritesPin(text.c_str(), anyOr(in, states), false, in.u8() & 1);
+    }
+
+    void fuzzEditorDispatch() {
+        static const std::int32_t opcodes[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1, 100, int32Min};
+        const std::int32_t opcode = anyOr(in, opcodes);
+        if (opcode == vl::editor_op::close) return; // close comes at the end
+        if (opcode == vl::editor_op::paint) return paint();
+        const SignedWord index = SignedWord(in.i32());
+        const std::int32_t value = in.i32();
+        const float opt = in.f32();
+        Word scratch[16] = {};
+        void* const pointers[] = {nullptr, &panel, scratch};
+        void* ptr = pick(in, pointers);
+        require(editorDispatch(opcode, index, value, ptr, opt) == 0, "editor opcodes but close answer 0");
+    }
+
+    void resizePanel() {
+        panel.info.width = anyOr(in, panelSizes);
+        panel.info.height = anyOr(in, panelSizes);
+    }
+
+    void mouse() {
+        static const std::int32_t opcodes[] = {vl::editor_op::mouseDown, vl::editor_op::mouseMove,
+                                               vl::editor_op::mouseMove, vl::editor_op::mouseUp};
+        const std::int32_t opcode = pick(in, opcodes);
+        PanelPointPick where = in.u8() % 3 == 0
+                                   ? PanelPointPick::Raw
+                                   : (in.u8() % 2 ? PanelPointPick::OnPoint : PanelPointPick::Step);
+        std::int32_t x = lastX;
+        std::int32_t y = lastY;
+        if (where == PanelPointPick::Raw) {
+            x = in.i32();
+            y = in.i32();
+        } else if (where == PanelPointPick::OnPoint) {
+            const vl::CurvePoint& point = editorObject().curve()[in.u8() % vl::curvePointCount];
+            x = pixelNear(point.x * (float(panel.info.width) * 0.01f), std::int8_t(in.u8()) % 4);
+            y = pixelNear(point.y * (float(panel.info.height) * 0.01f), std::int8_t(in.u8()) % 4);
+        } else {
+            x = std::int32_t(std::int64_t(x) + std::int16_t(in.u16()));
+            y = std::int32_t(std::int64_t(y) + std::int16_t(in.u16()));
+        }
+        lastX = x;
+        lastY = y;
+        const float opt = in.f32();
+        void* ptr = in.u8() % 8 == 7 ? nullptr : &panel;
+
+        const vl::CurvePoints before = editorObject().curve();
+        const int writesBefore = editorWrites;
+        editorDispatch(opcode, x, y, ptr, opt);
+        if (opcode == vl::editor_op::mouseMove && editorWrites != writesBefore) checkDragStep(before);
+    }
+
+    static std::int32_t pixelNear(float pixel, int delta) {
+        if (!(pixel > -1e9f && pixel < 1e9f)) return 0;
+        return std::int32_t(pixel) + delta;
+    }
+
+    void checkDragStep(const vl::CurvePoints& before) {
+        const vl::WaveshaperEditor& e = editorObject();
+        const vl::CurvePoints& now = e.curve();
+        require(pinText == vl::formatShapeText(now),
+                "after a drag step the pin holds the text of the points shown");
+        const std::int32_t i = e.draggedPoint();
+        require(i >= 0 && i < vl::curvePointCount, "a drag step moves a point");
+        for (std::int32_t k = 0; k < vl::curvePointCount; ++k)
+            if (k != i)
+                require(std::memcmp(&now[k], &before[k], sizeof now[k]) == 0, "a drag step moves one point");
+        if (panel.info.width == 0 || panel.info.height == 0) return; // no pixel step on an empty panel
+        const vl::CurvePoint& p = now[i];
+        require(p.y >= 0.0f && p.y <= 100.0f, "a dragged point stays within the grid's height");
+        if (i == 0) require(p.x == 0.0f, "point 0 stays on the left edge");
+        if (i == vl::curvePointCount - 1) require(p.x == 100.0f, "point 10 stays on the right edge");
+        if (i > 0 && i < vl::curvePointCount - 1) {
+            const float lower = before[i - 1].x + 1.0f;
+            const float upper = before[i + 1].x - 1.0f;
+            require(p.x == upper || (p.x >= lower && p.x < upper),
+                    "a dragged point stays between its neighbours");
+        }
+    }
+
+    void paint() {
+        const std::uint8_t mode = in.u8() % 8;
+        const int limit = paints++ < paintsAtFullSize ? paintLimit : 64;
+        HostPanel capped = panel;
+        capped.info.width = std::clamp(panel.info.width, -limit, limit);
+        capped.info.height = std::clamp(panel.info.height, -limit, limit);
+        const int width = std::clamp(capped.info.width, 1, limit);
+        const int height = std::clamp(capped.info.height, 1, limit);
+        HDC dc = vlCreateMemoryDC(width, height, pixels.data() + pixelGuard);
+        require(dc != nullptr, "the drawing layer makes a memory device context");
+        SignedWord dcWord = vl::wordFromHandle(dc);
+        void* ptr = &capped;
+        if (mode == 6) ptr = nullptr;
+        if (mode == 7) dcWord = SignedWord(in.u32()); // a handle the host never made
+
+        const int liveBefore = vlLiveObjectCount();
+        require(editorDispatch(vl::editor_op::paint, dcWord, 0, ptr, 0.0f) == 0, "paint answers 0");
+        require(vlLiveObjectCount() == liveBefore, "paint leaves no pen, brush or font behind");
+        DeleteDC(dc);
+        for (std::size_t k = 0; k < pixelGuard; ++k)
+            require(pixels[k] == pixelGuardPattern && pixels[pixels.size() - 1 - k] == pixelGuardPattern,
+                    "paint writes inside its bitmap only");
+    }
+
+    void checkRecords() {
+        vl::ProcessorHostRecord p = *processor;
+        const Word routine = p.currentRoutine;
+        require(routine == Word(&vl::ProcessorModule::doNothing) ||
+                    routine == Word(&vl::WaveshaperProcessor::processInterpolated) ||
+                    routine == Word(&vl::WaveshaperProcessor::processCountdown),
+                "the current routine is one of the processor's own");
+        p.currentRoutine = processorBefore.currentRoutine;
+        require(std::memcmp(&p, &processorBefore, sizeof p) == 0, "the processor's record keeps its words");
+        require(std::memcmp(editor, &editorBefore, sizeof editorBefore) == 0,
+                "the editor's record keeps its words");
+    }
+
+    enum class PanelPointPick { Raw, OnPoint, Step };
+
+    ByteReader& in;
+    vl::ProcessorHostRecord* processor = nullptr;
+    vl::EditorHostRecord* editor = nullptr;
+    vl::ProcessorHostRecord processorBefore{};
+    vl::EditorHostRecord editorBefore{};
+
+    // Processor side: plug count, shared blocks, the pin variables and the buffers they point at.
+    std::int32_t plugCount = 3;
+    SignedWord sampleClock = 0;
+    std::map<std::string, std::vector<float>> blocks;
+    const float* table = nullptr;
+    const char** shapeVariable = nullptr;
+    const float** inputVariable = nullptr;
+    float** outputVariable = nullptr;
+    std::vector<float> input;
+    std::vector<float> output;
+    bool buffersAttached = false;
+    std::size_t samplesProcessed = 0;
+
+    // Editor side: pin 0's text, the capture, the panel and the bitmap that paint draws into.
+    std::string pinText;
+    bool pinHasText = true;
+    bool honoursCapture = true;
+    bool reportsDuringWrite = true;
+    bool captured = false;
+    int editorWrites = 0;
+    HostPanel panel{};
+    void* callPanel = nullptr;
+    std::int32_t lastX = 0;
+    std::int32_t lastY = 0;
+    std::vector<std::uint32_t> pixels;
+    int paints = 0;
+    int liveObjectsAtStart = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ByteReader in(data, size);
+    strayRoutineRan = false;
+    Session session(in);
+    session.run();
+    return 0;
+}

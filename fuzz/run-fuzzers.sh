@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs each built fuzzer for SECONDS on a scratch copy of its seed corpus (the committed corpus is never
+# written), one after another, and prints one summary line per fuzzer. Exits 1 when any fuzzer finds
+# something or is missing; the finding and the log are kept in BUILD/fuzz-findings/<fuzzer>/.
+#
+#   fuzz/run-fuzzers.sh SECONDS [BUILD]     BUILD defaults to build/asan
+set -uo pipefail
+
+seconds=${1:?usage: run-fuzzers.sh SECONDS [BUILD]}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${2:-$root/build/asan}" && pwd) || exit 1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+status=0
+for fuzzer in fuzz_shape_text fuzz_transfer_table fuzz_host_session; do
+  binary=$build/$fuzzer
+  if [ ! -x "$binary" ]; then
+    echo "$fuzzer: MISSING ($binary not built)"
+    status=1
+    continue
+  fi
+  work=$scratch/$fuzzer
+  mkdir -p "$work/corpus" "$work/findings"
+  cp "$root/fuzz/corpus/$fuzzer/"* "$work/corpus/" 2>/dev/null || true
+  log=$work/log
+  # -timeout: a single input that takes this long is a finding too (a paint or a stretch that never ends).
+  "$binary" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$work/findings/" "$work/corpus" >"$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
+  if [ "$rc" -eq 0 ]; then
+    echo "$fuzzer: PASS ${seconds}s, ${runs:-?} runs, ${added:-0} new inputs, no finding"
+  else
+    keep=$build/fuzz-findings/$fuzzer
+    mkdir -p "$keep"
+    cp "$work/findings/"* "$keep/" 2>/dev/null || true
+    cp "$log" "$keep/log"
+    what=$(grep -m 1 -E 'property broken|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error' "$log")
+    echo "$fuzzer: FAIL after ${runs:-?} runs: ${what:-exit $rc} (input and log in $keep)"
+    status=1
+  fi
+done
+exit $status

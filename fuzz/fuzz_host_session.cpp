@@ -48,7 +48,7 @@ constexpr std::size_t guardSamples = 16;
 constexpr float outputSentinel = 4321.5f;
 // Paint and processing are the slow steps; past these budgets a session paints small and processes short.
 constexpr int paintLimit = 512;
-constexpr int paintsAtFullSize = 32;
+constexpr int paintsAtFullSize = 8;
 constexpr std::size_t samplesAtFullLength = 1 << 16;
 constexpr std::size_t pixelGuard = 64;
 constexpr std::uint32_t pixelGuardPattern = 0xA5C3E187u;

@@ -147,66 +147,49 @@ void WaveshaperProcessor::sendOutputState(std::int32_t state) {
 
 namespace {
 
-// One sample: table position (s + 0.5) x 512, exact in double; both clamps branch-free (max maps NaN and
-// everything below 0 to 0, min caps at 512); one conversion, rounding toward minus infinity as the caller of
-// mapSamples has set it. At 512 the fraction is 0 and entry 512 is read twice, so entry 513 never matters.
-inline float mapSample(float sample, const float* entries) {
-    const __m128d position = _mm_set_sd((double(sample) + 0.5) * 512.0);
-    const __m128d clamped =
-        _mm_min_sd(_mm_max_sd(position, _mm_setzero_pd()), _mm_set_sd(double(transferTableLastEntry)));
-    const std::int32_t n = _mm_cvtsd_si32(clamped);
-    const double f = _mm_cvtsd_f64(clamped) - double(n);
-    const std::int32_t above = n + (n < transferTableLastEntry);
-    const double low = entries[n];
-    return float(low + f * (double(entries[above]) - low));
-}
-
-// Four samples at once, the same arithmetic as mapSample lane by lane. Each lane loads its two neighbouring
-// entries with one 64-bit read; at position 512 that read also takes entry 513, whose difference is masked
-// out so that nothing depends on it.
+// Four samples at once. The table position (s + 0.5) x 512 is taken as t + 256 with t = s x 512, which is
+// exact in 32 bits (a power of two changes only the exponent), so the position is never rounded:
+// - both clamps are branch-free: max maps NaN and everything below position 0 to 0, min caps at 512;
+// - one conversion per sample, rounding toward minus infinity as processInterpolated has set it, gives the
+//   integer part n; the fraction t - n is exact but for t just below 0, where it is the float below 1;
+// - each lane reads its two neighbouring entries with one 64-bit read. At position 512 that read also takes
+//   entry 513, whose difference is masked out so that no output depends on it.
 inline void mapFourSamples(const float* in, float* out, const float* entries) {
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d scale = _mm_set1_pd(512.0);
-    const __m128d lowest = _mm_setzero_pd();
-    const __m128d highest = _mm_set1_pd(double(transferTableLastEntry));
+    const __m128 halfTable = _mm_set1_ps(256.0f);
+    const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(t, _mm_sub_ps(_mm_setzero_ps(), halfTable)), halfTable);
+    const __m128i whole = _mm_cvtps_epi32(clamped);
+    const __m128 f = _mm_sub_ps(clamped, _mm_cvtepi32_ps(whole));
+    const __m128i n = _mm_add_epi32(whole, _mm_set1_epi32(256));
 
-    const __m128 samples = _mm_loadu_ps(in);
-    const __m128d position01 = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(samples), half), scale);
-    const __m128d position23 = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(samples, samples)), half), scale);
-    const __m128d clamped01 = _mm_min_pd(_mm_max_pd(position01, lowest), highest);
-    const __m128d clamped23 = _mm_min_pd(_mm_max_pd(position23, lowest), highest);
-    const __m128i n01 = _mm_cvtpd_epi32(clamped01);
-    const __m128i n23 = _mm_cvtpd_epi32(clamped23);
-
-    const auto pairAt = [entries](std::int32_t n) {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + n)));
+    const auto pairAt = [entries](std::int32_t index) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + index)));
     };
-    const __m128 pair0 = pairAt(_mm_cvtsi128_si32(n01));
-    const __m128 pair1 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n01, 1)));
-    const __m128 pair2 = pairAt(_mm_cvtsi128_si32(n23));
-    const __m128 pair3 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n23, 1)));
+    const __m128 pair0 = pairAt(_mm_cvtsi128_si32(n));
+    const __m128 pair1 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1)));
+    const __m128 pair2 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 2)));
+    const __m128 pair3 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 3)));
     const __m128 pairs01 = _mm_movelh_ps(pair0, pair1); // low0 high0 low1 high1
     const __m128 pairs23 = _mm_movelh_ps(pair2, pair3);
     const __m128 low = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 high = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
 
-    const __m128d f01 = _mm_sub_pd(clamped01, _mm_cvtepi32_pd(n01));
-    const __m128d f23 = _mm_sub_pd(clamped23, _mm_cvtepi32_pd(n23));
-    const __m128d inside01 = _mm_cmplt_pd(clamped01, highest); // all ones below 512
-    const __m128d inside23 = _mm_cmplt_pd(clamped23, highest);
-    const __m128d low01 = _mm_cvtps_pd(low), low23 = _mm_cvtps_pd(_mm_movehl_ps(low, low));
-    const __m128d high01 = _mm_cvtps_pd(high), high23 = _mm_cvtps_pd(_mm_movehl_ps(high, high));
-    const __m128d step01 = _mm_and_pd(_mm_sub_pd(high01, low01), inside01);
-    const __m128d step23 = _mm_and_pd(_mm_sub_pd(high23, low23), inside23);
-    const __m128d out01 = _mm_add_pd(low01, _mm_mul_pd(f01, step01));
-    const __m128d out23 = _mm_add_pd(low23, _mm_mul_pd(f23, step23));
-    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(out01), _mm_cvtpd_ps(out23)));
+    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(n, _mm_set1_epi32(transferTableLastEntry)));
+    const __m128 step = _mm_and_ps(_mm_sub_ps(high, low), inside);
+    _mm_storeu_ps(out, _mm_add_ps(low, _mm_mul_ps(f, step)));
 }
 
+// The last one to three samples go through the same four-lane arithmetic, so that a sample's output never
+// depends on where in a stretch it falls.
 void mapSamples(const float* in, float* out, std::int32_t count, const float* entries) {
     std::int32_t j = 0;
     for (; j + 4 <= count; j += 4) mapFourSamples(in + j, out + j, entries);
-    for (; j < count; ++j) out[j] = mapSample(in[j], entries);
+    if (j == count) return;
+    float inTail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float outTail[4];
+    for (std::int32_t k = 0; j + k < count; ++k) inTail[k] = in[j + k];
+    mapFourSamples(inTail, outTail, entries);
+    for (std::int32_t k = 0; j + k < count; ++k) out[j + k] = outTail[k];
 }
 
 } // namespace

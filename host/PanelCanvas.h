@@ -27,8 +27,8 @@ class PanelCanvas {
     std::int32_t width;
     std::int32_t height;
     SignedWord dc = 0;
-    void* surface = nullptr;  // the Windows bitmap, or null
-    void* previous = nullptr; // the object the bitmap replaced in the DC
+    [[maybe_unused]] void* surface = nullptr;  // the Windows bitmap, or null
+    [[maybe_unused]] void* previous = nullptr; // the object the bitmap replaced in the DC
     std::uint32_t* bits = nullptr;
     std::vector<std::uint32_t> own; // the pixel buffer of the drawing layer's memory DC
 };

@@ -5,8 +5,6 @@
 #include "FuzzCheck.h"
 #include "processor/TransferTable.h"
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,28 +20,19 @@ inline bool isFiniteTable(const float* entries) {
                        [](float e) { return std::isfinite(e); });
 }
 
-// The input's table position as the routine forms it: in double, with the unit rounding toward minus
-// infinity, so that an input a hair below an entry's position lands on the entry below. The volatile
-// accesses keep the arithmetic between the two switches of the rounding mode.
-inline double tablePosition(float in) {
-    const unsigned callerControl = _mm_getcsr();
-    _mm_setcsr((callerControl & ~0x6000u) | 0x2000u);
-    volatile double sample = in;
-    volatile double position = (sample + 0.5) * 512.0;
-    _mm_setcsr(callerControl);
-    return position;
-}
-
 inline void checkOutputSample(float in, float out, const float* entries, bool finiteTable) {
-    // The entry at or below the input's table position; positions below 0 (and NaN) and from 512 up clamp.
-    const double position = tablePosition(in);
+    // The input's table position (in + 0.5) x 512 = in x 512 + 256, taken exactly: in x 512 is exact in
+    // double, and so is its distance to the whole number below it. Positions below 0 (and NaN) and from 512
+    // up clamp to entries 0 and 512.
+    const double t = double(in) * 512.0;
     std::int32_t n = 0;
     double f = 0.0;
-    if (position >= double(transferTableLastEntry)) {
+    if (t >= 256.0) {
         n = transferTableLastEntry;
-    } else if (position >= 0.0) {
-        n = std::int32_t(std::floor(position));
-        f = position - double(n);
+    } else if (t >= -256.0) {
+        const double whole = std::floor(t);
+        n = std::int32_t(whole) + 256;
+        f = t - whole;
     }
     const float low = entries[n];
     if (f == 0.0) {

@@ -105,7 +105,10 @@ void appendOneDecimal(std::string& out, double value) {
         return;
     }
     if (std::isinf(value)) {
-        out += value < 0.0 ? "-inf" : "inf";
+        // "inf" would read back as 0: write 2^128 instead, the smallest whole number that reads back as an
+        // infinite float, so that a point at infinity keeps its place through a save and a load.
+        if (value < 0.0) out += '-';
+        out += "340282366920938463463374607431768211456.0";
         return;
     }
     // The only exact ties at one decimal are the fractions .25 and .75. to_chars rounds ties to even, which

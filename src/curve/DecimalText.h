@@ -14,7 +14,8 @@ float readDecimal(const char* begin, const char* end);
 
 // Appends value with exactly one decimal, as "%3.1f" would but with the exact binary value rounded and an
 // exact tie going away from zero (0.25 as "0.3"). Negative values that round to zero keep the sign ("-0.0");
-// huge values write every integer digit; infinities write "inf" or "-inf", NaN writes "nan".
+// huge values write every integer digit; infinities write +-2^128 with one decimal, which reads back as an
+// infinite float; NaN writes "nan".
 void appendOneDecimal(std::string& out, double value);
 
 } // namespace vl

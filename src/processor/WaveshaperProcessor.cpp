@@ -152,8 +152,8 @@ namespace {
 // - both clamps are branch-free: max maps NaN and everything below position 0 to 0, min caps at 512;
 // - one conversion per sample, rounding toward minus infinity as processInterpolated has set it, gives the
 //   integer part n; the fraction t - n is exact but for t just below 0, where it is the float below 1;
-// - each lane reads its two neighbouring entries with one 64-bit read. At position 512 that read also takes
-//   entry 513, whose difference is masked out so that no output depends on it.
+// - each lane reads its two neighbouring entries with one 64-bit read; at position 512 that read also takes
+//   entry 513, which no output depends on.
 inline void mapFourSamples(const float* in, float* out, const float* entries) {
     const __m128 halfTable = _mm_set1_ps(256.0f);
     const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
@@ -174,8 +174,10 @@ inline void mapFourSamples(const float* in, float* out, const float* entries) {
     const __m128 low = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 high = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
 
-    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(n, _mm_set1_epi32(transferTableLastEntry)));
-    const __m128 step = _mm_and_ps(_mm_sub_ps(high, low), inside);
+    // Where the fraction is 0 the output is the entry itself: the step is masked out, so that neither entry
+    // 513 nor an infinite neighbour can turn it into something else.
+    const __m128 between = _mm_cmpneq_ps(f, _mm_setzero_ps());
+    const __m128 step = _mm_and_ps(_mm_sub_ps(high, low), between);
     _mm_storeu_ps(out, _mm_add_ps(low, _mm_mul_ps(f, step)));
 }
 

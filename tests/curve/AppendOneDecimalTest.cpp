@@ -35,8 +35,8 @@ TEST(AppendOneDecimal, RoundsTheExactBinaryValueWithTiesAwayFromZero) {
         {9.96, "10.0"},
         {-9.96, "-10.0"},
         {1e30, "1000000000000000019884624838656.0"},
-        {inf, "inf"},
-        {-inf, "-inf"},
+        {inf, "340282366920938463463374607431768211456.0"},
+        {-inf, "-340282366920938463463374607431768211456.0"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
     for (const Case& c : cases) {

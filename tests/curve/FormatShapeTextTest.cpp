@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -31,7 +32,9 @@ TEST(FormatShapeText, WritesEachCoordinateInVoltsWithOneDecimal) {
         {{57.5f, 50.0f}, "(0.8,0.0)"},  // exactly 0.75
         {{50.0f, 50.5f}, "(0.0,-0.0)"}, // slightly above -0.05: the sign stays
         {{50.0f, 47.5f}, "(0.0,0.3)"},  {{50.0f, 52.5f}, "(0.0,-0.3)"},  {{120.0f, 140.0f}, "(7.0,-9.0)"},
-        {{inf, -inf}, "(inf,inf)"},     {{-inf, inf}, "(-inf,-inf)"},
+        // infinite points write a number that reads back as infinite
+        {{inf, -inf}, "(340282366920938463463374607431768211456.0,340282366920938463463374607431768211456.0)"},
+        {{-inf, inf}, "(-340282366920938463463374607431768211456.0,-340282366920938463463374607431768211456.0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);
@@ -70,6 +73,25 @@ TEST(FormatShapeText, FarOutPointsWriteTheirWholeText) {
     const std::string text = formatShapeText(points);
     EXPECT_EQ(text, repeated("(" + digits + ",-" + digits + ")", curvePointCount));
     EXPECT_GT(text.size(), 299u);
+}
+
+} // namespace
+} // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(FormatShapeText, APointPushedToInfinityByItsTextKeepsItsPlaceThroughASaveAndALoad) {
+    // 3.5e37 V is finite, but its grid value is beyond the float range; -1e999 V is infinite already.
+    CurvePoints points;
+    parseShapeText(points, "(3.5e37,-1e999)");
+    ASSERT_TRUE(std::isinf(points[0].x));
+    const std::string saved = formatShapeText(points);
+    CurvePoints loaded = points;
+    parseShapeText(loaded, saved);
+    EXPECT_EQ(loaded[0].x, points[0].x);
+    EXPECT_EQ(loaded[0].y, points[0].y);
+    EXPECT_EQ(formatShapeText(loaded), saved);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // - the decimal reader agrees with the C library's reader wherever that one reads plain decimal notation
 //   (in the C locale, which this process never leaves, and with "." as the only point), and never reads
 //   past the end it is given;
-// - the one-decimal writer agrees with the C library's "%.1f" except at exact ties, which go away from zero.
+// - the one-decimal writer agrees with the C library's "%.1f" except at exact ties, which go away from zero,
+//   and at infinities, which it writes as a number that reads back as infinite.
 #include "FuzzCheck.h"
 #include "curve/DecimalText.h"
 #include "curve/ShapeText.h"
@@ -132,7 +133,11 @@ void checkOneDecimal(const std::uint8_t* data, std::size_t size) {
         return;
     }
     if (std::isinf(value)) {
-        require(written == (value < 0 ? "-inf" : "inf"), "infinities are written as inf and -inf");
+        // 2^128 with one decimal: the smallest whole number that reads back as an infinite float.
+        const std::string power = "340282366920938463463374607431768211456.0";
+        require(written == (value < 0 ? "-" + power : power), "infinities are written as +-2^128");
+        require(std::isinf(vl::readDecimal(written.data(), written.data() + written.size())),
+                "an infinity reads back as infinite");
         return;
     }
     // Only fractions .25 and .75 are exact ties at one decimal. "%.2f" writes them exactly; the tie then goes

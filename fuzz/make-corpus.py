@@ -42,6 +42,9 @@ SHAPE_TEXTS = {
                     b"(123456789012345678901234567890,-4.2500000000000000001)(1e+,2E-x)",
     "outside-grid": b"(7,-9)(-100,100)(5.05,-5.05)(-0.04,0.05)",
     "ties": b"(0.25,-0.25)(-4.25,4.75)(0.05,-0.05)(2.45,2.55)",
+    # The first eight bytes also go to the one-decimal writer as a double.
+    "double-infinity": struct.pack("<d", float("-inf")) + b"(0,0)",
+    "double-tie": struct.pack("<d", -4.25) + b"(1,1)",
 }
 
 SPECIAL_SAMPLES = [0.0, -0.0, 0.25, 0.1, 0.5, -0.5, 0.8, -0.7, 1.0, -1.0, 10.0, -10.0,

@@ -37,6 +37,7 @@ for fuzzer in fuzz_shape_text fuzz_transfer_table fuzz_host_session; do
     echo "$fuzzer: PASS ${seconds}s, ${runs:-?} runs, ${added:-0} new inputs, no finding"
   else
     keep=$build/fuzz-findings/$fuzzer
+    rm -rf "$keep"
     mkdir -p "$keep"
     cp "$work/findings/"* "$keep/" 2>/dev/null || true
     cp "$log" "$keep/log"

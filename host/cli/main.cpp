@@ -4,6 +4,7 @@
 #include "host/cli/InfoVerb.h"
 #include "host/cli/PanelVerb.h"
 #include "host/cli/ProcessVerb.h"
+#include "host/cli/ValidateVerb.h"
 
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     verbs.push_back(std::make_unique<ProcessVerb>());
     verbs.push_back(std::make_unique<PanelVerb>());
     verbs.push_back(std::make_unique<BenchVerb>());
+    verbs.push_back(std::make_unique<ValidateVerb>());
     for (auto& verb : verbs)
         verb->add(app);
 

@@ -1,0 +1,33 @@
+#include "host/cli/ValidateVerb.h"
+
+#include "host/validate/Runner.h"
+
+#include <chrono>
+#include <iostream>
+#include <locale>
+
+namespace vl::host::cli {
+
+void ValidateVerb::add(CLI::App& app) {
+    CLI::App* verb =
+        addCommand(app, "validate",
+                   "Run the host-side checks of the module: one line per check, then 'N passed, N failed'");
+    // Any seed the clock gives; the run prints it first, so that --seed replays it.
+    seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
+    verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)");
+    verb->add_option("--only", only, "Run only the check of this name, or the checks whose names contain it");
+}
+
+int ValidateVerb::run() {
+    auto lib = ModuleLibrary::load(library);
+    std::vector<validate::Check> checks = validate::allChecks();
+    std::vector<const validate::Check*> chosen = validate::selectChecks(checks, only);
+    if (chosen.empty()) {
+        std::cerr << "vlhost: no check is named '" << only << "' or has it in its name\n";
+        return 2;
+    }
+    std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    return validate::runChecks(*lib, seed, chosen, std::cout) ? 1 : 0;
+}
+
+} // namespace vl::host::cli

@@ -1,0 +1,526 @@
+// Objects through their whole life in every order the host may take: many create/open/close cycles, calls
+// before the rate is set, before the first pin report, after a block size change, stretches of no samples,
+// events outside the plugs, editors used before they are initialised, many instances at once.
+#include "host/validate/AllocationCounter.h"
+#include "host/validate/Checks.h"
+#include "host/validate/CrashGuard.h"
+#include "host/validate/CurveText.h"
+#include "host/validate/Describe.h"
+#include "host/validate/DragSession.h"
+#include "host/validate/ProcessorRig.h"
+#include "host/validate/TestSignals.h"
+
+#include "host/PanelCanvas.h"
+#include "host/validate/RawHost.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+namespace vl::host::validate {
+namespace {
+
+constexpr int cycles = 1000;
+constexpr int warmCycles = 10; // the host's own one-off allocations settle in these
+constexpr long leakAllowance = 10;
+
+std::vector<float> inputCopy(ProcessorRig& rig) {
+    return std::vector<float>(rig.input(), rig.input() + rig.blockSize());
+}
+
+// The rig's whole block through the current routine, with guards and blends checked.
+Problem processBlock(ProcessorRig& rig, std::int32_t offset, std::int32_t count) {
+    std::vector<float> copy = inputCopy(rig);
+    rig.clearOutput();
+    rig.process(offset, count);
+    if (Problem p = rig.untouchedOutside(offset, offset + count, copy)) return p;
+    return rig.blendsWithin(offset, offset + count);
+}
+
+// How many of the stretches ended with request 10, as a pattern of 0 and 1.
+std::string settledPattern(ProcessorRig& rig, std::int32_t stretch, int stretches) {
+    std::string pattern;
+    RequestLog& log = rig.processor().log();
+    log.enable();
+    for (int k = 0; k < stretches; ++k) {
+        log.clear();
+        rig.process(0, stretch);
+        bool settled = false;
+        for (const Request& r : log.all())
+            settled = settled || r.opcode == processor_request::outputSettled;
+        pattern += settled ? '1' : '0';
+    }
+    log.enable(false);
+    log.clear();
+    return pattern;
+}
+
+Problem leakCheck(const AllocationCount& count, const char* what) {
+#if defined(_WIN32)
+    (void)count;
+    (void)what;
+    return std::nullopt; // the module's heap is its own runtime's, out of this count's sight
+#else
+    long net = count.allocations - count.releases;
+    if (net <= leakAllowance) return std::nullopt;
+    return std::to_string(count.allocations) + " allocations against " + std::to_string(count.releases) +
+           " releases over " + std::to_string(cycles - warmCycles) + " " + what + " cycles: memory is lost";
+#endif
+}
+
+Outcome processorCycles(Context& context) {
+    Host host(context.library());
+    auto instance = host.newInstance();
+    AllocationCount count;
+    for (int k = 0; k < cycles; ++k) {
+        if (k == warmCycles) startCountingAllocations();
+        instance->writePinText(0, k % 2 ? defaultShape : "(-5,0)(5,1)");
+        if (k % 3 == 2) { // made and closed without being opened
+            instance->removeProcessor(instance->createProcessor(64));
+            continue;
+        }
+        Processor& processor = instance->addProcessor(44100.0f, 64);
+        if (processor.recordWord(processor_record::magic) != processorMagic) {
+            stopCountingAllocations();
+            return fail("cycle " + std::to_string(k) + ": the record lost its magic after open");
+        }
+        if (k % 10 == 0) {
+            std::fill_n(processor.input(), 64, 0.25f);
+            callRoutine(processor, 0, 64);
+        }
+        instance->removeProcessor(processor);
+    }
+    count = stopCountingAllocations();
+    return outcomeOf(leakCheck(count, "processor"));
+}
+
+Outcome editorCycles(Context& context) {
+    Host host(context.library());
+    auto instance = host.newInstance();
+    instance->addProcessor(44100.0f, 64);
+    AllocationCount count;
+    for (int k = 0; k < cycles; ++k) {
+        if (k == warmCycles) startCountingAllocations();
+        Editor& editor = instance->createEditor();
+        if (k % 4 != 3) editor.initialise(); // now and then closed without initialise
+        if (k % 50 == 0) {
+            editor.mouseDown(50, 50);
+            editor.mouseMove(52, 47);
+            paintPanel(editor);
+            editor.mouseUp(52, 47);
+        }
+        instance->closeEditor();
+    }
+    count = stopCountingAllocations();
+    const std::string text = instance->pins().text(0);
+    if (!readWrittenShape(text)) return fail("after the cycles pin 0 holds " + quoted(text));
+    return outcomeOf(leakCheck(count, "editor"));
+}
+
+// Call orders for one processor; each returns what went wrong.
+struct Order {
+    const char* name;
+    std::function<Problem(Host&, Context&)> run;
+};
+
+const Order processorOrders[] = {
+    {"a stretch before open",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 128, std::string(), RigStart::made);
+         fillMixed(rig.input(), 128, context.random());
+         std::vector<float> copy = inputCopy(rig);
+         rig.clearOutput();
+         rig.process(0, 128);
+         return rig.untouchedOutside(0, 0, copy);
+     }},
+    {"open with no rate or block size, stretches before the first pin-0 report",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 256, std::string(), RigStart::opened);
+         fillMixed(rig.input(), 256, context.random());
+         if (Problem p = processBlock(rig, 0, 256)) return p;
+         rig.processor().reportPin(0, plug_state::changed);
+         for (int n = 0; n <= 512; ++n)
+             if (std::fabs(rig.table()[n] - (float(n) / 512.0f - 0.5f)) > 1.0e-6f)
+                 return "the empty pin built entry " + std::to_string(n) + " = " + number(rig.table()[n]) +
+                        ", not the straight line";
+         return processBlock(rig, 0, 256);
+     }},
+    {"a block size change after open",
+     [](Host& host, Context&) -> Problem {
+         ProcessorRig rig(host, 256);
+         rig.processor().dispatch(processor_op::setBlockSize, 0, 64, nullptr, 0.0f);
+         rig.setInputState(plug_state::steady);
+         std::string pattern = settledPattern(rig, 16, 6);
+         if (pattern != "000111")
+             return "block size 64, stretches of 16: request 10 followed the stretches " + pattern +
+                    ", expected 000111";
+         rig.processor().dispatch(processor_op::setBlockSize, 0, 200, nullptr, 0.0f);
+         rig.setInputState(plug_state::steady);
+         pattern = settledPattern(rig, 64, 5);
+         if (pattern != "00011")
+             return "block size 200, stretches of 64: request 10 followed the stretches " + pattern +
+                    ", expected 00011";
+         return std::nullopt;
+     }},
+    {"stretches of no samples",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         fillMixed(rig.input(), 64, context.random());
+         for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+             rig.setInputState(state);
+             for (std::int32_t count : {0, -1, -64}) {
+                 std::vector<float> copy = inputCopy(rig);
+                 rig.clearOutput();
+                 rig.process(8, count);
+                 if (Problem p = rig.untouchedOutside(0, 0, copy))
+                     return "a stretch of " + std::to_string(count) + " samples: " + *p;
+             }
+         }
+         return std::nullopt;
+     }},
+    {"a pin-0 report while the input streams",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         rig.setInputState(plug_state::streaming);
+         const std::string shape = shapeText(randomCurve(context.random()));
+         rig.processor().log().enable();
+         rig.setShape(shape);
+         for (const Request& r : rig.processor().log().all())
+             if (r.opcode == processor_request::plugState || r.opcode == processor_request::routineChanged)
+                 return "the report made request " + std::to_string(r.opcode) + " while the input streams";
+         ProcessorRig fresh(host, 64, shape);
+         if (std::memcmp(rig.table(), fresh.table(), sizeof(float) * 513) != 0)
+             return "the table built while streaming differs from a fresh processor's for " + quoted(shape);
+         return processBlock(rig, 0, 64);
+     }},
+    {"input reports in every state",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         fillMixed(rig.input(), 64, context.random());
+         for (std::int32_t state : {plug_state::streaming, plug_state::changed, plug_state::steady,
+                                    plug_state::streaming, plug_state::streaming, 7, -1}) {
+             rig.setInputState(state);
+             if (rig.processor().reportedState(2) != state)
+                 return "after an input report with state " + std::to_string(state) +
+                        " the output reported " + std::to_string(rig.processor().reportedState(2));
+             if (Problem p = processBlock(rig, 0, 64)) return p;
+         }
+         return std::nullopt;
+     }},
+    {"odd sample rates and block sizes",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         fillMixed(rig.input(), 64, context.random());
+         for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
+             rig.processor().dispatch(processor_op::setSampleRate, 0, 0, nullptr, rate);
+         for (std::int32_t size : {-1, 1 << 30, 0})
+             rig.processor().dispatch(processor_op::setBlockSize, 0, size, nullptr, 0.0f);
+         rig.setInputState(plug_state::steady);
+         std::string pattern = settledPattern(rig, 16, 2);
+         if (pattern != "11")
+             return "block size 0: request 10 followed the stretches " + pattern +
+                    ", expected 11 (every one)";
+         return processBlock(rig, 0, 64);
+     }},
+    {"the routine in the record at every stage",
+     [](Host& host, Context&) -> Problem {
+         ProcessorRig rig(host, 64, std::string(), RigStart::made);
+         auto consistent = [&](const char* stage) -> Problem {
+             Processor& p = rig.processor();
+             const auto* reply =
+                 reinterpret_cast<const Word*>(p.dispatch(processor_op::routineReply, 0, 0, nullptr, 0.0f));
+             const Word word6 = p.recordWord(processor_record::currentRoutine);
+             if (!reply || !reply[2] || reinterpret_cast<const Word*>(reply[2])[0] != word6)
+                 return std::string(stage) + ": opcode 13 does not name the routine in word 6";
+             if (Word(p.routine()) != word6)
+                 return std::string(stage) + ": word 6 changed without request 22";
+             return std::nullopt;
+         };
+         if (Problem p = consistent("made")) return p;
+         rig.processor().open();
+         if (Problem p = consistent("opened")) return p;
+         rig.processor().reportPin(0, plug_state::changed);
+         if (Problem p = consistent("after the pin-0 report")) return p;
+         rig.setInputState(plug_state::streaming);
+         if (Problem p = consistent("streaming")) return p;
+         rig.setInputState(plug_state::steady);
+         return consistent("steady again");
+     }},
+};
+
+Outcome processorCallOrders(Context& context) {
+    Host host(context.library());
+    for (const Order& order : processorOrders) {
+        CrashGuard::doing(order.name);
+        if (Problem p = order.run(host, context)) return fail(std::string(order.name) + ": " + *p);
+    }
+    return pass();
+}
+
+// Hosts that count more or fewer plugs than there are pins, give no table, or leave a pin variable unset:
+// every plug-state event and stretch is taken without harm.
+Problem rawHostOddities(Context& context) {
+    struct Oddity {
+        SignedWord plugs;
+        bool table;
+        bool shapeVariable;
+    };
+    for (Oddity odd :
+         {Oddity{5, true, true}, Oddity{2, true, true}, Oddity{1, true, true}, Oddity{0, true, true},
+          Oddity{-1, true, true}, Oddity{3, false, true}, Oddity{3, true, false}}) {
+        const std::string which = "a host counting " + std::to_string(odd.plugs) + " plugs" +
+                                  (odd.table ? "" : ", giving no table") +
+                                  (odd.shapeVariable ? "" : ", leaving pin 0's variable unset");
+        CrashGuard::doing(which);
+        RawHost raw(context.library());
+        raw.plugCount = odd.plugs;
+        raw.provideTable = odd.table;
+        void* record = raw.make(0, moduleTypeProcessor);
+        if (!record) return "makeModule(0, 1) answered null";
+        std::vector<float> in(64), out(64);
+        fillMixed(in.data(), 64, context.random());
+        const char* text = "(-5,5)(5,-5)";
+        for (std::int32_t pin = 0; pin < 3; ++pin) {
+            Word w[pin_properties::words] = {};
+            if (!RawHost::dispatch(record, processor_op::pinProperties, pin, 0, w) ||
+                !w[pin_properties::variable])
+                continue;
+            void* value = pin == 0   ? static_cast<void*>(const_cast<char*>(text))
+                          : pin == 1 ? in.data()
+                                     : out.data();
+            if (pin != 0 || odd.shapeVariable) *reinterpret_cast<void**>(w[pin_properties::variable]) = value;
+        }
+        RawHost::dispatch(record, processor_op::open);
+        const Word* words = static_cast<const Word*>(record);
+        void* object = reinterpret_cast<void*>(words[processor_record::object]);
+        for (Word position = 0; position < 6; ++position) {
+            for (std::int32_t state : {plug_state::changed, plug_state::streaming, plug_state::steady}) {
+                Processor::Event e = {};
+                e[host_event::type] = event_type::plugState;
+                e[host_event::intValue] = Word(state);
+                e[host_event::pointerValue] = position;
+                reinterpret_cast<EventEntry>(words[processor_record::eventEntry])(object, e);
+                reinterpret_cast<RoutineEntry>(words[processor_record::currentRoutine])(object, 0, 64);
+            }
+        }
+        RawHost::close(record);
+        if (odd.table && odd.shapeVariable && odd.plugs >= 3) {
+            const float* entries = raw.table;
+            for (int n = 0; n <= 512; ++n)
+                if (!std::isfinite(entries[n]))
+                    return which + ": entry " + std::to_string(n) + " is not finite";
+        }
+    }
+    return std::nullopt;
+}
+
+Outcome eventsOutsideThePlugs(Context& context) {
+    Host host(context.library());
+    auto post = [](Processor& processor, Word type, Word intValue, Word extra, Word pointer) {
+        Processor::Event e = {};
+        e[host_event::type] = type;
+        e[host_event::intValue] = intValue;
+        e[host_event::extraValue] = extra;
+        e[host_event::pointerValue] = pointer;
+        processor.post(e);
+    };
+    {
+        // Plug-state events before open, when there are no plugs yet.
+        ProcessorRig rig(host, 64, std::string(), RigStart::made);
+        for (Word position : {Word(0), Word(1), Word(2)})
+            post(rig.processor(), event_type::plugState, 1, 0, position);
+        rig.processor().open();
+        rig.processor().reportPin(0, plug_state::changed);
+        if (Problem p = processBlock(rig, 0, 64)) return fail("after events before open: " + *p);
+    }
+    if (Problem p = rawHostOddities(context)) return fail(*p);
+    ProcessorRig rig(host, 64, shapeText(randomCurve(context.random())));
+    fillMixed(rig.input(), 64, context.random());
+    std::vector<float> table(rig.table(), rig.table() + 513);
+    const Word routine = rig.processor().recordWord(processor_record::currentRoutine);
+    RequestLog& log = rig.processor().log();
+    log.enable();
+    const Word nowhere[] = {3, 4, 1000, Word(-1), Word(std::numeric_limits<std::int32_t>::max()), Word(2)};
+    for (Word position : nowhere)
+        post(rig.processor(), event_type::plugState, plug_state::changed, 0, position);
+    for (Word type : {Word(1), Word(3), Word(7), Word(99), Word(-1)})
+        post(rig.processor(), type, context.bits(), context.bits(), Word(context.bits()));
+    post(rig.processor(), 2, context.bits(), context.bits(), Word(context.bits()));
+    if (!log.all().empty())
+        return fail("an event outside the plugs or of another type made request " +
+                    std::to_string(log.all()[0].opcode));
+    if (std::memcmp(table.data(), rig.table(), sizeof(float) * 513) != 0)
+        return fail("an event outside the plugs or of another type changed the table");
+    if (rig.processor().recordWord(processor_record::currentRoutine) != routine)
+        return fail("an event outside the plugs or of another type changed the routine");
+    return outcomeOf(processBlock(rig, 0, 64));
+}
+
+Outcome editorCallOrders(Context& context) {
+    Host host(context.library());
+    const GridCurve zeros{};
+    {
+        auto instance = host.newInstance();
+        Editor& editor = instance->createEditor();
+        editor.setPanelSize(100, 100);
+        editor.log().enable();
+        paintPanel(editor);
+        if (!editor.log().all().empty()) return fail("a paint before initialise made host requests");
+        // Mouse calls before initialise drag the points the editor was made with, all at (0, 0).
+        DragSession session(*instance, editor, zeros, Fidelity::exact);
+        for (Problem p : {session.move({5, 5}), session.release({5, 5}), session.press({0, 0}),
+                          session.move({30, 20}), session.move({-40, 300}), session.release({0, 0})})
+            if (p) return fail("before initialise: " + *p);
+        instance->closeEditor();
+    }
+    {
+        auto instance = host.newInstance();
+        Editor& editor = instance->createEditor();
+        editor.setPanelSize(100, 100);
+        editor.dispatch(editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+        if (instance->pins().text(0) != defaultShape)
+            return fail("a pin report before initialise on an empty pin left it " +
+                        quoted(instance->pins().text(0)));
+        editor.initialise();
+        editor.initialise();
+        if (instance->pins().text(0) != defaultShape)
+            return fail("initialising twice changed pin 0 to " + quoted(instance->pins().text(0)));
+        DragSession session(*instance, editor, *readWrittenShape(defaultShape), Fidelity::exact);
+        const WholeCurve other = randomCurve(context.random());
+        const Pixel five = handlePixel(session.curve()[5], editor.panel());
+        for (Problem p :
+             {session.press(five), session.move({five.x + 3, five.y - 7}),
+              session.press({-50, -50}), // a press that misses ends the drag, not the capture
+              session.move({five.x + 9, five.y}), session.release({0, 0}),
+              session.press(handlePixel(session.curve()[5], editor.panel())), session.move({60, 40})})
+            if (p) return fail("after initialise: " + *p);
+        instance->writePinText(0, shapeText(other)); // someone else writes the pin in the middle of a drag
+        if (Problem p = session.reload()) return fail(*p);
+        for (Problem p : {session.move({62, 45}), session.move({10, 90})})
+            if (p) return fail("after the host wrote the pin during a drag: " + *p);
+        instance->closeEditor(); // closed in the middle of a drag
+    }
+    return pass();
+}
+
+Outcome manyInstances(Context& context) {
+    constexpr int count = 64;
+    constexpr std::int32_t block = 256;
+    Host host(context.library());
+    std::vector<std::unique_ptr<ProcessorRig>> rigs;
+    std::vector<std::string> shapes;
+    std::vector<float> input(block);
+    fillMixed(input.data(), block, context.random());
+    for (int i = 0; i < count; ++i) {
+        shapes.push_back(shapeText(randomCurve(context.random())));
+        rigs.push_back(std::make_unique<ProcessorRig>(host, block, shapes.back()));
+        Editor& editor = rigs.back()->instance().openEditor();
+        editor.setPanelSize(100, 100);
+    }
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < i; ++j)
+            if (rigs[std::size_t(i)]->table() == rigs[std::size_t(j)]->table())
+                return fail("instances " + std::to_string(j) + " and " + std::to_string(i) +
+                            " share a table");
+    // Each processor against a fresh one on the same text, made after all the others.
+    auto compare = [&](int i) -> Problem {
+        ProcessorRig& rig = *rigs[std::size_t(i)];
+        ProcessorRig alone(host, block, rig.instance().pins().text(0));
+        if (std::memcmp(rig.table(), alone.table(), sizeof(float) * 513) != 0)
+            return "instance " + std::to_string(i) +
+                   " holds another table than a lone processor on its text " +
+                   quoted(rig.instance().pins().text(0));
+        for (ProcessorRig* r : {&rig, &alone}) {
+            std::copy(input.begin(), input.end(), r->input());
+            if (Problem p = processBlock(*r, 0, block)) return "instance " + std::to_string(i) + ": " + *p;
+        }
+        if (std::memcmp(rig.output(), alone.output(), sizeof(float) * block) != 0)
+            return "instance " + std::to_string(i) + " processes otherwise than a lone processor on its text";
+        return std::nullopt;
+    };
+    for (int i = 0; i < count; ++i)
+        if (Problem p = compare(i)) return fail(*p);
+    // Drags in some editors reach their own processor only.
+    for (int round = 0; round < 8; ++round) {
+        const int i = context.uniform(0, count - 1);
+        ProcessorRig& rig = *rigs[std::size_t(i)];
+        Editor& editor = *rig.instance().editor();
+        DragSession session(rig.instance(), editor, *readWrittenShape(rig.instance().pins().text(0)),
+                            Fidelity::exact);
+        const int point = context.uniform(0, 10);
+        const Pixel at = handlePixel(session.curve()[std::size_t(point)], editor.panel());
+        for (Problem p : {session.press(at),
+                          session.move({at.x + context.uniform(-20, 20), at.y + context.uniform(-20, 20)}),
+                          session.release({0, 0})})
+            if (p) return fail("instance " + std::to_string(i) + ": " + *p);
+        shapes[std::size_t(i)] = rig.instance().pins().text(0);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (rigs[std::size_t(i)]->instance().pins().text(0) != shapes[std::size_t(i)])
+            return fail("a drag in another instance changed pin 0 of instance " + std::to_string(i));
+        if (Problem p = compare(i)) return fail("after drags: " + *p);
+    }
+    return pass();
+}
+
+Outcome oneNameOneTable(Context& context) {
+    constexpr std::int32_t block = 128;
+    Host host(context.library());
+    std::unique_ptr<Instance> instance;
+    while (!instance || instance->number() < 0x1a) // a number with a letter in hexadecimal
+        instance = host.newInstance();
+    instance->writePinText(0, shapeText(randomCurve(context.random())));
+    Processor& a = instance->addProcessor(44100.0f, block);
+    Processor& b = instance->addProcessor(44100.0f, block);
+    std::ostringstream expected;
+    expected << "VL wave shaper curve " << std::hex << instance->number();
+    if (!a.sharedBlock() || a.sharedBlock() != b.sharedBlock())
+        return fail("two processors of one instance hold different tables");
+    if (a.sharedBlockName() != expected.str())
+        return fail("the table is named \"" + a.sharedBlockName() + "\", expected \"" + expected.str() +
+                    "\"");
+    auto other = host.newInstance();
+    Processor& c = other->addProcessor(44100.0f, block);
+    if (c.sharedBlock() == a.sharedBlock()) return fail("two instances share one table");
+
+    auto sameOutput = [&](const char* when) -> Problem {
+        std::vector<float> input(block);
+        fillMixed(input.data(), block, context.random());
+        std::copy(input.begin(), input.end(), a.input());
+        std::copy(input.begin(), input.end(), b.input());
+        callRoutine(a, 0, block);
+        callRoutine(b, 0, block);
+        if (std::memcmp(a.output(), b.output(), sizeof(float) * block) != 0)
+            return std::string(when) + ": two processors of one table give different output";
+        return std::nullopt;
+    };
+    if (Problem p = sameOutput("after open")) return fail(*p);
+    instance->writePinText(0, shapeText(randomCurve(context.random())));
+    if (Problem p = sameOutput("after a new curve")) return fail(*p);
+    const float* shared = a.sharedBlock();
+    instance->removeProcessor(a);
+    if (b.sharedBlock() != shared) return fail("closing one processor took the table from the other");
+    const std::string shape = shapeText(randomCurve(context.random()));
+    instance->writePinText(0, shape);
+    ProcessorRig alone(host, block, shape);
+    if (std::memcmp(b.sharedBlock(), alone.table(), sizeof(float) * 513) != 0)
+        return fail("after its partner closed, a processor builds another table than a lone one for " +
+                    quoted(shape));
+    return pass();
+}
+
+} // namespace
+
+std::vector<Check> lifecycleChecks() {
+    return {{"lifecycle.thousandProcessorCycles", processorCycles},
+            {"lifecycle.thousandEditorCycles", editorCycles},
+            {"lifecycle.processorCallOrders", processorCallOrders},
+            {"lifecycle.eventsOutsideThePlugs", eventsOutsideThePlugs},
+            {"lifecycle.editorCallOrders", editorCallOrders},
+            {"lifecycle.sixtyFourInstances", manyInstances},
+            {"lifecycle.oneNameOneTable", oneNameOneTable}};
+}
+
+} // namespace vl::host::validate

@@ -1,0 +1,204 @@
+// Samples through the processor: hostile values, noise and arbitrary bit patterns, every block size from 1
+// to 8192 (sampled) cut into random stretches. Each output sample must be a table entry or a blend of two
+// neighbouring entries, the input and everything outside the stretch untouched; in countdown mode request 10
+// must follow exactly the stretches that reach a block's worth of samples.
+#include "host/validate/Blend.h"
+#include "host/validate/Checks.h"
+#include "host/validate/CrashGuard.h"
+#include "host/validate/CurveText.h"
+#include "host/validate/Describe.h"
+#include "host/validate/ProcessorRig.h"
+#include "host/validate/TestSignals.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vl::host::validate {
+namespace {
+
+const char* const flatTop = "(-5,5)(-4,5)(-3,5)(-2,5)(-1,5)(0,5)(1,5)(2,5)(3,5)(4,5)(5,5)";
+const char* const leftHalf = "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)";
+
+// Curves whose tables are finite: the straight line, a flat top, a partial text, random ones, and one far
+// outside the grid in y.
+std::vector<std::string> curves(Context& context) {
+    std::vector<std::string> texts = {defaultShape, flatTop, leftHalf};
+    for (int k = 0; k < 3; ++k)
+        texts.push_back(shapeText(randomCurve(context.random())));
+    WholeCurve wild = randomCurve(context.random());
+    for (auto& point : wild)
+        point[1] = context.uniform(-10000, 10000);
+    texts.push_back(shapeText(wild));
+    return texts;
+}
+
+std::vector<float> copyOf(ProcessorRig& rig) {
+    return std::vector<float>(rig.input(), rig.input() + rig.blockSize());
+}
+
+Problem stretchProblem(ProcessorRig& rig, std::int32_t offset, std::int32_t count) {
+    std::vector<float> before = copyOf(rig);
+    rig.clearOutput();
+    rig.process(offset, count);
+    if (Problem p = rig.untouchedOutside(offset, offset + count, before)) return p;
+    return rig.blendsWithin(offset, offset + count);
+}
+
+std::string modeName(std::int32_t state) {
+    return state == plug_state::streaming ? "continuous" : "countdown";
+}
+
+Outcome hostileInputs(Context& context) {
+    Host host(context.library());
+    const std::vector<float> hostile = hostileSamples();
+    const std::int32_t block = std::int32_t(hostile.size());
+    const float after[] = {std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e30f};
+    for (const std::string& curve : curves(context)) {
+        CrashGuard::doing("curve " + curve);
+        ProcessorRig rig(host, block, curve);
+        if (int n = firstNonFiniteEntry(rig.table()); n >= 0)
+            return fail("the curve " + quoted(curve) + " built a non-finite entry " + std::to_string(n));
+        std::copy(hostile.begin(), hostile.end(), rig.input());
+        for (std::int32_t state : {plug_state::streaming, plug_state::steady}) {
+            rig.setInputState(state);
+            for (float beyond : after) {
+                rig.table()[lastEntry + 1] = beyond; // never written by the module, never to be read
+                if (Problem p = stretchProblem(rig, 0, block))
+                    return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry 513 " +
+                                number(beyond) + ": " + *p);
+            }
+        }
+    }
+    return pass();
+}
+
+// A block cut into random stretches, one after the other, and a few more at random places.
+Problem randomStretches(ProcessorRig& rig, Context& context, const std::string& where) {
+    const std::int32_t block = rig.blockSize();
+    for (std::int32_t offset = 0; offset < block;) {
+        const std::int32_t rest = block - offset;
+        const std::int32_t count =
+            context.uniform(0, 3) == 0 ? rest : context.uniform(1, std::min(rest, 1 + block / 4));
+        if (Problem p = stretchProblem(rig, offset, count))
+            return where + ", stretch [" + std::to_string(offset) + ", " + std::to_string(offset + count) +
+                   "): " + *p;
+        offset += count;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t offset = context.uniform(0, block - 1);
+        const std::int32_t count = context.uniform(1, block - offset);
+        if (Problem p = stretchProblem(rig, offset, count))
+            return where + ", stretch [" + std::to_string(offset) + ", " + std::to_string(offset + count) +
+                   "): " + *p;
+    }
+    return std::nullopt;
+}
+
+Outcome noiseAndBitPatterns(Context& context) {
+    Host host(context.library());
+    for (int round = 0; round < 48; ++round) {
+        const std::string curve = shapeText(randomCurve(context.random()));
+        ProcessorRig rig(host, 1024, curve);
+        fillMixed(rig.input(), 1024, context.random());
+        for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+            rig.setInputState(state);
+            CrashGuard::doing(modeName(state) + " mode, curve " + curve);
+            if (Problem p = randomStretches(rig, context, modeName(state) + " mode, curve " + quoted(curve)))
+                return fail(*p);
+        }
+    }
+    return pass();
+}
+
+std::vector<std::int32_t> sampledBlockSizes(Context& context) {
+    std::vector<std::int32_t> sizes = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33};
+    for (std::int32_t power = 64; power <= 8192; power *= 2) {
+        sizes.push_back(power - 1);
+        sizes.push_back(power);
+        if (power < 8192) sizes.push_back(power + 1);
+    }
+    for (int k = 0; k < 8; ++k)
+        sizes.push_back(context.uniform(1, 8192));
+    return sizes;
+}
+
+Outcome blockSizes(Context& context) {
+    Host host(context.library());
+    for (std::int32_t block : sampledBlockSizes(context)) {
+        const std::string curve = shapeText(randomCurve(context.random()));
+        CrashGuard::doing("block size " + std::to_string(block) + ", curve " + curve);
+        ProcessorRig rig(host, block, curve);
+        fillMixed(rig.input(), block, context.random());
+        for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+            rig.setInputState(state);
+            const std::string where =
+                "block size " + std::to_string(block) + ", " + modeName(state) + " mode";
+            if (Problem p = stretchProblem(rig, 0, block)) return fail(where + ", the whole block: " + *p);
+            if (Problem p = randomStretches(rig, context, where)) return fail(*p);
+        }
+    }
+    return pass();
+}
+
+// Request 10 after a stretch: exactly when the samples since the countdown was armed reach the block size.
+Problem countdown(ProcessorRig& rig, Context& context, std::int64_t armed, const std::string& where) {
+    RequestLog& log = rig.processor().log();
+    std::int64_t since = armed;
+    const std::int32_t block = rig.blockSize();
+    for (int k = 0; since < 3 * std::int64_t(block) && k < 64; ++k) {
+        const std::int32_t count = context.uniform(1, block);
+        log.clear();
+        rig.process(0, count);
+        since += count;
+        int settled = 0;
+        for (const Request& r : log.all()) {
+            if (r.opcode == processor_request::outputSettled)
+                ++settled;
+            else
+                return where + ": a stretch made request " + std::to_string(r.opcode);
+        }
+        const int expected = since >= block ? 1 : 0;
+        if (settled != expected)
+            return where + ": after " + std::to_string(since) + " samples of a block of " +
+                   std::to_string(block) + " the stretch of " + std::to_string(count) + " made " +
+                   std::to_string(settled) + " requests 10, expected " + std::to_string(expected);
+    }
+    return std::nullopt;
+}
+
+Outcome countdownSettles(Context& context) {
+    Host host(context.library());
+    std::vector<std::int32_t> sizes = {1, 7, 64, 1024};
+    for (int k = 0; k < 3; ++k)
+        sizes.push_back(context.uniform(1, 4096));
+    for (std::int32_t block : sizes) {
+        ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
+        fillMixed(rig.input(), block, context.random());
+        rig.processor().log().enable();
+        const std::string where = "block size " + std::to_string(block);
+        rig.setInputState(plug_state::steady);
+        if (Problem p = countdown(rig, context, 0, where + ", after an input report")) return fail(*p);
+        rig.setShape(shapeText(randomCurve(context.random()))); // re-arms the countdown
+        if (Problem p = countdown(rig, context, 0, where + ", after a new curve")) return fail(*p);
+        rig.setInputState(plug_state::streaming);
+        for (int k = 0; k < 8; ++k) {
+            rig.processor().log().clear();
+            rig.process(0, context.uniform(1, block));
+            if (!rig.processor().log().all().empty())
+                return fail(where + ", continuous mode: a stretch made request " +
+                            std::to_string(rig.processor().log().all()[0].opcode));
+        }
+    }
+    return pass();
+}
+
+} // namespace
+
+std::vector<Check> signalChecks() {
+    return {{"signals.hostileInputs", hostileInputs},
+            {"signals.noiseAndBitPatterns", noiseAndBitPatterns},
+            {"signals.blockSizes", blockSizes},
+            {"signals.countdownSettles", countdownSettles}};
+}
+
+} // namespace vl::host::validate

@@ -28,6 +28,12 @@ struct Line {
         while (*s && length + 1 < sizeof text)
             text[length++] = *s++;
     }
+    void addHex(unsigned long n) {
+        static const char digits[] = "0123456789abcdef";
+        add("0x");
+        for (int shift = 28; shift >= 0; shift -= 4)
+            if (length + 1 < sizeof text) text[length++] = digits[(n >> shift) & 15];
+    }
     void add(long n) {
         char digits[24];
         int k = 0;
@@ -42,14 +48,17 @@ struct Line {
     }
 };
 
-Line crashLines(const char* what, long code) {
+Line crashLines(const char* what, long code, bool hex) {
     Line line;
     line.add("FAIL ");
     line.add(current);
     line.add(": the process crashed (");
     line.add(what);
     line.add(" ");
-    line.add(code);
+    if (hex)
+        line.addHex(static_cast<unsigned long>(code) & 0xFFFFFFFFul);
+    else
+        line.add(code);
     line.add(")");
     if (activity[0]) {
         line.add(" during ");
@@ -71,7 +80,7 @@ Line crashLines(const char* what, long code) {
 
 #if defined(_WIN32)
 LONG WINAPI onException(EXCEPTION_POINTERS* info) {
-    Line line = crashLines("exception", long(info->ExceptionRecord->ExceptionCode));
+    Line line = crashLines("exception", long(info->ExceptionRecord->ExceptionCode), true);
     std::fflush(stdout);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.text, DWORD(line.length), &written, nullptr);
@@ -82,7 +91,7 @@ LONG WINAPI onException(EXCEPTION_POINTERS* info) {
 char alternateStack[1 << 16]; // room to report a stack overflow
 
 void onSignal(int signal) {
-    Line line = crashLines("signal", signal);
+    Line line = crashLines("signal", signal, false);
     ssize_t ignored = write(STDOUT_FILENO, line.text, line.length);
     (void)ignored;
     _exit(1);

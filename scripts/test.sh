@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: natively, and the 32-bit Windows build under Wine.
+# Builds both presets and runs every test: natively, the 32-bit Windows build under Wine, the native build
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,4 +23,13 @@ ctest --preset win32 -j "$jobs" || status=1
 # No Wine process may outlive the run.
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
 
+echo "== asan: the native suite under the sanitizers"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" || status=1
+
+echo "== fuzzers: ${VL_FUZZ_SECONDS:-60} s each"
+bash fuzz/run-fuzzers.sh "${VL_FUZZ_SECONDS:-60}" build/asan || status=1
+
+[ $status -eq 0 ] && echo "test.sh: everything passed" || echo "test.sh: FAILURES above"
 exit $status

@@ -28,6 +28,8 @@ void* VL_CDECL makeModule(std::int32_t index, std::int32_t type, vl::HostCallbac
 
 #if defined(_WIN32)
 // [loader] Every notification succeeds; all state is made per object by makeModule.
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+    return TRUE;
+}
 #endif
 }

@@ -14,8 +14,8 @@ extern "C" {
 // [any thread] Describes module `index` (only 0 exists). Word 5 is written first, also on a refused call;
 // word 3 never. Returns 1 for module 0, else 0.
 VL_EXPORT std::int32_t VL_CDECL getModuleProperties(std::int32_t index, vl::ModuleProperties* properties);
-// [any thread] Creates the processor (type 1) or the editor (type 2) of module `index`; returns the address of
-// its host record, or null. The editor makes its set-up requests through `callback` before this returns.
+// [any thread] Creates the processor (type 1) or the editor (type 2) of module `index`; returns the address
+// of its host record, or null. The editor makes its set-up requests through `callback` before this returns.
 VL_EXPORT void* VL_CDECL makeModule(std::int32_t index, std::int32_t type, vl::HostCallback callback,
                                     vl::Word hostHandle);
 }

@@ -6,12 +6,12 @@
 namespace vl {
 
 struct HostEvent {
-    Word stamp;        // 0: the sender's value, handed on to onEventType2
-    Word type;         // 1: event_type::*; others are ignored
+    Word stamp;          // 0: the sender's value, handed on to onEventType2
+    Word type;           // 1: event_type::*; others are ignored
     SignedWord intValue; // 2: type 0 the new plug state; type 2 handed on
-    Word extraValue;   // 3: type 2 hands on its low 16 bits
-    Word pointerValue; // 4: type 0 the plug position; type 21 the scheduled routine
-    Word reserved;     // 5: 0 in every event the module builds, never read
+    Word extraValue;     // 3: type 2 hands on its low 16 bits
+    Word pointerValue;   // 4: type 0 the plug position; type 21 the scheduled routine
+    Word reserved;       // 5: 0 in every event the module builds, never read
 };
 
 #if defined(_WIN32) && !defined(_WIN64)

@@ -44,9 +44,13 @@ SignedWord Plug::sendState(SignedWord clock, std::int32_t newState) {
     return request(processor_request::plugState, newState, reinterpret_cast<void*>(clock));
 }
 
-bool Plug::plugQuery1() { return request(processor_request::plugQuery1, 0, nullptr) != 0; }
+bool Plug::plugQuery1() {
+    return request(processor_request::plugQuery1, 0, nullptr) != 0;
+}
 
-SignedWord Plug::plugRequest4(void* p, std::int32_t v) { return request(processor_request::plugRequest4, v, p); }
+SignedWord Plug::plugRequest4(void* p, std::int32_t v) {
+    return request(processor_request::plugRequest4, v, p);
+}
 
 float Plug::currentSample() {
     SignedWord start = request(processor_request::plugBufferStart, 0, nullptr);

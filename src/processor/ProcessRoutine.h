@@ -22,10 +22,10 @@ struct ProcessRoutine {
 
 // The answer to dispatch opcode 13: one record for the whole library, rewritten by every request.
 struct RoutineReply {
-    Word version;                 // 0: 1
-    Word routineSize;             // 1: size of a ProcessRoutine in bytes (16 on the product target)
+    Word version;                  // 0: 1
+    Word routineSize;              // 1: size of a ProcessRoutine in bytes (16 on the product target)
     const ProcessRoutine* routine; // 2: the asking processor's routine
-    Word reserved;                // 3: 0
+    Word reserved;                 // 3: 0
 };
 
 #if defined(_WIN32) && !defined(_WIN64)

@@ -89,7 +89,8 @@ void ProcessorModule::open() {
             plugs.reset();
         }
         if (!plugs) count = 0; // no memory: the processor goes on without plugs
-        for (std::int32_t k = 0; k < count; ++k) plugs[k].place(k);
+        for (std::int32_t k = 0; k < count; ++k)
+            plugs[k].place(k);
         plugTotal = count;
     }
 
@@ -110,19 +111,34 @@ void ProcessorModule::open() {
     // The last pin examined may stand for all remaining plugs.
     readPinProperties(p - 1, &pin);
     if (getsPlug(pin) && (pin.flags & pin_flag::repeatLast) && k < count) {
-        for (; k < count; ++k) plugs[k].init(this, k, std::int32_t(pin.datatype), nullptr);
+        for (; k < count; ++k)
+            plugs[k].init(this, k, std::int32_t(pin.datatype), nullptr);
     }
 }
 
 void ProcessorModule::close() {}
 void ProcessorModule::spareHook(std::int32_t, std::int32_t) {}
-void ProcessorModule::setSampleRate(float rate) { sampleRate = rate; }
-void ProcessorModule::setBlockSize(std::int32_t size) { blockSize = size; }
-float ProcessorModule::getSampleRate() { return sampleRate; }
-std::int32_t ProcessorModule::getBlockSize() { return blockSize; }
-bool ProcessorModule::getPinProperties(std::int32_t, PinProperties*) { return false; }
-bool ProcessorModule::spareQueryA(std::int32_t) { return false; }
-bool ProcessorModule::spareQueryB(std::int32_t) { return false; }
+void ProcessorModule::setSampleRate(float rate) {
+    sampleRate = rate;
+}
+void ProcessorModule::setBlockSize(std::int32_t size) {
+    blockSize = size;
+}
+float ProcessorModule::getSampleRate() {
+    return sampleRate;
+}
+std::int32_t ProcessorModule::getBlockSize() {
+    return blockSize;
+}
+bool ProcessorModule::getPinProperties(std::int32_t, PinProperties*) {
+    return false;
+}
+bool ProcessorModule::spareQueryA(std::int32_t) {
+    return false;
+}
+bool ProcessorModule::spareQueryB(std::int32_t) {
+    return false;
+}
 void ProcessorModule::onHostOpcode8() {}
 void ProcessorModule::onHostOpcode8Index(std::int32_t) {}
 void ProcessorModule::onEventType2(Word, std::int32_t, std::uint32_t) {}
@@ -134,7 +150,9 @@ SignedWord ProcessorModule::callHost(std::int32_t opcode, SignedWord index, std:
     return hostCallback(&record, opcode, index, value, ptr, opt);
 }
 
-SignedWord ProcessorModule::getSampleClock() { return callHost(processor_request::sampleClock); }
+SignedWord ProcessorModule::getSampleClock() {
+    return callHost(processor_request::sampleClock);
+}
 
 bool ProcessorModule::readPinProperties(std::int32_t index, PinProperties* properties) {
     std::memset(properties, 0, sizeof *properties);
@@ -157,7 +175,8 @@ SignedWord ProcessorModule::addEvent(Word stamp, Word type, SignedWord intValue,
 SignedWord ProcessorModule::scheduleCall(Word stamp, ScheduledRoutine call) {
     if (!call) return 0;
     int slot = 0;
-    while (slot < maxScheduledRoutines && scheduled[slot] && scheduled[slot] != call) ++slot;
+    while (slot < maxScheduledRoutines && scheduled[slot] && scheduled[slot] != call)
+        ++slot;
     if (slot == maxScheduledRoutines) return 0; // more distinct routines than a processor may schedule
     scheduled[slot] = call;
     return addEvent(stamp, event_type::scheduledCall, 0, 0, reinterpret_cast<Word>(call));

@@ -31,7 +31,8 @@ class ProcessorModule {
     // [audio thread] an event from the host's event entry; never null here.
     virtual void handleEvent(const HostEvent& event);
     // [any thread, not overlapping] the host's dispatch; the opcode map of processor_op.
-    virtual SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
+    virtual SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
+                                float opt);
     // [dispatch 0] pins to plugs; a derived class prepares first, then calls this.
     virtual void open();
     // [dispatch 1] runs before the object deletes itself.
@@ -53,8 +54,8 @@ class ProcessorModule {
     ProcessorHostRecord* hostRecord() { return &record; }
 
     // Calls the host with this processor's record; 0 without calling when there is no callback.
-    SignedWord callHost(std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0, void* ptr = nullptr,
-                        float opt = 0.0f);
+    SignedWord callHost(std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0,
+                        void* ptr = nullptr, float opt = 0.0f);
     // Request 3: the host's current sample clock.
     SignedWord getSampleClock();
     // Clears all eight words, then asks getPinProperties.

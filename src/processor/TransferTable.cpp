@@ -27,12 +27,14 @@ void buildTransferTableFrom(float* table, const CurvePoints& points) {
             const float rise = to.y - from.y;
             const float slope = levelPerGridUnit * rise / (start - endPosition);
             const float intercept = (0.5f - levelPerGridUnit * from.y) - slope * start;
-            for (std::int32_t n = next; n < end; ++n) table[n] = float(n) * slope + intercept;
+            for (std::int32_t n = next; n < end; ++n)
+                table[n] = float(n) * slope + intercept;
             next = end;
         }
         start = endPosition;
     }
-    table[transferTableLastEntry] = 2.0f * table[transferTableLastEntry - 1] - table[transferTableLastEntry - 2];
+    table[transferTableLastEntry] =
+        2.0f * table[transferTableLastEntry - 1] - table[transferTableLastEntry - 2];
 }
 
 } // namespace vl

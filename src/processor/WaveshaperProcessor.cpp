@@ -35,14 +35,17 @@ std::string tableName(SignedWord number) {
         value >>= 4;
     } while (value != 0);
     std::string name = "VL wave shaper curve ";
-    while (length > 0) name += hex[--length];
+    while (length > 0)
+        name += hex[--length];
     return name;
 }
 
 std::int32_t subtractSaturating(std::int32_t a, std::int32_t b) {
     const std::int64_t difference = std::int64_t(a) - std::int64_t(b);
-    if (difference < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    if (difference > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (difference < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    if (difference > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
     return std::int32_t(difference);
 }
 
@@ -91,9 +94,8 @@ void WaveshaperProcessor::open() {
 
 bool WaveshaperProcessor::shareTransferTable() {
     const std::string name = tableName(callHost(processor_request::tableNumber));
-    const SignedWord answer =
-        callHost(processor_request::sharedBlock, reinterpret_cast<SignedWord>(&table), transferTableLength,
-                 const_cast<char*>(name.c_str()), -1.0f);
+    const SignedWord answer = callHost(processor_request::sharedBlock, reinterpret_cast<SignedWord>(&table),
+                                       transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
     return answer != 0;
 }
 
@@ -185,18 +187,22 @@ inline void mapFourSamples(const float* in, float* out, const float* entries) {
 // depends on where in a stretch it falls.
 void mapSamples(const float* in, float* out, std::int32_t count, const float* entries) {
     std::int32_t j = 0;
-    for (; j + 4 <= count; j += 4) mapFourSamples(in + j, out + j, entries);
+    for (; j + 4 <= count; j += 4)
+        mapFourSamples(in + j, out + j, entries);
     if (j == count) return;
     float inTail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float outTail[4];
-    for (std::int32_t k = 0; j + k < count; ++k) inTail[k] = in[j + k];
+    for (std::int32_t k = 0; j + k < count; ++k)
+        inTail[k] = in[j + k];
     mapFourSamples(inTail, outTail, entries);
-    for (std::int32_t k = 0; j + k < count; ++k) out[j + k] = outTail[k];
+    for (std::int32_t k = 0; j + k < count; ++k)
+        out[j + k] = outTail[k];
 }
 
 } // namespace
 
-void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_t offset, std::int32_t count) {
+void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_t offset,
+                                                       std::int32_t count) {
     const unsigned callerControl = _mm_getcsr();
     _mm_setcsr((callerControl & ~roundingControlMask) | roundDown);
 
@@ -208,7 +214,8 @@ void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_
         if (entries)
             mapSamples(in + offset, out + offset, count, entries);
         else
-            for (std::int32_t j = 0; j < count; ++j) out[offset + j] = 0.0f; // no table from the host
+            for (std::int32_t j = 0; j < count; ++j)
+                out[offset + j] = 0.0f; // no table from the host
     }
 
     _mm_setcsr(callerControl);

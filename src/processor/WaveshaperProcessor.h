@@ -35,11 +35,11 @@ class WaveshaperProcessor : public ProcessorModule {
     std::int32_t inputState();
     void sendOutputState(std::int32_t state);
 
-    float* inputBuffer = nullptr;   // pin 1's variable: the host's input buffer
-    float* outputBuffer = nullptr;  // pin 2's variable: the host's output buffer
+    float* inputBuffer = nullptr;    // pin 1's variable: the host's input buffer
+    float* outputBuffer = nullptr;   // pin 2's variable: the host's output buffer
     const char* shapeText = nullptr; // pin 0's variable: the host's NUL-terminated curve text
-    std::int32_t countdown = 0;     // samples still to pass before request 10
-    float* table = nullptr;         // the shared table, filled in by the host at request 20
+    std::int32_t countdown = 0;      // samples still to pass before request 10
+    float* table = nullptr;          // the shared table, filled in by the host at request 20
 };
 
 } // namespace vl

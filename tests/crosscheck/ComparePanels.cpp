@@ -32,7 +32,8 @@ std::vector<Box> textBoxes(int width, int height, int readoutChars) {
     if (height > 30) {
         for (int v : {-5, -3, 1, 3, 5}) {
             const int top = cy - int(float(v) * uy / 5.0f) - 5;
-            boxes.push_back({cx + 4 - 1, top - 1, cx + 4 + 2 * cellWidth, top + cellHeight, "vertical label " + std::to_string(v)});
+            boxes.push_back({cx + 4 - 1, top - 1, cx + 4 + 2 * cellWidth, top + cellHeight,
+                             "vertical label " + std::to_string(v)});
         }
         for (int v : {-4, -2, 0, 2, 4}) {
             const int centre = cx + int(float(v) * ux / 5.0f);
@@ -66,7 +67,9 @@ bool isTextPixel(std::uint32_t pixel) {
     return (pixel & 0xFF00FF) == 0 && green >= 0x80 && green != 0x64 && green != 0xFF;
 }
 
-bool inside(const Box& box, int x, int y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; }
+bool inside(const Box& box, int x, int y) {
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
 
 } // namespace
 
@@ -84,11 +87,13 @@ int main(int argc, char** argv) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             bool inText = false;
-            for (const Box& box : boxes) inText = inText || inside(box, x, y);
+            for (const Box& box : boxes)
+                inText = inText || inside(box, x, y);
             const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
             if (inText || native[i] == wine[i]) continue;
             if (++differences <= 20)
-                std::printf("pixel (%d, %d): native %06X, wine %06X\n", x, y, unsigned(native[i]), unsigned(wine[i]));
+                std::printf("pixel (%d, %d): native %06X, wine %06X\n", x, y, unsigned(native[i]),
+                            unsigned(wine[i]));
         }
     }
     int emptyBoxes = 0;

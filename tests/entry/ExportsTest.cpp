@@ -81,7 +81,8 @@ TEST(Exports, AnEditorRecordCarriesItsMagicHandleAndObjectInItsOwnOrder) {
     EXPECT_NE(record->dispatchEntry, 0u);
     EXPECT_EQ(record->hostHandle, 0x4321u);
     EXPECT_NE(record->object, 0u);
-    for (Word word : record->reserved) EXPECT_EQ(word, 0u);
+    for (Word word : record->reserved)
+        EXPECT_EQ(word, 0u);
     // The editor's set-up requests come before makeModule returns, on the record it then returns.
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(host.requests()[0].record, record);

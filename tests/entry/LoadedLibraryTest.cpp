@@ -30,8 +30,10 @@ class LoadedLibrary : public ::testing::Test {
 #if defined(_WIN32)
         handle = LoadLibraryA(VL_MODULE_FILE);
         ASSERT_NE(handle, nullptr) << VL_MODULE_FILE;
-        getProperties = reinterpret_cast<GetPropertiesFn>(reinterpret_cast<void (*)()>(GetProcAddress(handle, "getModuleProperties")));
-        make = reinterpret_cast<MakeModuleFn>(reinterpret_cast<void (*)()>(GetProcAddress(handle, "makeModule")));
+        getProperties = reinterpret_cast<GetPropertiesFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(handle, "getModuleProperties")));
+        make = reinterpret_cast<MakeModuleFn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(handle, "makeModule")));
 #else
         handle = dlopen(VL_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
@@ -54,8 +56,8 @@ class LoadedLibrary : public ::testing::Test {
     }
     static SignedWord dispatch(ProcessorHostRecord* record, std::int32_t opcode, SignedWord index = 0,
                                std::int32_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
-        return reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index, value, ptr,
-                                                                                opt);
+        return reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index, value,
+                                                                               ptr, opt);
     }
 
 #if defined(_WIN32)
@@ -90,7 +92,8 @@ TEST_F(LoadedLibrary, ProcessorRecordWordsAndDispatchAnswers) {
     EXPECT_EQ(words[2], 0xBEEFu);
     EXPECT_NE(words[3], 0u);
     EXPECT_EQ(words[4], 0u);
-    for (int w = 8; w < 12; ++w) EXPECT_EQ(words[w], 0u);
+    for (int w = 8; w < 12; ++w)
+        EXPECT_EQ(words[w], 0u);
 
     auto* reply = reinterpret_cast<const RoutineReply*>(dispatch(record, 13));
     ASSERT_NE(reply, nullptr);
@@ -99,7 +102,8 @@ TEST_F(LoadedLibrary, ProcessorRecordWordsAndDispatchAnswers) {
     EXPECT_EQ(reinterpret_cast<Word>(reply->routine->entry), words[6]);
     EXPECT_EQ(reply->routine->objectOffset, 0);
 
-    for (std::int32_t opcode : {-1, 4, 5, 7, 9, 10, 11, 14}) EXPECT_EQ(dispatch(record, opcode), 0);
+    for (std::int32_t opcode : {-1, 4, 5, 7, 9, 10, 11, 14})
+        EXPECT_EQ(dispatch(record, opcode), 0);
     EXPECT_EQ(dispatch(record, 2, 0, 0, nullptr, 48000.0f), 0);
     EXPECT_EQ(dispatch(record, 3, 0, 256), 0);
 
@@ -133,7 +137,8 @@ TEST_F(LoadedLibrary, EditorRecordWordsAndItsSetUpRequests) {
     EXPECT_NE(words[2], 0u);
     EXPECT_EQ(words[3], 0xCAFEu);
     EXPECT_NE(words[4], 0u);
-    for (int w = 5; w < 10; ++w) EXPECT_EQ(words[w], 0u);
+    for (int w = 5; w < 10; ++w)
+        EXPECT_EQ(words[w], 0u);
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(host.requests()[0].index, 100);
     EXPECT_EQ(host.requests()[0].value, 100);

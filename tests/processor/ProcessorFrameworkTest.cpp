@@ -41,7 +41,9 @@ class ProbeProcessor : public ProcessorModule {
         return true;
     }
     void onHostOpcode8() override { calls.push_back("op8"); }
-    void onHostOpcode8Index(std::int32_t index) override { calls.push_back("op8 index " + std::to_string(index)); }
+    void onHostOpcode8Index(std::int32_t index) override {
+        calls.push_back("op8 index " + std::to_string(index));
+    }
     void onHostOpcode12(std::int32_t value, std::int32_t index, void*) override {
         calls.push_back("op12 " + std::to_string(value) + " " + std::to_string(index));
     }
@@ -79,7 +81,8 @@ TEST(ProcessorFramework, ConstructionFillsTheRecordAndMakesNoRequest) {
     EXPECT_EQ(record.dispatchEntry, reinterpret_cast<Word>(&processorDispatchEntry));
     EXPECT_EQ(record.currentRoutine, reinterpret_cast<Word>(&ProcessorModule::doNothing));
     EXPECT_EQ(record.eventEntry, reinterpret_cast<Word>(&processorEventEntry));
-    for (Word word : record.reserved8) EXPECT_EQ(word, 0u);
+    for (Word word : record.reserved8)
+        EXPECT_EQ(word, 0u);
     EXPECT_FLOAT_EQ(processor.getSampleRate(), 44100.0f);
     EXPECT_EQ(processor.getBlockSize(), 1024);
     EXPECT_TRUE(host.requests().empty());
@@ -88,7 +91,8 @@ TEST(ProcessorFramework, ConstructionFillsTheRecordAndMakesNoRequest) {
 TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingProcessor) {
     RecordingHost host;
     ProbeProcessor first, second;
-    auto* reply = reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(first, processor_op::getRoutine));
+    auto* reply =
+        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(first, processor_op::getRoutine));
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->version, 1u);
     EXPECT_EQ(reply->routineSize, sizeof(ProcessRoutine));
@@ -96,7 +100,8 @@ TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingPr
     EXPECT_EQ(reinterpret_cast<Word>(reply->routine->entry), first.hostRecord()->currentRoutine);
     const ProcessRoutine* firstRoutine = reply->routine;
 
-    auto* again = reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(second, processor_op::getRoutine));
+    auto* again =
+        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(second, processor_op::getRoutine));
     EXPECT_EQ(again, reply);
     EXPECT_NE(reply->routine, firstRoutine);
     EXPECT_EQ(reinterpret_cast<Word>(reply->routine->entry), second.hostRecord()->currentRoutine);
@@ -214,7 +219,8 @@ TEST_P(PlugWalk, GivesEveryPinItsPlugAsTheFlagsSay) {
     ProbeProcessor processor;
     int variables[4];
     processor.pins = c.pins;
-    for (std::size_t p = 0; p < processor.pins.size(); ++p) processor.pins[p].variable = &variables[p];
+    for (std::size_t p = 0; p < processor.pins.size(); ++p)
+        processor.pins[p].variable = &variables[p];
     processor.open();
     ASSERT_EQ(processor.plugCount(), std::int32_t(c.expectedDatatypes.size())) << c.name;
     for (std::int32_t k = 0; k < processor.plugCount(); ++k) {
@@ -234,17 +240,28 @@ TEST_P(PlugWalk, GivesEveryPinItsPlugAsTheFlagsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlugWalk,
-    ::testing::Values(
-        PlugWalkCase{"waveshaper pins", 3, {{0x8500, 1, nullptr}, {1, 5, nullptr}, {0, 5, nullptr}},
-                     {1, 5, 5}, {true, true, true}},
-        PlugWalkCase{"skipped pin and repeated last", 4, {{0x0400, 1, nullptr}, {0, 6, nullptr}, {0x0008, 8, nullptr}},
-                     {6, 8, 8, 8}, {true, true, false, false}},
-        PlugWalkCase{"host counts fewer plugs", 2, {{0, 1, nullptr}, {0, 5, nullptr}, {0, 6, nullptr}}, {1, 5},
-                     {true, true}},
-        PlugWalkCase{"host counts more plugs than pins", 4, {{0, 1, nullptr}, {0, 5, nullptr}}, {1, 5, -1, -1},
-                     {true, true, false, false}},
-        PlugWalkCase{"no plug count", 0, {{0, 1, nullptr}}, {}, {}},
-        PlugWalkCase{"negative plug count", -3, {{0, 1, nullptr}}, {}, {}}),
+    ::testing::Values(PlugWalkCase{"waveshaper pins",
+                                   3,
+                                   {{0x8500, 1, nullptr}, {1, 5, nullptr}, {0, 5, nullptr}},
+                                   {1, 5, 5},
+                                   {true, true, true}},
+                      PlugWalkCase{"skipped pin and repeated last",
+                                   4,
+                                   {{0x0400, 1, nullptr}, {0, 6, nullptr}, {0x0008, 8, nullptr}},
+                                   {6, 8, 8, 8},
+                                   {true, true, false, false}},
+                      PlugWalkCase{"host counts fewer plugs",
+                                   2,
+                                   {{0, 1, nullptr}, {0, 5, nullptr}, {0, 6, nullptr}},
+                                   {1, 5},
+                                   {true, true}},
+                      PlugWalkCase{"host counts more plugs than pins",
+                                   4,
+                                   {{0, 1, nullptr}, {0, 5, nullptr}},
+                                   {1, 5, -1, -1},
+                                   {true, true, false, false}},
+                      PlugWalkCase{"no plug count", 0, {{0, 1, nullptr}}, {}, {}},
+                      PlugWalkCase{"negative plug count", -3, {{0, 1, nullptr}}, {}, {}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -314,7 +331,9 @@ TEST(ProcessorFramework, NullEventAtTheEntryDoesNothing) {
 
 namespace scheduled {
 int runs = 0;
-void bump(ProcessorModule&) { ++runs; }
+void bump(ProcessorModule&) {
+    ++runs;
+}
 } // namespace scheduled
 
 TEST(ProcessorFramework, ScheduledCallsRunWhenTheirEventArrives) {
@@ -339,7 +358,8 @@ TEST(ProcessorFramework, TypeTwentyOneEventsNamingAnUnscheduledAddressRunNothing
     RecordingHost host;
     ProbeProcessor processor;
     scheduled::runs = 0;
-    deliver(processor, HostEvent{0, event_type::scheduledCall, 0, 0, reinterpret_cast<Word>(&scheduled::bump), 0});
+    deliver(processor,
+            HostEvent{0, event_type::scheduledCall, 0, 0, reinterpret_cast<Word>(&scheduled::bump), 0});
     deliver(processor, HostEvent{0, event_type::scheduledCall, 0, 0, 0x1234, 0});
     EXPECT_EQ(scheduled::runs, 0);
 }

@@ -341,15 +341,17 @@ TEST(WaveshaperRoutine, AnInputOnAnEntrysPositionGivesThatEntryEvenBesideAnInfin
     HostedWaveshaper shaper;
     shaper.open();
     float* table = shaper.table();
-    for (int n = 0; n < 514; ++n) table[n] = 0.25f;
-    table[257] = infinity;   // right of input 0
-    table[383] = -infinity;  // left of input 0.25
-    table[513] = notANumber; // right of input 0.5
+    for (int n = 0; n < 514; ++n)
+        table[n] = 0.25f;
+    table[257] = infinity;                                              // right of input 0
+    table[383] = -infinity;                                             // left of input 0.25
+    table[513] = notANumber;                                            // right of input 0.5
     const std::vector<float> inputs = {0.0f, 0.25f, 0.5f, 0.0f, 0.25f}; // the last ones take the short tail
     Stretch stretch(inputs);
     shaper.setBuffers(stretch.input.data(), stretch.output.data());
     shaper.process(stretch.offset, stretch.count);
-    for (std::size_t j = 0; j < inputs.size(); ++j) EXPECT_EQ(stretch.result(j), 0.25f) << "input " << inputs[j];
+    for (std::size_t j = 0; j < inputs.size(); ++j)
+        EXPECT_EQ(stretch.result(j), 0.25f) << "input " << inputs[j];
 }
 
 TEST(WaveshaperRoutine, TheDefaultCurvePassesTheSignalAndClipsAtHalfScale) {

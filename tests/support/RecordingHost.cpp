@@ -6,9 +6,13 @@ namespace {
 RecordingHost* current = nullptr;
 }
 
-RecordingHost::RecordingHost() : previous(current) { current = this; }
+RecordingHost::RecordingHost() : previous(current) {
+    current = this;
+}
 
-RecordingHost::~RecordingHost() { current = previous; }
+RecordingHost::~RecordingHost() {
+    current = previous;
+}
 
 void RecordingHost::answer(std::int32_t opcode, SignedWord result) {
     for (auto& entry : fixed) {
@@ -23,12 +27,13 @@ void RecordingHost::answer(std::int32_t opcode, SignedWord result) {
 std::vector<std::int32_t> RecordingHost::opcodes() const {
     std::vector<std::int32_t> result;
     result.reserve(log.size());
-    for (const auto& request : log) result.push_back(request.opcode);
+    for (const auto& request : log)
+        result.push_back(request.opcode);
     return result;
 }
 
-SignedWord VL_CDECL RecordingHost::receive(void* record, std::int32_t opcode, SignedWord index, std::int32_t value,
-                                           void* ptr, float opt) {
+SignedWord VL_CDECL RecordingHost::receive(void* record, std::int32_t opcode, SignedWord index,
+                                           std::int32_t value, void* ptr, float opt) {
     RecordingHost* host = current;
     if (!host) return 0;
     HostRequest request{record, opcode, index, value, ptr, opt};

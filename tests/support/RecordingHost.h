@@ -40,8 +40,8 @@ class RecordingHost {
     void clear() { log.clear(); }
 
   private:
-    static SignedWord VL_CDECL receive(void* record, std::int32_t opcode, SignedWord index, std::int32_t value,
-                                       void* ptr, float opt);
+    static SignedWord VL_CDECL receive(void* record, std::int32_t opcode, SignedWord index,
+                                       std::int32_t value, void* ptr, float opt);
 
     std::vector<HostRequest> log;
     std::vector<std::pair<std::int32_t, SignedWord>> fixed;

@@ -26,17 +26,9 @@ constexpr int cycles = 1000;
 constexpr int warmCycles = 10; // the host's own one-off allocations settle in these
 constexpr long leakAllowance = 10;
 
-std::vector<float> inputCopy(ProcessorRig& rig) {
-    return std::vector<float>(rig.input(), rig.input() + rig.blockSize());
-}
-
-// The rig's whole block through the current routine, with guards and blends checked.
+// A stretch through the current routine, with guards and blends checked.
 Problem processBlock(ProcessorRig& rig, std::int32_t offset, std::int32_t count) {
-    std::vector<float> copy = inputCopy(rig);
-    rig.clearOutput();
-    rig.process(offset, count);
-    if (Problem p = rig.untouchedOutside(offset, offset + count, copy)) return p;
-    return rig.blendsWithin(offset, offset + count);
+    return rig.processChecked(offset, count);
 }
 
 // How many of the stretches ended with request 10, as a pattern of 0 and 1.
@@ -130,7 +122,7 @@ const Order processorOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 128, std::string(), RigStart::made);
          fillMixed(rig.input(), 128, context.random());
-         std::vector<float> copy = inputCopy(rig);
+         std::vector<float> copy = rig.inputCopy();
          rig.clearOutput();
          rig.process(0, 128);
          return rig.untouchedOutside(0, 0, copy);
@@ -171,7 +163,7 @@ const Order processorOrders[] = {
          for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
              rig.setInputState(state);
              for (std::int32_t count : {0, -1, -64}) {
-                 std::vector<float> copy = inputCopy(rig);
+                 std::vector<float> copy = rig.inputCopy();
                  rig.clearOutput();
                  rig.process(8, count);
                  if (Problem p = rig.untouchedOutside(0, 0, copy))

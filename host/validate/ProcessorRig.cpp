@@ -105,4 +105,12 @@ Problem ProcessorRig::blendsWithin(std::int32_t from, std::int32_t to) const {
     return std::nullopt;
 }
 
+Problem ProcessorRig::processChecked(std::int32_t offset, std::int32_t count) {
+    const std::vector<float> before = inputCopy();
+    clearOutput();
+    process(offset, count);
+    if (Problem p = untouchedOutside(offset, offset + count, before)) return p;
+    return blendsWithin(offset, offset + count);
+}
+
 } // namespace vl::host::validate

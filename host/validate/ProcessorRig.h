@@ -49,6 +49,10 @@ class ProcessorRig {
     Problem untouchedOutside(std::int32_t from, std::int32_t to, const std::vector<float>& inputCopy) const;
     // Why a sample of [from, to) is not what the table gives for its input; nothing when all are.
     Problem blendsWithin(std::int32_t from, std::int32_t to) const;
+    // The input as it stands, for untouchedOutside.
+    std::vector<float> inputCopy() { return std::vector<float>(input(), input() + blockSize()); }
+    // clearOutput, process, then both checks above over the stretch.
+    Problem processChecked(std::int32_t offset, std::int32_t count);
 
   private:
     void pointAudioPins();

@@ -32,16 +32,8 @@ std::vector<std::string> curves(Context& context) {
     return texts;
 }
 
-std::vector<float> copyOf(ProcessorRig& rig) {
-    return std::vector<float>(rig.input(), rig.input() + rig.blockSize());
-}
-
 Problem stretchProblem(ProcessorRig& rig, std::int32_t offset, std::int32_t count) {
-    std::vector<float> before = copyOf(rig);
-    rig.clearOutput();
-    rig.process(offset, count);
-    if (Problem p = rig.untouchedOutside(offset, offset + count, before)) return p;
-    return rig.blendsWithin(offset, offset + count);
+    return rig.processChecked(offset, count);
 }
 
 std::string modeName(std::int32_t state) {

@@ -210,7 +210,7 @@ def main():
     write("fuzz_transfer_table", {
         f"{name}-{samples}": t + b"\0" + floats(values)
         for name, t in TABLE_TEXTS.items()
-        for samples, values in [("specials", SPECIAL_SAMPLES), ("ramp", RAMP)]
+        for samples, values in [("extremes", SPECIAL_SAMPLES), ("ramp", RAMP)]
     })
     write("fuzz_host_session", SESSIONS)
     for target, inputs in REGRESSION_INPUTS.items():

@@ -174,5 +174,6 @@ struct PanelInfo {
     std::int32_t height;
     std::int32_t reserved[6];
 };
+static_assert(sizeof(PanelInfo) == 32, "eight 32-bit words on every build");
 
 } // namespace vl::host

@@ -12,4 +12,6 @@ struct PanelInfo {
     // further host-owned words follow; the editor does not look at them
 };
 
+static_assert(sizeof(PanelInfo) == 8, "the two 32-bit words the editor reads");
+
 } // namespace vl

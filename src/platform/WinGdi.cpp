@@ -32,6 +32,25 @@ DeviceState* stateOf(HandleTable& table, HDC dc) {
     return object ? &object->dc : nullptr;
 }
 
+// One setting of a device context swapped under the lock; `failure` when dc names none.
+template <typename Field>
+Field exchangeSetting(HDC dc, Field DeviceState::*setting, Field value, Field failure) {
+    HandleTable& table = HandleTable::instance();
+    Guard guard(table.lock());
+    DeviceState* state = stateOf(table, dc);
+    if (!state) return failure;
+    const Field previous = state->*setting;
+    state->*setting = value;
+    return previous;
+}
+
+template <typename Field> Field readSetting(HDC dc, Field DeviceState::*setting, Field failure) {
+    HandleTable& table = HandleTable::instance();
+    Guard guard(table.lock());
+    const DeviceState* state = stateOf(table, dc);
+    return state ? state->*setting : failure;
+}
+
 template <typename Handle> Handle create(const GdiObject& object) {
     HandleTable& table = HandleTable::instance();
     Guard guard(table.lock());
@@ -175,64 +194,32 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    DeviceState* state = stateOf(table, dc);
-    if (!state) return CLR_INVALID;
-    const COLORREF previous = state->textColour;
-    state->textColour = colour;
-    return previous;
+    return exchangeSetting(dc, &DeviceState::textColour, colour, COLORREF(CLR_INVALID));
 }
 
 COLORREF GetTextColor(HDC dc) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    const DeviceState* state = stateOf(table, dc);
-    return state ? state->textColour : CLR_INVALID;
+    return readSetting(dc, &DeviceState::textColour, COLORREF(CLR_INVALID));
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    DeviceState* state = stateOf(table, dc);
-    if (!state) return CLR_INVALID;
-    const COLORREF previous = state->backgroundColour;
-    state->backgroundColour = colour;
-    return previous;
+    return exchangeSetting(dc, &DeviceState::backgroundColour, colour, COLORREF(CLR_INVALID));
 }
 
 int SetBkMode(HDC dc, int mode) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    DeviceState* state = stateOf(table, dc);
-    if (!state || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    const int previous = state->backgroundMode;
-    state->backgroundMode = mode;
-    return previous;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return exchangeSetting(dc, &DeviceState::backgroundMode, mode, 0);
 }
 
 int GetBkMode(HDC dc) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    const DeviceState* state = stateOf(table, dc);
-    return state ? state->backgroundMode : 0;
+    return readSetting(dc, &DeviceState::backgroundMode, 0);
 }
 
 UINT SetTextAlign(HDC dc, UINT align) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    DeviceState* state = stateOf(table, dc);
-    if (!state) return static_cast<UINT>(GDI_ERROR);
-    const UINT previous = state->textAlign;
-    state->textAlign = align;
-    return previous;
+    return exchangeSetting(dc, &DeviceState::textAlign, align, static_cast<UINT>(GDI_ERROR));
 }
 
 UINT GetTextAlign(HDC dc) {
-    HandleTable& table = HandleTable::instance();
-    Guard guard(table.lock());
-    const DeviceState* state = stateOf(table, dc);
-    return state ? state->textAlign : static_cast<UINT>(GDI_ERROR);
+    return readSetting(dc, &DeviceState::textAlign, static_cast<UINT>(GDI_ERROR));
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {

@@ -146,12 +146,17 @@ void Processor::reportPin(std::int32_t index, std::int32_t state) {
     if (info && info->plug >= 0) setPlugState(info->plug, state);
 }
 
-void Processor::setPlugState(std::int32_t plug, std::int32_t state) {
-    Event event = {};
-    event[host_event::stamp] = Word(clock());
+void Processor::makePlugStateEvent(Event& event, std::int32_t plug, std::int32_t state, Word stamp) {
+    for (Word& word : event) word = 0;
+    event[host_event::stamp] = stamp;
     event[host_event::type] = event_type::plugState;
     event[host_event::intValue] = Word(SignedWord(state));
     event[host_event::pointerValue] = Word(plug);
+}
+
+void Processor::setPlugState(std::int32_t plug, std::int32_t state) {
+    Event event;
+    makePlugStateEvent(event, plug, state, Word(clock()));
     post(event);
 }
 

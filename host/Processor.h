@@ -53,6 +53,8 @@ class Processor {
     // A plug-state event for the plug of pin, stamped with the current clock.
     void reportPin(std::int32_t pin, std::int32_t state);
     void setPlugState(std::int32_t plug, std::int32_t state);
+    // The words of a type-0 event: plug now has state.
+    static void makePlugStateEvent(Event& event, std::int32_t plug, std::int32_t state, Word stamp = 0);
     // Delivered now, or queued for the next stretch boundary while the processor is running a block.
     void post(const Event& event);
     // Queued for the clock due; a block is split where it falls.

@@ -58,10 +58,8 @@ TEST_F(Processing, AnEventInsideABlockSplitsTheBlockAtItsClock) {
     // The new text is in place; the processor learns of it at clock 256 + 100.
     instance->pins().setText(0, flatTopShape);
     p.pointTextPin(0);
-    Processor::Event event = {};
-    event[host_event::type] = event_type::plugState;
-    event[host_event::intValue] = plug_state::changed;
-    event[host_event::pointerValue] = 0;
+    Processor::Event event;
+    Processor::makePlugStateEvent(event, 0, plug_state::changed);
     p.schedule(event, 356);
 
     fill(p, 0.25f, 256);
@@ -114,10 +112,8 @@ TEST_F(Processing, AnEventTheModuleAddsReachesItAtTheNextStretchBoundary) {
     instance->pins().setText(0, flatTopShape);
     p.pointTextPin(0);
 
-    Processor::Event event = {};
-    event[host_event::type] = event_type::plugState;
-    event[host_event::intValue] = plug_state::changed;
-    event[host_event::pointerValue] = 0;
+    Processor::Event event;
+    Processor::makePlugStateEvent(event, 0, plug_state::changed);
     EXPECT_EQ(p.request(processor_request::addEvent, 0, 0, event, 0.0f), 1);
     event[host_event::intValue] = 99; // the host keeps its own copy
 

@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -24,19 +25,10 @@ constexpr Word directionOut = 1;
 constexpr Word shapeFlags = 0x8500;
 constexpr Word inputFlags = 1;
 
-// "VL wave shaper curve " followed by the number in lower-case hexadecimal, without leading zeros.
+// The number in lower-case hexadecimal without leading zeros: at most 29 characters.
 std::string tableName(SignedWord number) {
-    static const char digits[] = "0123456789abcdef";
-    std::uint32_t value = std::uint32_t(Word(number));
-    char hex[8];
-    int length = 0;
-    do {
-        hex[length++] = digits[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    std::string name = "VL wave shaper curve ";
-    while (length > 0)
-        name += hex[--length];
+    char name[40];
+    std::snprintf(name, sizeof name, "VL wave shaper curve %x", unsigned(std::uint32_t(Word(number))));
     return name;
 }
 

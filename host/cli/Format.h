@@ -1,7 +1,7 @@
 // Numbers for people to read, independent of the user's locale.
 #pragma once
 
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <iomanip>
 #include <locale>

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "editor/Gdi.h"
-#include "editor/PanelInfo.h"
 #include "editor/PanelPoint.h"
 #include "editor/PinAccessor.h"
-#include "entry/EditorHostRecord.h"
-#include "entry/WireFormat.h"
+#include "vl/vl_editor.h"
+#include "vl/vl_module.h"
 
 #include <cstdint>
 

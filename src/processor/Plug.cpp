@@ -1,7 +1,9 @@
 #include "processor/Plug.h"
 
-#include "processor/PlugState.h"
+#include "vl/vl_processor.h"
+
 #include "processor/ProcessorModule.h"
+#include <cstdint>
 
 namespace vl {
 
@@ -26,34 +28,34 @@ void Plug::init(ProcessorModule* newOwner, std::int32_t index, std::int32_t newD
     plugIndex = index;
     datatype = newDatatype;
     valuePtr = variable;
-    state = plugSteady;
+    state = VL_PLUG_STEADY;
     inlineValue = 0;
     if (variable) return;
     if (!hasInlineStorage(datatype)) return;
-    if (datatype == audioDatatype) inlineValue = Word(request(processor_request::plugBuffer, 0, nullptr));
+    if (datatype == audioDatatype) inlineValue = Word(request(VL_PROCESSOR_REQ_PLUG_BUFFER, 0, nullptr));
     valuePtr = &inlineValue;
 }
 
 void Plug::setState(std::int32_t newState) {
     state = newState;
     if (owner) owner->onPlugStateChange(*this);
-    if (newState == plugChanged) state = plugSteady;
+    if (newState == VL_PLUG_CHANGED) state = VL_PLUG_STEADY;
 }
 
 SignedWord Plug::sendState(SignedWord clock, std::int32_t newState) {
-    return request(processor_request::plugState, newState, reinterpret_cast<void*>(clock));
+    return request(VL_PROCESSOR_REQ_PLUG_STATE, newState, reinterpret_cast<void*>(clock));
 }
 
 bool Plug::plugQuery1() {
-    return request(processor_request::plugQuery1, 0, nullptr) != 0;
+    return request(VL_PROCESSOR_REQ_PLUG_QUERY_1, 0, nullptr) != 0;
 }
 
 SignedWord Plug::plugRequest4(void* p, std::int32_t v) {
-    return request(processor_request::plugRequest4, v, p);
+    return request(VL_PROCESSOR_REQ_PLUG_REQUEST_4, v, p);
 }
 
 float Plug::currentSample() {
-    SignedWord start = request(processor_request::plugBufferStart, 0, nullptr);
+    SignedWord start = request(VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK, 0, nullptr);
     SignedWord now = owner ? owner->getSampleClock() : 0;
     const float* buffer = valuePtr ? *static_cast<float* const*>(valuePtr) : nullptr;
     return buffer ? buffer[now - start] : 0.0f;

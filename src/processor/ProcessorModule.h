@@ -3,16 +3,16 @@
 // routine, delivers host events and offers typed requests back to the host. It does no audio work itself.
 #pragma once
 
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
 #include "processor/Plug.h"
-#include "processor/ProcessRoutine.h"
+#include "vl/vl_processor.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace vl {
+
+// Two routines are the same when their entries match and, unless the entry is null, the other words too.
+bool sameRoutine(const ProcessRoutine& a, const ProcessRoutine& b);
 
 class ProcessorModule {
   public:

@@ -1,8 +1,10 @@
 #include "processor/WaveshaperProcessor.h"
 
 #include "curve/ShapeText.h"
-#include "processor/PlugState.h"
+#include "vl/vl_processor.h"
+
 #include "processor/TransferTable.h"
+#include <cstdint>
 
 #include <emmintrin.h>
 
@@ -85,8 +87,8 @@ void WaveshaperProcessor::open() {
 }
 
 bool WaveshaperProcessor::shareTransferTable() {
-    const std::string name = tableName(callHost(processor_request::tableNumber));
-    const SignedWord answer = callHost(processor_request::sharedBlock, reinterpret_cast<SignedWord>(&table),
+    const std::string name = tableName(callHost(VL_PROCESSOR_REQ_TABLE_NUMBER));
+    const SignedWord answer = callHost(VL_PROCESSOR_REQ_SHARED_BLOCK, reinterpret_cast<SignedWord>(&table),
                                        transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
     return answer != 0;
 }
@@ -116,7 +118,7 @@ void WaveshaperProcessor::buildTransferTable() {
 }
 
 void WaveshaperProcessor::selectProcessRoutine() {
-    if (inputState() == plugStreaming) {
+    if (inputState() == VL_PLUG_STREAMING) {
         setProcessRoutine(ProcessRoutine{&processInterpolated, 0, 0, 0});
         return;
     }
@@ -126,12 +128,12 @@ void WaveshaperProcessor::selectProcessRoutine() {
 
 void WaveshaperProcessor::refreshOutput() {
     selectProcessRoutine();
-    if (inputState() != plugStreaming) sendOutputState(plugChanged);
+    if (inputState() != VL_PLUG_STREAMING) sendOutputState(VL_PLUG_CHANGED);
 }
 
 // The plugs exist only when the host counted them; a host that counted fewer leaves these out.
 std::int32_t WaveshaperProcessor::inputState() {
-    return plugCount() > inputPlug ? getPlug(inputPlug).getState() : plugSteady;
+    return plugCount() > inputPlug ? getPlug(inputPlug).getState() : VL_PLUG_STEADY;
 }
 
 void WaveshaperProcessor::sendOutputState(std::int32_t state) {
@@ -218,7 +220,7 @@ void VL_CDECL WaveshaperProcessor::processCountdown(void* object, std::int32_t o
     auto* self = static_cast<WaveshaperProcessor*>(object);
     // Saturating, so that the count cannot wrap back to a large positive value after hours of countdown.
     self->countdown = subtractSaturating(self->countdown, count);
-    if (self->countdown <= 0) self->callHost(processor_request::outputSettled);
+    if (self->countdown <= 0) self->callHost(VL_PROCESSOR_REQ_OUTPUT_SETTLED);
 }
 
 } // namespace vl

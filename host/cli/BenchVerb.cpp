@@ -1,8 +1,8 @@
 #include "host/cli/BenchVerb.h"
 
+#include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
-#include "host/cli/Format.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "host/cli/InfoVerb.h"
 
+#include "host/Format.h"
 #include "host/Host.h"
-#include "host/cli/Format.h"
 
 #include <iostream>
 

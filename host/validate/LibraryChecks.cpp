@@ -4,8 +4,8 @@
 #include "host/validate/ExportTable.h"
 #include "host/validate/RawHost.h"
 
+#include "host/Format.h"
 #include "host/ModuleText.h"
-#include "host/cli/Format.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +19,7 @@ constexpr Word marker = Word(0x5A5A5A5A);
 std::string words(const Word* record, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += (i ? " " : "") + cli::hex(record[i]);
+        text += (i ? " " : "") + hex(record[i]);
     return text;
 }
 
@@ -56,8 +56,7 @@ Outcome moduleZeroIsDescribed(Context& context) {
         textAt(record[VL_WORD_INDEX(ModuleProperties, about)], 4096).empty())
         return fail("word 2 holds no author credit text");
     if (record[VL_WORD_INDEX(ModuleProperties, reserved3)] != marker)
-        return fail("word 3 was overwritten with " +
-                    cli::hex(record[VL_WORD_INDEX(ModuleProperties, reserved3)]));
+        return fail("word 3 was overwritten with " + hex(record[VL_WORD_INDEX(ModuleProperties, reserved3)]));
     if (record[VL_WORD_INDEX(ModuleProperties, flags)] != 384)
         return fail("flags read " + std::to_string(record[VL_WORD_INDEX(ModuleProperties, flags)]) +
                     ", expected 384");
@@ -88,7 +87,7 @@ Outcome otherModulesAreRefused(Context& context) {
                             std::to_string(w) + ": " + words(record, VL_RECORD_WORDS(ModuleProperties)));
         if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != 2190)
             return fail("getModuleProperties(" + std::to_string(index) + ") left word 5 at " +
-                        cli::hex(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) + ", expected 2190");
+                        hex(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) + ", expected 2190");
     }
     return pass();
 }
@@ -157,8 +156,8 @@ Outcome processorRecordsAreFilled(Context& context) {
             problem = "opcode 13 answered the record " + words(reply, 4) + ", expected 1, " +
                       std::to_string(4 * sizeof(Word)) + ", an address, 0";
         else if (routine[0] != r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)])
-            problem = "the routine that opcode 13 names starts with " + cli::hex(routine[0]) +
-                      ", not with word 6 " + cli::hex(r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)]);
+            problem = "the routine that opcode 13 names starts with " + hex(routine[0]) +
+                      ", not with word 6 " + hex(r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)]);
         if (problem) break;
         replies.push_back(reply);
         routines.push_back(routine);
@@ -297,8 +296,8 @@ Outcome firstOpenAsksForTheTable(Context& context) {
             return fail("with table number " + std::to_string(c.number) + " request 20 names the table \"" +
                         made[1].text + "\", expected \"" + c.name + "\"");
         if (!share.index || share.value != 514 || share.opt != -1.0f)
-            return fail("request 20 passed index " + cli::hex(Word(share.index)) + ", value " +
-                        std::to_string(share.value) + ", opt " + cli::fixed(share.opt, 3) +
+            return fail("request 20 passed index " + hex(Word(share.index)) + ", value " +
+                        std::to_string(share.value) + ", opt " + fixed(share.opt, 3) +
                         "; expected a variable's address, 514 and -1");
         if (routine == 0) return fail("after open word 6 holds no routine");
     }

@@ -3,6 +3,7 @@
 #include "host/cli/BenchVerb.h"
 #include "host/cli/InfoVerb.h"
 #include "host/cli/PanelVerb.h"
+#include "host/cli/PlayVerb.h"
 #include "host/cli/ProcessVerb.h"
 #include "host/cli/ValidateVerb.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     verbs.push_back(std::make_unique<InfoVerb>());
     verbs.push_back(std::make_unique<ProcessVerb>());
     verbs.push_back(std::make_unique<PanelVerb>());
+    verbs.push_back(std::make_unique<PlayVerb>());
     verbs.push_back(std::make_unique<BenchVerb>());
     verbs.push_back(std::make_unique<ValidateVerb>());
     for (auto& verb : verbs)

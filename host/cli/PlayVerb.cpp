@@ -1,0 +1,103 @@
+#include "host/cli/PlayVerb.h"
+
+#include "host/PanelArguments.h"
+#include "host/Signal.h"
+#include "host/play/PlayWindow.h"
+
+#if !defined(_WIN32)
+#include "host/cli/SoundFile.h"
+#endif
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vl::host::cli {
+namespace {
+
+// The tone that process plays when given no file, so that both verbs play the same thing.
+constexpr double toneRate = 44100.0;
+constexpr double toneSeconds = 2.0;
+constexpr std::int32_t toneChannels = 2;
+
+std::string readShapeText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("'" + path + "': cannot read shape file");
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string shape = text.str();
+    while (!shape.empty() && std::isspace(static_cast<unsigned char>(shape.back())))
+        shape.pop_back();
+    return shape;
+}
+
+} // namespace
+
+void PlayVerb::add(CLI::App& app) {
+    CLI::App* verb = addCommand(app, "play",
+                                "Open the editor in a live window and play the input through the module; "
+                                "Space bypass, R reset, S save, Esc quit");
+#if !defined(_WIN32)
+    verb->add_option("--in", inPath, "Sound file to play, looped (default: a generated test tone)")
+        ->check(CLI::ExistingFile);
+#endif
+    auto* text = verb->add_option("--shape", shape, "Shape text of pin 0 before the editor opens");
+    auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
+    text->excludes(file);
+    verb->add_option("--size", size, "Window size WxH in pixels")
+        ->check([](const std::string& value) {
+            return parsePanelSize(value) ? std::string() : "expected WxH, e.g. 400x300";
+        })
+        ->capture_default_str();
+    verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
+        ->check(CLI::Range(-120.0, 60.0))
+        ->capture_default_str();
+    verb->add_option("--block", block, "Block size in samples (also the audio device's buffer)")
+        ->check(CLI::Range(16, 8192))
+        ->capture_default_str();
+    verb->add_option("--device", device, "Audio device name (default: the system's)");
+    verb->add_flag("--no-audio", noAudio, "Open the window without sound");
+    verb->add_flag("--bypass", bypass, "Start with bypass on");
+    verb->add_option("--save-shape", saveShapePath,
+                     "File that S writes the shape text to (default: print it)");
+    verb->add_option("--seconds", seconds, "End the run after this many seconds of sound")
+        ->check(CLI::Range(0.0, 86400.0));
+}
+
+int PlayVerb::run() {
+    play::PlaySettings settings;
+    settings.startShape = !shape.empty() ? shape : !shapeFile.empty() ? readShapeText(shapeFile) : "";
+    settings.panel = *parsePanelSize(size);
+    settings.audio.blockSize = block;
+    settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));
+    settings.bypass = bypass;
+    settings.saveShapePath = saveShapePath;
+#if !defined(_WIN32)
+    if (!inPath.empty()) {
+        SoundFile sound = SoundFile::openRead(inPath);
+        settings.audio.channels = sound.channels();
+        settings.audio.sampleRate = float(sound.sampleRate());
+        std::vector<float> frames(std::size_t(sound.frames()) * std::size_t(sound.channels()));
+        std::int64_t got = sound.read(frames.data(), sound.frames());
+        frames.resize(std::size_t(got) * std::size_t(sound.channels()));
+        settings.input = std::move(frames);
+    }
+#endif
+    if (settings.input.empty()) {
+        settings.audio.channels = toneChannels;
+        settings.audio.sampleRate = float(toneRate);
+        settings.input = testTone(toneChannels, std::int32_t(std::llround(toneSeconds * toneRate)), toneRate);
+    }
+
+    auto lib = ModuleLibrary::load(library);
+    play::PlaySession session(*lib, std::move(settings));
+    play::PlayWindowOptions options;
+    options.device = device;
+    options.noAudio = noAudio;
+    options.seconds = seconds;
+    return play::runPlayWindow(session, options);
+}
+
+} // namespace vl::host::cli

@@ -1,0 +1,115 @@
+#include "host/play/PlaySession.h"
+
+#include "host/Format.h"
+#include "host/PanelCanvas.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+namespace vl::host::play {
+namespace {
+
+std::string dbfs(float peak) {
+    if (!(peak > 0.0f)) return "-inf dBFS";
+    return fixed(20.0 * std::log10(double(peak)), 1) + " dBFS";
+}
+
+} // namespace
+
+PlaySession::PlaySession(const ModuleLibrary& library, PlaySettings settings)
+    : config(std::move(settings)), host(library), name(library.description().name) {
+    shown = host.newInstance();
+    if (!config.startShape.empty()) shown->writePinText(0, config.startShape);
+    shown->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds, as in panel
+    panel = &shown->createEditor();
+    panel->setPanelSize(config.panel.width, config.panel.height);
+    panel->initialise();
+    startText = shown->pins().text(0);
+    sent = startText;
+    live = std::make_unique<RealtimeRunner>(host, config.audio, std::move(config.input), startText);
+    live->setBypass(config.bypass);
+}
+
+PlaySession::~PlaySession() {
+    live.reset();
+    shown.reset();
+}
+
+PanelSize PlaySession::panelSize() const {
+    return {panel->panel().width, panel->panel().height};
+}
+
+void PlaySession::forwardPin() {
+    const std::string& text = shown->pins().text(0);
+    if (text == sent) return;
+    sent = text;
+    live->writePinText(0, text);
+}
+
+void PlaySession::mouseDown(std::int32_t x, std::int32_t y) {
+    panel->mouseDown(x, y);
+    forwardPin();
+}
+
+void PlaySession::mouseMove(std::int32_t x, std::int32_t y) {
+    panel->mouseMove(x, y);
+    forwardPin();
+}
+
+void PlaySession::mouseUp(std::int32_t x, std::int32_t y) {
+    panel->mouseUp(x, y);
+    forwardPin();
+}
+
+void PlaySession::resize(std::int32_t width, std::int32_t height) {
+    if (width == panel->panel().width && height == panel->panel().height) return;
+    panel->setPanelSize(width, height);
+}
+
+PanelPicture PlaySession::paint() {
+    return paintPanel(*panel);
+}
+
+void PlaySession::toggleBypass() {
+    live->setBypass(!live->bypass());
+}
+
+void PlaySession::reset() {
+    shown->writePinText(0, startText);
+    forwardPin();
+}
+
+void PlaySession::saveShape() {
+    if (config.saveShapePath.empty()) {
+        std::cout << shape() << std::endl;
+        return;
+    }
+    std::ofstream file(config.saveShapePath, std::ios::binary | std::ios::trunc);
+    file << shape() << "\n";
+    if (file.flush())
+        std::cerr << "vlhost: wrote " << config.saveShapePath << "\n";
+    else
+        std::cerr << "vlhost: '" << config.saveShapePath << "': cannot write the shape text\n";
+}
+
+std::string PlaySession::shape() {
+    return shown->pins().text(0);
+}
+
+std::string PlaySession::status(bool playing) const {
+    std::string text = name;
+    if (playing) {
+        RealtimeLevels levels = live->levels();
+        text += "  in " + dbfs(levels.input) + "  out " + dbfs(levels.output);
+    }
+    text += live->bypass() ? "  bypass on" : "  bypass off";
+    return text;
+}
+
+void PlaySession::idle() {
+    live->collect();
+    forwardPin(); // a write that arrived other than through the mouse (a report back, a reset)
+}
+
+} // namespace vl::host::play

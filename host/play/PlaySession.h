@@ -1,0 +1,67 @@
+// What the live window shows and plays, apart from the window itself: the editor of one instance, driven
+// exactly as `vlhost panel --drag` drives it, and a real-time runner whose processors hear every pin text
+// the editor writes. Both window front ends (SDL natively, Win32 on Windows) call it from their window
+// thread only.
+#pragma once
+
+#include "host/Host.h"
+#include "host/PanelArguments.h"
+#include "host/PanelPicture.h"
+#include "host/RealtimeRunner.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vl::host::play {
+
+struct PlaySettings {
+    std::string startShape; // pin 0 before the editor opens; empty: the editor's own
+    PanelSize panel{400, 300};
+    RealtimeSettings audio;
+    std::vector<float> input; // interleaved, looped
+    bool bypass = false;
+    std::string saveShapePath; // where S writes the shape text; empty: standard output
+};
+
+class PlaySession {
+  public:
+    PlaySession(const ModuleLibrary& library, PlaySettings settings);
+    ~PlaySession();
+
+    const std::string& moduleName() const { return name; }
+    Editor& editor() { return *panel; }
+    RealtimeRunner& runner() { return *live; }
+    PanelSize panelSize() const;
+
+    // [window thread] The editor's dispatch, then the pin text on to the processors.
+    void mouseDown(std::int32_t x, std::int32_t y);
+    void mouseMove(std::int32_t x, std::int32_t y);
+    void mouseUp(std::int32_t x, std::int32_t y);
+    void resize(std::int32_t width, std::int32_t height); // the panel record takes the window's size
+    bool repaintWanted() const { return panel->repaintWanted(); }
+    PanelPicture paint(); // the editor's paint into a pixel buffer of the panel's size
+
+    void toggleBypass();
+    void reset();     // the shape that play started with, through the pin as the editor writes it
+    void saveShape(); // to the save path, or printed
+    std::string shape();
+    // "Waveshaper  in -6.0 dBFS  out -3.1 dBFS  bypass off", or without levels when nothing plays.
+    std::string status(bool playing) const;
+    // [window thread] Frees what the audio side handed back; call it every turn of the event loop.
+    void idle();
+
+  private:
+    void forwardPin();
+
+    PlaySettings config;
+    Host host;
+    std::string name;
+    std::unique_ptr<Instance> shown; // the editor's instance, set up as panel sets it up
+    Editor* panel = nullptr;
+    std::unique_ptr<RealtimeRunner> live;
+    std::string startText; // pin 0 once the editor has opened
+    std::string sent;      // the last text handed to the runner
+};
+
+} // namespace vl::host::play

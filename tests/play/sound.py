@@ -1,0 +1,47 @@
+"""Sound files as numpy arrays: what SDL's disk driver records and what vlhost process writes."""
+import struct
+
+import numpy as np
+
+
+def read_wav(path):
+    """Interleaved frames of a RIFF WAV file (PCM 16/24/32 or 32-bit float) as float32, and its rate."""
+    data = open(path, "rb").read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError(f"{path}: not a WAV file")
+    pos, fmt, samples = 12, None, None
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"fmt ":
+            tag, channels, rate = struct.unpack("<HHI", body[:8])
+            bits = struct.unpack("<H", body[14:16])[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack("<H", body[24:26])[0]
+            fmt = (tag, channels, rate, bits)
+        elif kind == b"data":
+            samples = body
+        pos += 8 + size + (size & 1)
+    tag, channels, rate, bits = fmt
+    if tag == 3 and bits == 32:
+        values = np.frombuffer(samples, dtype="<f4")
+    elif tag == 1 and bits == 16:
+        values = np.frombuffer(samples, dtype="<i2").astype(np.float32) / np.float32(32768)
+    else:
+        raise ValueError(f"{path}: unsupported sample format {fmt}")
+    return values.reshape(-1, channels), rate
+
+
+def read_recording(path, channels):
+    """What SDL's disk driver wrote: raw native-endian 32-bit floats, interleaved."""
+    return np.fromfile(path, dtype=np.float32).reshape(-1, channels)
+
+
+def strip_device_silence(recorded, block, played):
+    """The frames the callback played, without the whole silent device buffers that SDL may write before
+    the device is unpaused. Fails unless the rest is exactly the played count."""
+    lead = len(recorded) - played
+    assert lead >= 0 and lead % block == 0 and lead <= 2 * block, \
+        f"recorded {len(recorded)} frames, played {played}: not whole silent device buffers"
+    assert not np.any(recorded[:lead]), "frames before the first callback are not silent"
+    return recorded[lead:]

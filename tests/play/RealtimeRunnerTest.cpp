@@ -1,0 +1,338 @@
+// The real-time runner against the real module: what it plays equals block-by-block processing, pin texts
+// are heard from the next block, bypass passes the input, the audio side allocates nothing, and on an SDL
+// audio device (its disk driver) a stream of pin writes plays without a dropped block.
+#include "host/RealtimeRunner.h"
+#include "host/Signal.h"
+
+#if defined(VL_COUNT_ALLOCATIONS)
+#include "host/validate/AllocationCounter.h"
+#endif
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace vl::host {
+namespace {
+
+const std::string bent = "(-5.0,-5.0)(-4.0,-4.9)(-3.0,-4.5)(-2.0,-3.5)(-1.0,-2.0)(0.0,0.0)(1.0,2.0)(2.0,3.5)"
+                         "(3.0,4.5)(4.0,4.9)(5.0,5.0)";
+const std::string steep = "(-5.0,-5.0)(-4.0,-5.0)(-3.0,-5.0)(-2.0,-5.0)(-1.0,-4.0)(0.0,0.0)(1.0,4.0)(2.0,5.0)"
+                          "(3.0,5.0)(4.0,5.0)(5.0,5.0)";
+
+struct Fixture {
+    std::unique_ptr<ModuleLibrary> library = ModuleLibrary::load(VL_MODULE_PATH);
+    Host host{*library};
+};
+
+RealtimeSettings stereo(std::int32_t block, float gain = 1.0f) {
+    RealtimeSettings settings;
+    settings.channels = 2;
+    settings.sampleRate = 48000.0f;
+    settings.blockSize = block;
+    settings.gain = gain;
+    return settings;
+}
+
+// What vlhost process plays: the input looped, block by block through an instance of its own, the text
+// of pin 0 changed to texts[k] before block changes[k].
+std::vector<float> processed(Host& host, const RealtimeSettings& settings, const std::vector<float>& input,
+                             std::size_t blocks, const std::vector<std::string>& texts,
+                             const std::vector<std::size_t>& changes) {
+    auto instance = host.newInstance();
+    instance->writePinText(0, texts[0]);
+    const std::size_t width = std::size_t(settings.channels), block = std::size_t(settings.blockSize);
+    for (std::size_t c = 0; c < width; ++c)
+        instance->addProcessor(settings.sampleRate, settings.blockSize);
+    instance->setStreaming(true);
+    std::vector<float> out;
+    std::size_t position = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t k = 1; k < texts.size(); ++k)
+            if (changes[k] == b) instance->writePinText(0, texts[k]);
+        for (std::size_t f = 0; f < block; ++f) {
+            for (std::size_t c = 0; c < width; ++c)
+                instance->processors()[c]->input()[f] = input[position + c] * settings.gain;
+            position = (position + width) % input.size();
+        }
+        instance->run(settings.blockSize);
+        for (std::size_t f = 0; f < block; ++f)
+            for (std::size_t c = 0; c < width; ++c)
+                out.push_back(instance->processors()[c]->output()[f]);
+    }
+    return out;
+}
+
+std::vector<float> render(RealtimeRunner& runner, std::size_t frames, std::size_t bufferFrames) {
+    std::vector<float> out(frames * std::size_t(runner.settings().channels));
+    for (std::size_t done = 0; done < frames; done += bufferFrames) {
+        std::size_t n = std::min(bufferFrames, frames - done);
+        runner.render(out.data() + done * std::size_t(runner.settings().channels), std::int32_t(n));
+    }
+    return out;
+}
+
+TEST(SpscQueue, HandsValuesOverInOrderAndRefusesWhenFull) {
+    SpscQueue<int, 4> queue;
+    int value = 0;
+    EXPECT_FALSE(queue.pop(value));
+    EXPECT_TRUE(queue.push(1));
+    EXPECT_TRUE(queue.push(2));
+    EXPECT_TRUE(queue.push(3));
+    EXPECT_FALSE(queue.push(4)); // one slot stays empty
+    for (int expected : {1, 2, 3}) {
+        ASSERT_TRUE(queue.pop(value));
+        EXPECT_EQ(value, expected);
+    }
+    EXPECT_FALSE(queue.pop(value));
+    EXPECT_TRUE(queue.push(5)); // the indices wrap
+    ASSERT_TRUE(queue.pop(value));
+    EXPECT_EQ(value, 5);
+}
+
+TEST(RealtimeRunner, PlaysExactlyWhatBlockByBlockProcessingGivesForAnyDeviceBufferSize) {
+    Fixture f;
+    const RealtimeSettings settings = stereo(256, 0.7f);
+    std::vector<float> tone = testTone(2, 3000, 48000.0); // shorter than the run: it loops
+    std::vector<float> expected = processed(f.host, settings, tone, 12, {bent}, {0});
+    for (std::size_t buffer : {256u, 100u, 1u, 1000u, 3072u}) {
+        SCOPED_TRACE("device buffer of " + std::to_string(buffer) + " frames");
+        RealtimeRunner runner(f.host, settings, tone, bent);
+        EXPECT_EQ(render(runner, 12 * 256, buffer), expected);
+        EXPECT_EQ(runner.blocksRun(), 12u);
+        EXPECT_EQ(runner.framesPlayed(), 12u * 256u);
+    }
+}
+
+TEST(RealtimeRunner, HearsAPinWriteFromTheStartOfTheNextBlock) {
+    Fixture f;
+    const RealtimeSettings settings = stereo(256);
+    std::vector<float> tone = testTone(2, 48000, 48000.0);
+    RealtimeRunner runner(f.host, settings, tone, bent);
+    std::vector<float> played = render(runner, 3 * 256 + 100, 100); // block 3 already run in part
+    runner.writePinText(0, steep);
+    std::vector<float> rest = render(runner, 5 * 256 - 100, 100);
+    played.insert(played.end(), rest.begin(), rest.end());
+    EXPECT_EQ(played, processed(f.host, settings, tone, 8, {bent, steep}, {0, 4}));
+    EXPECT_EQ(runner.textsApplied(), 1u);
+    EXPECT_EQ(runner.firstTextFrame(), 4u * 256u);
+}
+
+TEST(RealtimeRunner, BypassPlaysTheInputAfterTheGainAndTheProcessorsRunOnUnheard) {
+    Fixture f;
+    const RealtimeSettings settings = stereo(64, 0.5f);
+    std::vector<float> tone = testTone(2, 4800, 48000.0);
+    RealtimeRunner runner(f.host, settings, tone, steep);
+    runner.setBypass(true);
+    std::vector<float> played = render(runner, 640, 64);
+    for (std::size_t i = 0; i < played.size(); ++i)
+        ASSERT_EQ(played[i], tone[i] * 0.5f) << "sample " << i;
+    runner.setBypass(false);
+    std::vector<float> after = render(runner, 640, 64);
+    std::vector<float> expected = processed(f.host, settings, tone, 20, {steep}, {0});
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), expected.begin() + 1280));
+}
+
+TEST(RealtimeRunner, KeepsTheNewestTextWhenTheHandOverIsFull) {
+    Fixture f;
+    RealtimeRunner runner(f.host, stereo(32), testTone(2, 4800, 48000.0), bent);
+    int refused = 0;
+    for (int i = 0; i < 500; ++i)
+        refused +=
+            runner.writePinText(0, i % 2 ? steep : bent + std::string(std::size_t(i % 7), ' ')) ? 0 : 1;
+    EXPECT_GT(refused, 0);
+    render(runner, 32, 32); // takes what the hand-over holds
+    runner.collect();       // hands back the old texts, sends the one that waited
+    render(runner, 32, 32);
+    std::vector<float> played = render(runner, 32 * 4, 32);
+    std::vector<float> expected = processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 6, {steep}, {0});
+    EXPECT_TRUE(
+        std::equal(played.begin(), played.end(), expected.begin() + 2 * 32 * 2)); // the last text, 499: steep
+}
+
+#if defined(VL_COUNT_ALLOCATIONS)
+// What the module itself allocates when told that its shape changed: one processor's plug-state handler,
+// counted outside any runner.
+validate::AllocationCount moduleShapeChange(Host& host) {
+    auto instance = host.newInstance();
+    instance->writePinText(0, steep);
+    Processor& processor = instance->addProcessor(48000.0f, 256);
+    validate::startCountingAllocations();
+    processor.reportPin(0, VL_PLUG_CHANGED);
+    return validate::stopCountingAllocations();
+}
+
+TEST(RealtimeRunner, TheAudioSideAllocatesNothingOfItsOwnAcrossARunWithDrags) {
+    Fixture f;
+    const validate::AllocationCount module = moduleShapeChange(f.host);
+    auto shown = f.host.newInstance();
+    Editor& editor = shown->createEditor();
+    editor.setPanelSize(200, 100);
+    editor.initialise();
+    RealtimeRunner runner(f.host, stereo(256), testTone(2, 48000, 48000.0), shown->pins().text(0));
+    std::vector<float> buffer(256 * 2);
+    long allocations = 0, releases = 0;
+    std::uint64_t heard = 0;
+    editor.mouseDown(100, 50);
+    for (int step = 0; step < 200; ++step) {
+        if (step % 3) { // two blocks of three follow a drag step, the third plays on unchanged
+            editor.mouseMove(100 + step % 40, 50 - step % 30); // the window side: may allocate
+            runner.writePinText(0, shown->pins().text(0));
+        }
+        std::uint64_t before = runner.textsApplied();
+        validate::startCountingAllocations();
+        runner.render(buffer.data(), 256); // the audio side
+        validate::AllocationCount count = validate::stopCountingAllocations();
+        std::uint64_t texts = runner.textsApplied() - before;
+        heard += texts;
+        // Each processor's own handler of the shape change is the module's business; the rest is ours.
+        allocations += count.allocations - long(texts) * 2 * module.allocations;
+        releases += count.releases - long(texts) * 2 * module.releases;
+    }
+    editor.mouseUp(139, 21);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(releases, 0);
+    EXPECT_GT(heard, 100u);
+    std::printf("[ figures  ] %llu pin texts heard; the module's shape-change handler allocates %ld and "
+                "releases %ld per processor and text, on the audio thread\n",
+                static_cast<unsigned long long>(heard), module.allocations, module.releases);
+}
+#endif
+
+// An SDL audio device on its disk driver, which writes every buffer the callback fills to a file.
+class DiskDevice {
+  public:
+    DiskDevice(RealtimeRunner& runner, const std::string& file, bool realTime) : runner(runner) {
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        if (realTime)
+            unsetenv("SDL_DISKAUDIODELAY"); // paced at the buffer's duration
+        else
+            SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{}, have{};
+        want.freq = int(runner.settings().sampleRate);
+        want.format = AUDIO_F32SYS;
+        want.channels = Uint8(runner.settings().channels);
+        want.samples = Uint16(runner.settings().blockSize);
+        want.callback = &DiskDevice::fill;
+        want.userdata = this;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device) SDL_PauseAudioDevice(device, 0);
+    }
+    ~DiskDevice() { stop(); }
+    bool open() const { return device != 0; }
+    void stop() {
+        if (device) SDL_CloseAudioDevice(device);
+        device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    // Time the callback spent per call, in microseconds.
+    double meanMicroseconds() const { return calls ? double(totalNs) / double(calls) / 1000.0 : 0.0; }
+    double maxMicroseconds() const { return double(maxNs) / 1000.0; }
+
+  private:
+    // [audio thread] the runner, timed from outside.
+    static void SDLCALL fill(void* user, Uint8* stream, int bytes) {
+        auto* self = static_cast<DiskDevice*>(user);
+        auto start = std::chrono::steady_clock::now();
+        self->runner.render(reinterpret_cast<float*>(stream),
+                            bytes / int(sizeof(float)) / self->runner.settings().channels);
+        long long ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        self->totalNs += ns;
+        self->maxNs = std::max(self->maxNs, ns);
+        ++self->calls;
+    }
+
+    RealtimeRunner& runner;
+    SDL_AudioDeviceID device = 0;
+    long long totalNs = 0, maxNs = 0, calls = 0;
+};
+
+std::uintmax_t fileFrames(const std::string& path, int channels) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return std::uintmax_t(file.tellg()) / (sizeof(float) * std::size_t(channels));
+}
+
+TEST(RealtimeRunnerOnADevice, PlaysTenThousandPinWritesAtBlock32WithoutADroppedBlock) {
+    Fixture f;
+    const std::string file = testing::TempDir() + "runner-stress.raw";
+    RealtimeRunner runner(f.host, stereo(32), testTone(2, 48000, 48000.0), bent);
+    DiskDevice device(runner, file, false);
+    ASSERT_TRUE(device.open()) << SDL_GetError();
+    // As a drag would send them, but faster: one text for every block the device asks for.
+    for (int i = 0; i < 10000; ++i) {
+        std::uint64_t block = runner.blocksRun();
+        runner.writePinText(0, i % 2 ? steep : bent);
+        while (runner.blocksRun() == block)
+            std::this_thread::yield();
+    }
+    while (runner.textsApplied() < 10000u)
+        std::this_thread::yield();
+    runner.collect();
+    device.stop();
+    runner.collect();
+    EXPECT_EQ(runner.textsApplied(), 10000u); // none had to wait for a full hand-over
+    EXPECT_EQ(runner.framesPlayed(), runner.blocksRun() * 32u);
+    // Every frame the callback played reached the device's file, and SDL wrote nothing else
+    // (a device buffer of silence may come first, written before the device is unpaused).
+    std::uintmax_t recorded = fileFrames(file, 2);
+    EXPECT_GE(recorded, runner.framesPlayed());
+    EXPECT_LE(recorded - runner.framesPlayed(), 64u);
+    EXPECT_EQ((recorded - runner.framesPlayed()) % 32, 0u);
+    std::printf("[ figures  ] 10000 pin writes heard, %llu frames in %llu blocks of 32, "
+                "callback %.1f us mean, %.1f us max per block of %.1f us\n",
+                static_cast<unsigned long long>(runner.framesPlayed()),
+                static_cast<unsigned long long>(runner.blocksRun()), device.meanMicroseconds(),
+                device.maxMicroseconds(), 32.0 / 48.0 * 1000.0);
+    std::remove(file.c_str());
+}
+
+TEST(RealtimeRunnerOnADevice, HearsEachPinWriteInTheNextBlockItRuns) {
+    Fixture f;
+    const std::string file = testing::TempDir() + "runner-latency.raw";
+    RealtimeRunner runner(f.host, stereo(256), testTone(2, 48000, 48000.0), bent);
+    DiskDevice device(runner, file, true);
+    ASSERT_TRUE(device.open()) << SDL_GetError();
+    while (runner.blocksRun() < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    double worstMs = 0.0, totalMs = 0.0;
+    std::uint64_t worstBlocks = 0;
+    const int writes = 30;
+    for (int i = 0; i < writes; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(7000 + 331 * i)); // anywhere in a block
+        std::uint64_t before = runner.blocksRun();
+        auto written = std::chrono::steady_clock::now();
+        runner.writePinText(0, i % 2 ? steep : bent);
+        while (runner.textsApplied() < std::uint64_t(i + 1))
+            std::this_thread::yield();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count();
+        // The block that heard the text is the first one to start after the write.
+        std::uint64_t heardBlock = runner.lastTextFrame() / 256;
+        EXPECT_GE(heardBlock, before);
+        EXPECT_LE(heardBlock, before + 1); // a block may have started between the two reads
+        worstBlocks = std::max(worstBlocks, heardBlock - before);
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+    }
+    device.stop();
+    std::printf(
+        "[ figures  ] pin write to the block that hears it, block 256 at 48 kHz: at most %llu block(s) "
+        "later, %.2f ms mean, %.2f ms max (a block lasts %.2f ms); callback %.1f us mean, %.1f us max\n",
+        static_cast<unsigned long long>(worstBlocks), totalMs / writes, worstMs, 256.0 / 48.0,
+        device.meanMicroseconds(), device.maxMicroseconds());
+    std::remove(file.c_str());
+}
+
+} // namespace
+} // namespace vl::host

@@ -111,10 +111,11 @@ void RealtimeRunner::takeTexts() noexcept {
         // No processor points at the old text any more.
         if (current[std::size_t(next.pin)]) handedBack.push(current[std::size_t(next.pin)]);
         current[std::size_t(next.pin)] = next.text;
-        std::uint64_t frame = instance->clock();
-        if (applied.fetch_add(1, std::memory_order_acq_rel) == 0)
-            firstHeard.store(frame, std::memory_order_release);
-        lastHeard.store(frame, std::memory_order_release);
+        // The frames first, so that whoever sees the count also sees where the text was heard.
+        const std::uint64_t frame = instance->clock();
+        if (applied.load(std::memory_order_relaxed) == 0) firstHeard.store(frame, std::memory_order_relaxed);
+        lastHeard.store(frame, std::memory_order_relaxed);
+        applied.fetch_add(1, std::memory_order_release);
     }
 }
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# vlhost play's window under a virtual display, dragged with xdotool, against vlhost panel given the same
+# path: the printed shape text is the same, and the window's client area (captured with ImageMagick's import)
+# equals panel's picture pixel for pixel.
+# Usage: window-drag.sh VLHOST WORKDIR [PLAY_PREFIX...]   (run it under xvfb-run; PLAY_PREFIX runs play,
+# e.g. "wine", with VLHOST then vlhost.exe)
+set -euo pipefail
+vlhost=$1 work=$2
+shift 2
+prefix=("$@")
+for tool in xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "window-drag: $tool missing, skipped"; exit 77; }
+done
+mkdir -p "$work" && cd "$work"
+status=0
+
+# name, window size, drag path (press, moves, release)
+cases=(
+  "inside 200x100 100,50:105,48:110,45"
+  "leaving-the-window 200x100 100,50:150,40:230,30:260,20"
+  "larger-window 400x300 200,150:190,120:185,100"
+)
+
+for entry in "${cases[@]}"; do
+  read -r name size path <<<"$entry"
+  "${prefix[@]}" "$vlhost" play --size "$size" --no-audio >"$name.play.txt" 2>"$name.play.err" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head -n 1)
+  sleep 0.3 # the first paint
+  IFS=: read -ra points <<<"$path"
+  xdotool mousemove --window "$wid" ${points[0]/,/ } mousedown 1
+  for point in "${points[@]:1}"; do
+    xdotool mousemove --window "$wid" ${point/,/ }
+  done
+  xdotool mouseup 1
+  sleep 0.5 # the repaint after the release
+  import -window "$wid" "$name.window.png"
+  xdotool windowfocus --sync "$wid" key Escape
+  wait "$pid" || { echo "FAIL $name: play exited with $?"; cat "$name.play.err"; status=1; continue; }
+  "${prefix[@]}" "$vlhost" panel --size "$size" --drag "$path" --out "$name.panel.png" \
+    >"$name.panel.txt" 2>/dev/null
+  if ! diff <(tr -d '\r' <"$name.play.txt") <(tr -d '\r' <"$name.panel.txt") >/dev/null; then
+    echo "FAIL $name: play printed $(cat "$name.play.txt"), panel $(cat "$name.panel.txt")"
+    status=1
+  fi
+  differing=$(compare -metric AE "$name.window.png" "$name.panel.png" "$name.diff.png" 2>&1 || true)
+  if [ "$differing" != "0" ]; then
+    echo "FAIL $name: $differing pixels of the window differ from panel's picture (see $work/$name.diff.png)"
+    status=1
+  else
+    echo "ok   $name: same shape text, window equals panel's picture"
+  fi
+done
+
+# Keys: S saves the shape text, R puts back the starting shape, Space shows bypass in the title, Esc ends.
+start="(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,2.0)(2.0,3.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)"
+rm -f keys.saved.txt
+"${prefix[@]}" "$vlhost" play --size 200x100 --no-audio --shape "$start" --save-shape keys.saved.txt \
+  >keys.play.txt 2>keys.play.err &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head -n 1)
+sleep 0.3
+xdotool mousemove --window "$wid" 100 50 mousedown 1 mousemove --window "$wid" 100 30 mouseup 1
+xdotool windowfocus --sync "$wid" key s
+sleep 0.3
+saved=$(tr -d '\r' <keys.saved.txt 2>/dev/null || true)
+xdotool key space
+sleep 0.4
+title=$(xdotool getwindowname "$wid")
+xdotool key r key Escape
+wait "$pid" || true
+printed=$(tr -d '\r' <keys.play.txt)
+if [ -n "$saved" ] && [ "$saved" != "$start" ] && [ "$printed" = "$start" ] && [[ "$title" == *"bypass on"* ]]; then
+  echo "ok   keys: S saved the dragged shape, Space showed bypass on, R put back the starting shape"
+else
+  echo "FAIL keys: saved '$saved', title '$title', printed '$printed'"
+  status=1
+fi
+exit $status

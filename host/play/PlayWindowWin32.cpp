@@ -1,0 +1,186 @@
+#include "host/play/PlayWindow.h"
+
+#include "host/PanelCanvas.h"
+#include "host/play/WaveOut.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace vl::host::play {
+namespace {
+
+constexpr UINT_PTR tickTimer = 1;
+constexpr UINT tickMilliseconds = 15;
+constexpr int titleTicks = 7; // about a tenth of a second
+
+// The window's state, reached through GWLP_USERDATA.
+struct Win32Window {
+    PlaySession& session;
+    const PlayWindowOptions& options;
+    WaveOut* sound = nullptr;
+    bool pressed = false;
+    int ticks = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    // The editor's capture requests, honoured after every call that may have made one.
+    void followCapture(HWND window) {
+        bool wanted = session.editor().captured();
+        if (wanted && GetCapture() != window) SetCapture(window);
+        if (!wanted && !pressed && GetCapture() == window) ReleaseCapture();
+    }
+
+    void afterEditor(HWND window) {
+        followCapture(window);
+        if (session.repaintWanted()) InvalidateRect(window, nullptr, FALSE);
+    }
+
+    // The editor paints into a memory device context, which is then copied in one go: no flicker.
+    void paint(HWND window) {
+        PAINTSTRUCT ps;
+        HDC screen = BeginPaint(window, &ps);
+        PanelSize size = session.panelSize();
+        PanelCanvas canvas(size.width, size.height);
+        session.editor().paint(canvas.deviceContext());
+        BitBlt(screen, 0, 0, size.width, size.height, reinterpret_cast<HDC>(canvas.deviceContext()), 0, 0,
+               SRCCOPY);
+        EndPaint(window, &ps);
+    }
+
+    void tick(HWND window) {
+        session.idle();
+        if (session.repaintWanted()) InvalidateRect(window, nullptr, FALSE);
+        if (++ticks >= titleTicks) {
+            SetWindowTextA(window, session.status(sound != nullptr).c_str());
+            ticks = 0;
+        }
+        if (options.seconds > 0.0) {
+            double elapsed =
+                sound
+                    ? double(session.runner().framesPlayed()) / double(session.runner().settings().sampleRate)
+                    : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (elapsed >= options.seconds) DestroyWindow(window);
+        }
+    }
+};
+
+std::int32_t xOf(LPARAM l) {
+    return std::int32_t(short(LOWORD(l)));
+}
+std::int32_t yOf(LPARAM l) {
+    return std::int32_t(short(HIWORD(l)));
+}
+
+// [window thread]
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(l);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(window, message, w, l);
+    PlaySession& session = self->session;
+    try {
+        switch (message) {
+        case WM_ERASEBKGND: return 1; // the paint covers everything
+        case WM_PAINT: self->paint(window); return 0;
+        case WM_SIZE:
+            session.resize(LOWORD(l), HIWORD(l));
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!self->pressed) {
+                self->pressed = true;
+                SetCapture(window); // the press and its moves belong together, as on X
+                session.mouseDown(xOf(l), yOf(l));
+                self->afterEditor(window);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (self->pressed || session.editor().captured()) {
+                session.mouseMove(xOf(l), yOf(l));
+                self->afterEditor(window);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (self->pressed) {
+                self->pressed = false;
+                session.mouseUp(xOf(l), yOf(l));
+                self->afterEditor(window);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (l & (1 << 30)) return 0; // a repeat
+            switch (w) {
+            case VK_ESCAPE: DestroyWindow(window); return 0;
+            case VK_SPACE: session.toggleBypass(); return 0;
+            case 'R':
+                session.reset();
+                self->afterEditor(window);
+                return 0;
+            case 'S': session.saveShape(); return 0;
+            default: return 0;
+            }
+        case WM_TIMER:
+            if (w == tickTimer) self->tick(window);
+            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "vlhost: " << e.what() << "\n";
+        DestroyWindow(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+} // namespace
+
+int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    WNDCLASSA type{};
+    type.style = CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = windowProcedure;
+    type.hInstance = module;
+    type.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    type.lpszClassName = "vlhost play";
+    RegisterClassA(&type);
+
+    PanelSize size = session.panelSize();
+    RECT frame{0, 0, size.width, size.height};
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    AdjustWindowRect(&frame, style, FALSE);
+    Win32Window state{session, options};
+    HWND window = CreateWindowExA(0, type.lpszClassName, session.status(false).c_str(), style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, module, &state);
+    if (!window) {
+        std::cerr << "vlhost: no display (cannot create a window, error " << GetLastError() << ")\n";
+        return 1;
+    }
+
+    std::unique_ptr<WaveOut> sound;
+    if (!options.noAudio) {
+        std::string why;
+        sound = WaveOut::open(session.runner(), options.device, why);
+        if (!sound)
+            std::cerr << "vlhost: no audio device (" << why << "): the window works on without sound\n";
+    }
+    state.sound = sound.get();
+
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    SetTimer(window, tickTimer, tickMilliseconds, nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    sound.reset(); // the wave-out thread has stopped when this returns
+    std::cout << session.shape() << std::endl;
+    return 0;
+}
+
+} // namespace vl::host::play

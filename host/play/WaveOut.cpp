@@ -1,0 +1,103 @@
+#include "host/play/WaveOut.h"
+
+#include <windows.h>
+
+#include <mmsystem.h>
+
+#ifndef WAVE_FORMAT_IEEE_FLOAT
+#define WAVE_FORMAT_IEEE_FLOAT 3
+#endif
+
+namespace vl::host::play {
+namespace {
+
+constexpr int bufferCount = 3; // one playing, one queued, one being filled
+
+WAVEHDR& header(std::vector<unsigned char>& bytes) {
+    return *reinterpret_cast<WAVEHDR*>(bytes.data());
+}
+
+} // namespace
+
+std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, std::string& why) {
+    UINT id = WAVE_MAPPER;
+    if (!device.empty()) {
+        UINT count = waveOutGetNumDevs();
+        id = count; // none found
+        for (UINT i = 0; i < count; ++i) {
+            WAVEOUTCAPSA caps{};
+            if (waveOutGetDevCapsA(i, &caps, sizeof caps) == MMSYSERR_NOERROR && device == caps.szPname)
+                id = i;
+        }
+        if (id == count) {
+            why = "no device named '" + device + "'";
+            return nullptr;
+        }
+    }
+    const RealtimeSettings& settings = runner.settings();
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
+    format.nChannels = WORD(settings.channels);
+    format.nSamplesPerSec = DWORD(settings.sampleRate);
+    format.wBitsPerSample = 32;
+    format.nBlockAlign = WORD(format.nChannels * 4);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+
+    std::unique_ptr<WaveOut> out(new WaveOut(runner));
+    out->ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HWAVEOUT handle = nullptr;
+    MMRESULT result = waveOutOpen(&handle, id, &format, DWORD_PTR(out->ready), 0, CALLBACK_EVENT);
+    if (result != MMSYSERR_NOERROR) {
+        char text[MAXERRORLENGTH] = {};
+        waveOutGetErrorTextA(result, text, sizeof text);
+        why = text;
+        CloseHandle(out->ready);
+        out->ready = nullptr;
+        return nullptr;
+    }
+    out->device = handle;
+    const std::size_t samples = std::size_t(settings.blockSize) * std::size_t(settings.channels);
+    out->buffers.assign(bufferCount, std::vector<float>(samples, 0.0f));
+    out->headers.assign(bufferCount, std::vector<unsigned char>(sizeof(WAVEHDR), 0));
+    for (int i = 0; i < bufferCount; ++i) {
+        WAVEHDR& h = header(out->headers[std::size_t(i)]);
+        h.lpData = reinterpret_cast<LPSTR>(out->buffers[std::size_t(i)].data());
+        h.dwBufferLength = DWORD(samples * sizeof(float));
+        waveOutPrepareHeader(handle, &h, sizeof h);
+        h.dwFlags |= WHDR_DONE; // free to fill
+    }
+    out->thread = std::thread([raw = out.get()] { raw->run(); });
+    return out;
+}
+
+void WaveOut::run() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    auto handle = static_cast<HWAVEOUT>(device);
+    while (!stopping.load(std::memory_order_acquire)) {
+        for (auto& bytes : headers) {
+            WAVEHDR& h = header(bytes);
+            if (!(h.dwFlags & WHDR_DONE)) continue;
+            // The runner's part: no allocation, no lock, no system call. The hand-over to the device is ours.
+            runner.render(reinterpret_cast<float*>(h.lpData), runner.settings().blockSize);
+            h.dwFlags &= ~DWORD(WHDR_DONE);
+            waveOutWrite(handle, &h, sizeof h);
+        }
+        WaitForSingleObject(static_cast<HANDLE>(ready), 100);
+    }
+}
+
+WaveOut::~WaveOut() {
+    stopping.store(true, std::memory_order_release);
+    if (ready) SetEvent(static_cast<HANDLE>(ready));
+    if (thread.joinable()) thread.join();
+    auto handle = static_cast<HWAVEOUT>(device);
+    if (handle) {
+        waveOutReset(handle);
+        for (auto& bytes : headers)
+            waveOutUnprepareHeader(handle, &header(bytes), sizeof(WAVEHDR));
+        waveOutClose(handle);
+    }
+    if (ready) CloseHandle(static_cast<HANDLE>(ready));
+}
+
+} // namespace vl::host::play

@@ -124,9 +124,14 @@ VL_ASSERT_WORD(PinProperties, name, 3);
 VL_ASSERT_WORD(PinProperties, flags, 6);
 
 enum { VL_PIN_IN = 0, VL_PIN_OUT = 1 };
+/* Datatype numbers. A pin without a variable keeps a 16-, 8- or 32-bit value of its own inside its plug. */
 enum {
-    VL_PIN_TEXT = 1, /* variable holds the address of a NUL-terminated text */
-    VL_PIN_AUDIO = 5 /* variable holds the address of a block of 32-bit float samples */
+    VL_PIN_VALUE_16 = 0, /* a 16-bit value */
+    VL_PIN_TEXT = 1,     /* variable holds the address of a NUL-terminated text */
+    VL_PIN_VALUE_8 = 4,  /* an 8-bit value */
+    VL_PIN_AUDIO = 5,    /* variable holds the address of a block of 32-bit float samples */
+    VL_PIN_VALUE_32 = 6, /* a 32-bit value */
+    VL_PIN_VALUE_32B = 8 /* another 32-bit value */
 };
 /* Pin flag bits that the module's open looks at. */
 enum {

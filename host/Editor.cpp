@@ -1,6 +1,5 @@
 #include "host/Editor.h"
 
-#include "host/Callback.h"
 #include "host/InstanceServices.h"
 #include "host/ModuleLibrary.h"
 #include "host/PinStore.h"
@@ -17,7 +16,7 @@ Editor::~Editor() {
 }
 
 void Editor::create() {
-    void* made = owner.library().makeModule(0, VL_MODULE_EDITOR, &hostCallback, Word(this));
+    void* made = owner.library().makeModule(0, VL_MODULE_EDITOR, owner.callback(), Word(this));
     if (!made) throw std::runtime_error("the module refuses to create an editor");
     auto* candidate = static_cast<EditorHostRecord*>(made);
     if (candidate->magic != VL_EDITOR_MAGIC || !candidate->dispatchEntry)

@@ -1,5 +1,7 @@
 #include "host/Instance.h"
 
+#include "host/Callback.h"
+
 #include <algorithm>
 
 namespace vl::host {
@@ -18,6 +20,10 @@ Instance::~Instance() {
     closeEditor();
     while (!list.empty())
         removeProcessor(*list.back());
+}
+
+HostCallback Instance::callback() const {
+    return &hostCallback;
 }
 
 Processor& Instance::createProcessor(std::int32_t blockSize) {

@@ -28,6 +28,7 @@ class Instance : public InstanceServices {
     Instance& operator=(const Instance&) = delete;
 
     const ModuleLibrary& library() const override { return lib; }
+    HostCallback callback() const override;
     PinStore& pins() override { return store; }
     SharedBlocks& sharedBlocks() override { return shared; }
     std::uint64_t clock() const override { return frames; }

@@ -3,6 +3,8 @@
 // Instance provides it; Processor and Editor know no other part of the host.
 #pragma once
 
+#include "vl/vl_module.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,8 @@ class SharedBlocks;
 class InstanceServices {
   public:
     virtual const ModuleLibrary& library() const = 0;
+    // The function the module's objects call the host through; it finds the object by its handle.
+    virtual HostCallback callback() const = 0;
     virtual PinStore& pins() = 0;
     virtual SharedBlocks& sharedBlocks() = 0;
     // The clock of the next sample to run, counted from 0 at the instance's start.

@@ -1,6 +1,5 @@
 #include "host/Processor.h"
 
-#include "host/Callback.h"
 #include "host/InstanceServices.h"
 #include "host/ModuleLibrary.h"
 #include "host/ModuleText.h"
@@ -24,7 +23,7 @@ Processor::~Processor() {
 }
 
 void Processor::create(std::int32_t blockSize) {
-    void* made = owner.library().makeModule(0, VL_MODULE_PROCESSOR, &hostCallback, Word(this));
+    void* made = owner.library().makeModule(0, VL_MODULE_PROCESSOR, owner.callback(), Word(this));
     if (!made) throw std::runtime_error("the module refuses to create a processor");
     auto* candidate = static_cast<ProcessorHostRecord*>(made);
     if (candidate->magic != VL_PROCESSOR_MAGIC || !candidate->dispatchEntry || !candidate->eventEntry)

@@ -12,6 +12,13 @@ for tool in xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "window-drag: $tool missing, skipped"; exit 77; }
 done
 mkdir -p "$work" && cd "$work"
+if [ "${prefix[0]:-}" = wine ]; then
+  # Wine's desktop process belongs to the display of whoever started the prefix's server first: this test
+  # keeps a prefix of its own, started here under this display and stopped when the test ends.
+  : "${WINEPREFIX:?set WINEPREFIX to a prefix for this test alone}"
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
+fi
 status=0
 
 # name, window size, drag path (press, moves, release)

@@ -57,7 +57,8 @@ class RealtimeRunner {
     std::uint64_t framesPlayed() const { return played.load(std::memory_order_acquire); }
     std::uint64_t blocksRun() const { return blocks.load(std::memory_order_acquire); }
     std::uint64_t textsApplied() const { return applied.load(std::memory_order_acquire); }
-    // The first frame of the block that heard the first and the latest text written (0 before any).
+    // The first frame of the block that heard the first and the latest text written (0 before any); read
+    // textsApplied first, and these tell where the texts it counts were heard.
     std::uint64_t firstTextFrame() const { return firstHeard.load(std::memory_order_acquire); }
     std::uint64_t lastTextFrame() const { return lastHeard.load(std::memory_order_acquire); }
 

@@ -21,19 +21,26 @@ if [ "${prefix[0]:-}" = wine ]; then
 fi
 status=0
 
-# name, window size, drag path (press, moves, release)
+# name, window size, drag path (press, moves, release), and the size the window is resized to first
 cases=(
   "inside 200x100 100,50:105,48:110,45"
   "leaving-the-window 200x100 100,50:150,40:230,30:260,20"
   "larger-window 400x300 200,150:190,120:185,100"
 )
+# Resizing from outside is a thing of the native window; Wine's unmanaged windows keep their own size.
+[ ${#prefix[@]} -eq 0 ] && cases+=("resized 200x100 150,75:155,60:160,40 300x150")
 
 for entry in "${cases[@]}"; do
-  read -r name size path <<<"$entry"
+  read -r name size path resize <<<"$entry"
   "${prefix[@]}" "$vlhost" play --size "$size" --no-audio >"$name.play.txt" 2>"$name.play.err" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head -n 1)
   sleep 0.3 # the first paint
+  if [ -n "${resize:-}" ]; then
+    xdotool windowsize --sync "$wid" ${resize/x/ }
+    size=$resize
+    sleep 0.3
+  fi
   IFS=: read -ra points <<<"$path"
   xdotool mousemove --window "$wid" ${points[0]/,/ } mousedown 1
   for point in "${points[@]:1}"; do

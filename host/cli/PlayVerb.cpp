@@ -4,7 +4,9 @@
 #include "host/Signal.h"
 #include "host/play/PlayWindow.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "host/play/WavReader.h"
+#else
 #include "host/cli/SoundFile.h"
 #endif
 
@@ -39,10 +41,13 @@ void PlayVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "play",
                                 "Open the editor in a live window and play the input through the module; "
                                 "Space bypass, R reset, S save, Esc quit");
-#if !defined(_WIN32)
-    verb->add_option("--in", inPath, "Sound file to play, looped (default: a generated test tone)")
-        ->check(CLI::ExistingFile);
+#if defined(_WIN32)
+    const char* what =
+        "WAV file to play, looped: PCM 16 or 24-bit or 32-bit float (default: a generated test tone)";
+#else
+    const char* what = "Sound file to play, looped (default: a generated test tone)";
 #endif
+    verb->add_option("--in", inPath, what)->check(CLI::ExistingFile);
     auto* text = verb->add_option("--shape", shape, "Shape text of pin 0 before the editor opens");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
     text->excludes(file);
@@ -74,7 +79,14 @@ int PlayVerb::run() {
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));
     settings.bypass = bypass;
     settings.saveShapePath = saveShapePath;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    if (!inPath.empty()) {
+        play::WavSound sound = play::readWav(inPath);
+        settings.audio.channels = sound.channels;
+        settings.audio.sampleRate = float(sound.sampleRate);
+        settings.input = std::move(sound.samples);
+    }
+#else
     if (!inPath.empty()) {
         SoundFile sound = SoundFile::openRead(inPath);
         settings.audio.channels = sound.channels();

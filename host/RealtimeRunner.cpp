@@ -37,7 +37,7 @@ RealtimeRunner::RealtimeRunner(Host& host, const RealtimeSettings& settings, std
     // From here on the processors read our own copy, which only the audio side moves on.
     current[0] = new std::string(pinText);
     inFlight = 1;
-    pointProcessors(0, current[0]);
+    pointProcessors(0, current[0], false); // the same words as the processors opened with
     std::size_t samples = std::size_t(config.blockSize) * std::size_t(config.channels);
     in.assign(samples, 0.0f);
     out.assign(samples, 0.0f);
@@ -58,21 +58,21 @@ RealtimeRunner::~RealtimeRunner() {
 }
 
 bool RealtimeRunner::writePinText(std::int32_t pin, const std::string& text) {
+    if (pin < 0 || pin >= textPins)
+        throw std::out_of_range("pin " + std::to_string(pin) + " takes no text here");
     collect();
-    if (waiting) { // a newer text replaces one that still waits: only the newest matters
-        waiting = std::make_unique<std::string>(text);
-        waitingPin = pin;
-        return false;
-    }
     auto copy = std::make_unique<std::string>(text);
-    if (inFlight < handOverSlots - 1 + textPins && toAudio.push({pin, copy.get()})) {
-        copy.release();
-        ++inFlight;
-        return true;
-    }
-    waiting = std::move(copy);
-    waitingPin = pin;
+    std::unique_ptr<std::string>& parked = waiting[std::size_t(pin)];
+    if (!parked && send(pin, copy)) return true;
+    parked = std::move(copy); // a newer text replaces one that still waits: only the newest matters
     return false;
+}
+
+bool RealtimeRunner::send(std::int32_t pin, std::unique_ptr<std::string>& text) {
+    if (inFlight >= maxInFlight || !toAudio.push({pin, text.get()})) return false;
+    text.release(); // the audio side's until it hands it back
+    ++inFlight;
+    return true;
 }
 
 void RealtimeRunner::collect() {
@@ -81,9 +81,9 @@ void RealtimeRunner::collect() {
         delete done;
         --inFlight;
     }
-    if (waiting && inFlight < handOverSlots - 1 + textPins && toAudio.push({waitingPin, waiting.get()})) {
-        waiting.release();
-        ++inFlight;
+    for (std::int32_t pin = 0; pin < textPins; ++pin) {
+        std::unique_ptr<std::string>& parked = waiting[std::size_t(pin)];
+        if (parked) send(pin, parked);
     }
 }
 
@@ -91,23 +91,19 @@ RealtimeLevels RealtimeRunner::levels() const {
     return {inLevel.load(std::memory_order_relaxed), outLevel.load(std::memory_order_relaxed)};
 }
 
-void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text) noexcept {
+void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text, bool report) noexcept {
     for (Processor* p : channels) {
         const PinInfo* info = p->pin(pin);
-        if (info && info->isText()) writePointer(info->variable, text->c_str());
+        if (!info || !info->isText()) continue;
+        writePointer(info->variable, text->c_str());
+        if (report) p->reportPin(pin, VL_PLUG_CHANGED);
     }
 }
 
 void RealtimeRunner::takeTexts() noexcept {
     TextHandOver next{};
     while (toAudio.pop(next)) {
-        if (next.pin < 0 || next.pin >= textPins) {
-            handedBack.push(next.text); // never pointed at: straight back
-            continue;
-        }
-        pointProcessors(next.pin, next.text);
-        for (Processor* p : channels)
-            p->reportPin(next.pin, VL_PLUG_CHANGED);
+        pointProcessors(next.pin, next.text, true);
         // No processor points at the old text any more.
         if (current[std::size_t(next.pin)]) handedBack.push(current[std::size_t(next.pin)]);
         current[std::size_t(next.pin)] = next.text;

@@ -44,7 +44,8 @@ class RealtimeRunner {
     RealtimeRunner& operator=(const RealtimeRunner&) = delete;
 
     // [window thread] The processors hear text from the start of the next block. When the hand-over is
-    // full, the newest text waits here and goes with the next collect; false says it waits.
+    // full, the newest text of each pin waits here and goes with a later collect; false says it waits.
+    // Throws std::out_of_range for a pin outside 0 to textPins - 1.
     bool writePinText(std::int32_t pin, const std::string& text);
     // [window thread] Frees the texts that the audio side handed back and sends a text that waited.
     void collect();
@@ -73,10 +74,16 @@ class RealtimeRunner {
         const std::string* text;
     };
     static constexpr std::size_t handOverSlots = 64;
+    // Texts the window side has made and not yet freed: the hand-over's and every pin's current one. The
+    // way back holds them all, so the audio side can always hand a text back.
+    static constexpr std::size_t maxInFlight = handOverSlots - 1 + textPins;
+
+    bool send(std::int32_t pin, std::unique_ptr<std::string>& text); // takes text when it goes
 
     void runBlock() noexcept;
     void takeTexts() noexcept;
-    void pointProcessors(std::int32_t pin, const std::string* text) noexcept;
+    // Every processor's text pin variable at text; with report, a plug-state event says it changed.
+    void pointProcessors(std::int32_t pin, const std::string* text, bool report) noexcept;
     void publishLevels(float inPeak, float outPeak) noexcept;
 
     RealtimeSettings config;
@@ -87,12 +94,11 @@ class RealtimeRunner {
 
     // Window side.
     SpscQueue<TextHandOver, handOverSlots> toAudio;
-    std::unique_ptr<std::string> waiting; // a text that found the hand-over full
-    std::int32_t waitingPin = 0;
-    std::size_t inFlight = 0; // texts sent and not yet handed back
+    std::array<std::unique_ptr<std::string>, textPins> waiting; // texts that found the hand-over full
+    std::size_t inFlight = 0;                                   // texts sent and not yet freed
 
     // Audio side.
-    SpscQueue<const std::string*, handOverSlots + textPins + 1> handedBack;
+    SpscQueue<const std::string*, maxInFlight + 1> handedBack;
     std::array<const std::string*, textPins> current{}; // the text each pin points at
     std::vector<float> in, out;                         // one block, interleaved
     std::int32_t outPosition = 0;                       // frames of out already given away

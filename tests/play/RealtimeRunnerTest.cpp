@@ -157,6 +157,17 @@ TEST(RealtimeRunner, KeepsTheNewestTextWhenTheHandOverIsFull) {
         std::equal(played.begin(), played.end(), expected.begin() + 2 * 32 * 2)); // the last text, 499: steep
 }
 
+TEST(RealtimeRunner, TakesTextsForTextPinsOnly) {
+    Fixture f;
+    RealtimeRunner runner(f.host, stereo(32), testTone(2, 4800, 48000.0), bent);
+    EXPECT_THROW(runner.writePinText(-1, steep), std::out_of_range);
+    EXPECT_THROW(runner.writePinText(RealtimeRunner::textPins, steep), std::out_of_range);
+    // Pin 1 is no text pin of this module: the text is taken and kept, but no processor hears of it.
+    EXPECT_TRUE(runner.writePinText(1, steep));
+    std::vector<float> played = render(runner, 32 * 4, 32);
+    EXPECT_EQ(played, processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 4, {bent}, {0}));
+}
+
 #if defined(VL_COUNT_ALLOCATIONS)
 // What the module itself allocates when told that its shape changed: one processor's plug-state handler,
 // counted outside any runner.

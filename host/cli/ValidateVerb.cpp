@@ -27,6 +27,7 @@ int ValidateVerb::run() {
         return 2;
     }
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    std::cout << "library " << lib->path() << "\n";
     return validate::runChecks(*lib, seed, chosen, std::cout) ? 1 : 0;
 }
 

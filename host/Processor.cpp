@@ -147,8 +147,7 @@ void Processor::reportPin(std::int32_t index, std::int32_t state) {
 }
 
 void Processor::makePlugStateEvent(Event& event, std::int32_t plug, std::int32_t state, Word stamp) {
-    for (Word& word : event)
-        word = 0;
+    for (Word& word : event) word = 0;
     event[host_event::stamp] = stamp;
     event[host_event::type] = event_type::plugState;
     event[host_event::intValue] = Word(SignedWord(state));

@@ -16,11 +16,12 @@ void appendTo(void* context, void* data, int size) {
 
 } // namespace
 
-std::uint64_t panelMemoryNeed(std::int32_t width, std::int32_t height) {
-    // 4 bytes each for the surface and the picture, 3 for the RGB copy, 3 more plus a filter byte per
+std::vector<std::uint64_t> panelMemoryBlocks(std::int32_t width, std::int32_t height) {
+    // 4 bytes a pixel each for the surface and the picture, 3 for the RGB copy, 3 more and a filter byte a
     // row for the encoder's filtered rows; the compressed stream of a panel is small beside those.
-    std::uint64_t pixels = std::uint64_t(width > 0 ? width : 0) * std::uint64_t(height > 0 ? height : 0);
-    return pixels * 14 + std::uint64_t(height > 0 ? height : 0) + (1u << 20);
+    std::uint64_t rows = std::uint64_t(height > 0 ? height : 0);
+    std::uint64_t pixels = std::uint64_t(width > 0 ? width : 0) * rows;
+    return {pixels * 4, pixels * 4, pixels * 3, pixels * 3 + rows};
 }
 
 void writePng(const std::string& path, const PanelPicture& picture) {

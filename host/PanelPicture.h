@@ -15,9 +15,9 @@ struct PanelPicture {
     std::uint32_t at(std::int32_t x, std::int32_t y) const { return pixels[std::size_t(y) * width + x]; }
 };
 
-// Bytes of memory that painting and encoding a picture of this size take at their peak, at most: the
-// drawing surface, the picture, and the PNG encoder's copies.
-std::uint64_t panelMemoryNeed(std::int32_t width, std::int32_t height);
+// The blocks of memory, in bytes, that painting and encoding a picture of this size hold at their peak:
+// the drawing surface, the picture, and the PNG encoder's two copies.
+std::vector<std::uint64_t> panelMemoryBlocks(std::int32_t width, std::int32_t height);
 
 // As PNG (8-bit RGB), encoded in memory and then written whole or not at all (host/WholeFile.h).
 // Throws std::runtime_error naming the file and the reason, also for an empty picture.

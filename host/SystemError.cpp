@@ -23,6 +23,9 @@ std::string windowsErrorText(unsigned long code) {
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
+    // The text is asked for without its inserts; "%1" stands for the file the caller names itself.
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1"))
+        text.replace(at, 2, "the file");
     std::string number = "error " + std::to_string(code);
     return text.empty() ? number : text + " (" + number + ")";
 }

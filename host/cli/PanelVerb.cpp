@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -61,12 +62,20 @@ int PanelVerb::run() {
     // the reason, not halfway through painting or encoding.
     const std::int32_t width = editor.panel().width, height = editor.panel().height;
     const std::string pictureName = "panel " + std::to_string(width) + " x " + std::to_string(height);
-    std::uint64_t need = panelMemoryNeed(width, height);
-    void* probe = need <= SIZE_MAX ? ::operator new(std::size_t(need), std::nothrow) : nullptr;
-    if (!probe)
-        throw std::runtime_error(pictureName + ": needs " + std::to_string(need >> 20) +
-                                 " MB of memory to paint and encode, more than can be had");
-    ::operator delete(probe);
+    const std::vector<std::uint64_t> blocks = panelMemoryBlocks(width, height);
+    std::vector<std::unique_ptr<char[]>> held;
+    for (std::uint64_t bytes : blocks) {
+        char* block = bytes <= SIZE_MAX ? new (std::nothrow) char[std::size_t(bytes)] : nullptr;
+        if (!block) {
+            std::uint64_t need = 0;
+            for (std::uint64_t b : blocks)
+                need += b;
+            throw std::runtime_error(pictureName + ": needs " + std::to_string(need >> 20) +
+                                     " MB of memory to paint and encode, more than can be had");
+        }
+        held.emplace_back(block);
+    }
+    held.clear();
 
     for (std::size_t d = 0; d < drags.size(); ++d) {
         std::vector<PixelPoint> path = *parseDragPath(drags[d]);

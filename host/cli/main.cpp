@@ -27,8 +27,16 @@ std::string verbNames(const CLI::App& app) {
 // Every message has the form "vlhost: <what>: <why>"; a usage error is followed by the help of its verb.
 std::string usageFailure(const CLI::App* app, const CLI::Error& e) {
     std::string why = e.what();
-    if (e.get_name() == "RequiredError" && app->get_subcommands().empty())
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && app->get_subcommands().empty())
         why = "no verb given: name one of " + verbNames(*app);
+    std::size_t colon = why.rfind(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos) {
+        std::string extra = why.substr(colon + 2);
+        std::string verb = app->get_subcommands().empty() ? std::string("vlhost")
+                                                          : app->get_subcommands().front()->get_name();
+        why = "'" + extra + "': " + verb +
+              (extra[0] == '-' ? " has no such option" : " takes no such argument");
+    }
     return "vlhost: " + why + "\n\n" + app->help();
 }
 

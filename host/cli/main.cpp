@@ -1,12 +1,15 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "host/LoadError.h"
+#include "host/SystemError.h"
 #include "host/cli/BenchVerb.h"
 #include "host/cli/InfoVerb.h"
 #include "host/cli/PanelVerb.h"
 #include "host/cli/ProcessVerb.h"
 #include "host/cli/ValidateVerb.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -52,6 +55,17 @@ const char* unknownVerb(const CLI::App& app, int argc, char** argv) {
     return nullptr;
 }
 
+// What a verb printed must have reached its reader: a full disk or a closed pipe behind standard output
+// makes the run a failure, not a success that printed nothing.
+int outputWritten() {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return 0;
+    std::cerr << "vlhost: standard output: cannot write"
+              << (errno ? ": " + vl::host::errnoText(errno) : std::string()) << "\n";
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +106,8 @@ int main(int argc, char** argv) {
     for (auto& verb : verbs) {
         if (!verb->chosen()) continue;
         try {
-            return verb->run();
+            int code = verb->run();
+            return code != 0 ? code : outputWritten();
         } catch (const std::bad_alloc&) {
             std::cerr << "vlhost: " << verb->name() << ": not enough memory for what was asked\n";
         } catch (const std::runtime_error& e) {

@@ -80,8 +80,9 @@ int processNumber() {
 #else
 
 Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* shell) {
+    // Grouped, so that a row may send standard output elsewhere while its messages still come here.
     std::string command =
-        "cd '" + folder.string() + "' && " + shell + " " + VL_VLHOST_PATH + " " + arguments + " 2>&1";
+        "cd '" + folder.string() + "' && { " + shell + " " + VL_VLHOST_PATH + " " + arguments + "; } 2>&1";
     Outcome run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -246,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --channels nan", 2, {"--channels: 'nan' is not a number from 1 to 64"}},
         Case{"process --block 1e99", 2, {"--block: '1e99' is not a number"}},
         Case{"bench --samples nan", 2, {"--samples: 'nan' is not a number"}},
-        Case{"bench --samples inf", 2, {"--samples: 'inf' is not a number"}}));
+        Case{"bench --samples inf", 2, {"--samples: 'inf' is not a number"}},
+        Case{"validate --seed -1", 2, {"--seed: '-1' is not a number from 0 to 4294967295"}},
+        Case{"validate --only no_such_check", 2, {"--only: no check is named 'no_such_check'"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(
@@ -268,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     WithSoundFiles, VlhostCommand,
     ::testing::Values(
         Case{"info", 0, {"library         /"}},
+        Case{"info >/dev/full", 1, {"vlhost: standard output: cannot write: No space left on device"}},
         Case{"process --out tone.mp9", 2, {"unknown sound file type"}},
         Case{"process --in no_such_input.wav", 2, {"no_such_input.wav"}},
         // Two paths to one file, refused before anything is written.

@@ -1,5 +1,7 @@
 #include "host/cli/FileIdentity.h"
 
+#include <cctype>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -36,7 +38,13 @@ std::optional<FileIdentity> identify(const std::string& path) {
     std::size_t slash = path.find_last_of("/\\");
     std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     auto identity = identifyExisting(folder);
-    if (identity) identity->name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!identity) return identity;
+    identity->name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+#if defined(_WIN32)
+    // Windows file names do not tell case apart: Same.png and same.PNG are one file to be.
+    for (char& c : identity->name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+#endif
     return identity;
 }
 

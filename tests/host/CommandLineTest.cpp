@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {"'./same.png': --out and --raw name the same file"},
              "same.png"},
+        Case{"panel --out blank.txt --raw ./folder/../blank.txt", 2, {"--out and --raw name the same file"}},
         // Shape text: a folder is no shape file; empty and blank text are the module's default curve.
         Case{"process --shape-file folder --seconds 0.01",
              1,
@@ -260,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"info --lib waveshaper.dll", 1, {"'waveshaper.dll': refuses module 0"}},
         Case{"info --lib module\\waveshaper.dll", 0, {":\\", "\\module\\waveshaper.dll", "Waveshaper (vlm)"}},
         Case{"info --lib notalib.dll", 1, {"not a loadable library (", "the file", "(error 193)"}},
+        Case{"panel --out Same.png --raw same.PNG", 2, {"--out and --raw name the same file"}, "ame."},
         // More than the address space holds is refused before painting.
         Case{"panel --size 16384x16384 --out huge.png",
              1,

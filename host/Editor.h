@@ -1,19 +1,19 @@
 // The host's side of one editor object: its record, the panel it is shown on, mouse capture and the
-// repaint mark. Pin texts go through the owning Instance.
+// repaint mark. Pin texts go through the instance it belongs to.
 #pragma once
 
 #include "host/Request.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 
 namespace vl::host {
 
-class Instance;
+class InstanceServices;
 
 class Editor {
   public:
-    explicit Editor(Instance& owner);
+    explicit Editor(InstanceServices& owner);
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -41,7 +41,7 @@ class Editor {
     std::int32_t preferredHeight() const { return askedHeight; }
     SignedWord options() const { return askedOptions; }
 
-    Word recordWord(int word) const { return record ? record[word] : 0; }
+    Word recordWord(int word) const { return record ? reinterpret_cast<const Word*>(record)[word] : 0; }
     void* recordAddress() const { return record; }
     RequestLog& log() { return requests; }
 
@@ -49,10 +49,9 @@ class Editor {
     SignedWord request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
 
   private:
-    Instance& owner;
-    Word* record = nullptr;
-    DispatchEntry dispatchEntry = nullptr;
-    PanelInfo info = {100, 100, {}};
+    InstanceServices& owner;
+    EditorHostRecord* record = nullptr;
+    PanelInfo info = {100, 100};
     bool sizeSet = false;
     bool capture = false;
     bool repaint = false;

@@ -70,7 +70,8 @@ int BenchVerb::run() {
     instance->setStreaming(true);
     float* in = processor.input();
     float* out = processor.output();
-    if (!in || !out) throw std::runtime_error("the module has no audio input and output pin");
+    if (!in || !out)
+        throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
 
     // Inputs a little beyond the curve's range, so that both clamps are taken now and then.
     std::mt19937 random(12345);

@@ -148,7 +148,7 @@ int ProcessVerb::run() {
     for (std::int32_t c = 0; c < source.channels; ++c) {
         Processor& p = instance->addProcessor(float(source.rate), block);
         if (!p.input() || !p.output())
-            throw std::runtime_error("the module has no audio input and output pin");
+            throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
     }
 
 #if !defined(_WIN32)

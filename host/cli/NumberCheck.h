@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace vl::host::cli {
 
@@ -22,7 +23,8 @@ template <typename T> CLI::Validator numberIn(T lowest, T highest) {
             bool read = CLI::detail::lexical_cast(input, value);
             if (read && std::isfinite(double(value)) && !(value < lowest) && !(value > highest))
                 return std::string();
-            return "'" + input + "' is not a number from " + words;
+            return "'" + input + "' is not a " + (std::is_integral_v<T> ? "whole " : "") + "number from " +
+                   words;
         },
         "from " + words);
 }

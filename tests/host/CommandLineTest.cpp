@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"panel --size 0x100", 2, {"'0x100'", "from 1 to 16384 pixels"}},
         Case{"panel --size 100000x100000", 2, {"'100000x100000'", "from 1 to 16384 pixels"}},
         Case{"panel --drag 100,50", 2, {"expected X,Y:X,Y"}},
-        Case{"process --block 0", 2, {"--block: '0' is not a number from 1 to 65536"}},
+        Case{"process --block 0", 2, {"--block: '0' is not a whole number from 1 to 65536"}},
         Case{"process --shape a --shape-file b", 2, {"excludes"}}, Case{"info --help", 0, {"--lib"}},
         Case{"process --help", 0, {"--shape-file", "empty or blank text"}},
         Case{"panel --help", 0, {"--hold", "empty or blank text"}}, Case{"bench --help", 0, {"--samples"}},
@@ -245,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --seconds inf", 2, {"--seconds: 'inf' is not a number"}},
         Case{"process --gain nan", 2, {"--gain: 'nan' is not a number from -120 to 60"}},
         Case{"process --gain -inf", 2, {"--gain: '-inf' is not a number"}},
-        Case{"process --channels nan", 2, {"--channels: 'nan' is not a number from 1 to 64"}},
-        Case{"process --block 1e99", 2, {"--block: '1e99' is not a number"}},
+        Case{"process --channels nan", 2, {"--channels: 'nan' is not a whole number from 1 to 64"}},
+        Case{"process --block 1e99", 2, {"--block: '1e99' is not a whole number"}},
         Case{"bench --samples nan", 2, {"--samples: 'nan' is not a number"}},
         Case{"bench --samples inf", 2, {"--samples: 'inf' is not a number"}},
-        Case{"validate --seed -1", 2, {"--seed: '-1' is not a number from 0 to 4294967295"}},
+        Case{"validate --seed -1", 2, {"--seed: '-1' is not a whole number from 0 to 4294967295"}},
         Case{"validate --only no_such_check", 2, {"--only: no check is named 'no_such_check'"}}));
 
 #if defined(_WIN32)

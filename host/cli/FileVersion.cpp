@@ -61,7 +61,9 @@ std::optional<FileVersion> readFileVersion(const std::string& path) {
     return version;
 }
 #else
-std::optional<FileVersion> readFileVersion(const std::string&) { return std::nullopt; }
+std::optional<FileVersion> readFileVersion(const std::string&) {
+    return std::nullopt;
+}
 #endif
 
 } // namespace vl::host::cli

@@ -23,10 +23,10 @@ allowed=$(awk '!/^#/ && NF > 1 {dll=tolower($1); for (i = 2; i <= NF; ++i) print
 
 unexpected=$(comm -23 <(printf '%s\n' "$imports") <(printf '%s\n' "$allowed"))
 if [ -n "$unexpected" ]; then
-  echo "FAIL: imports that $(basename "$allowed_file") does not allow:"; printf '  %s\n' "$unexpected"; exit 1
+  echo "FAIL: imports that $(basename "$allowed_file") does not allow:"; sed 's/^/  /' <<<"$unexpected"; exit 1
 fi
 unused=$(comm -13 <(printf '%s\n' "$imports") <(printf '%s\n' "$allowed"))
-[ -z "$unused" ] || { echo "allowed but no longer imported (the list may shrink):"; printf '  %s\n' "$unused"; }
+[ -z "$unused" ] || { echo "allowed but no longer imported (the list may shrink):"; sed 's/^/  /' <<<"$unused"; }
 
 echo "exports: $(echo $exports)"
 for dll in $(printf '%s\n' "$imports" | cut -d' ' -f1 | sort -u); do

@@ -6,10 +6,8 @@
 // are printed at the end.
 #include "curve/ShapeText.h"
 #include "entry/Exports.h"
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
 #include "processor/TransferTable.h"
+#include "vl/vl_processor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +35,9 @@ float sharedBlock[transferTableLength];
 
 SignedWord VL_CDECL benchHost(void*, std::int32_t opcode, SignedWord index, std::int32_t, void*, float) {
     switch (opcode) {
-    case processor_request::plugCount: return 3;
-    case processor_request::tableNumber: return 1;
-    case processor_request::sharedBlock: *reinterpret_cast<float**>(index) = sharedBlock; return 1;
+    case VL_PROCESSOR_REQ_PLUG_COUNT: return 3;
+    case VL_PROCESSOR_REQ_TABLE_NUMBER: return 1;
+    case VL_PROCESSOR_REQ_SHARED_BLOCK: *reinterpret_cast<float**>(index) = sharedBlock; return 1;
     default: return 0;
     }
 }
@@ -49,13 +47,13 @@ SignedWord VL_CDECL benchHost(void*, std::int32_t opcode, SignedWord index, std:
 class HostedProcessor {
   public:
     HostedProcessor()
-        : record(static_cast<ProcessorHostRecord*>(makeModule(0, moduleTypeProcessor, &benchHost, 0))) {
-        dispatch(processor_op::open);
+        : record(static_cast<ProcessorHostRecord*>(makeModule(0, VL_MODULE_PROCESSOR, &benchHost, 0))) {
+        dispatch(VL_PROCESSOR_OP_OPEN);
         *static_cast<const char**>(pinVariable(0)) = "";
         report(0, 1);
         report(1, 2);
     }
-    ~HostedProcessor() { dispatch(processor_op::close); }
+    ~HostedProcessor() { dispatch(VL_PROCESSOR_OP_CLOSE); }
 
     void bind(const float* input, float* output) {
         *static_cast<const float**>(pinVariable(1)) = input;
@@ -73,11 +71,11 @@ class HostedProcessor {
     }
     void* pinVariable(std::int32_t pin) {
         PinProperties properties{};
-        dispatch(processor_op::getPinProperties, pin, &properties);
+        dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, &properties);
         return properties.variable;
     }
     void report(std::int32_t plug, std::int32_t state) {
-        HostEvent event{0, event_type::plugState, state, 0, Word(plug), 0};
+        HostEvent event{0, VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0};
         reinterpret_cast<ProcessorEventEntry>(record->eventEntry)(object(), &event);
     }
 

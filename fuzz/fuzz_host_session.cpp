@@ -17,13 +17,10 @@
 #include "curve/ShapeText.h"
 #include "editor/HandleWord.h"
 #include "editor/WaveshaperEditor.h"
-#include "entry/EditorHostRecord.h"
 #include "entry/Exports.h"
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
-#include "processor/ProcessRoutine.h"
 #include "processor/WaveshaperProcessor.h"
+#include "vl/vl_editor.h"
+#include "vl/vl_processor.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -119,16 +116,16 @@ class Session {
         liveObjectsAtStart = vlLiveObjectCount();
 
         processor = static_cast<vl::ProcessorHostRecord*>(
-            makeModule(0, vl::moduleTypeProcessor, &Session::callback, Word(this)));
+            makeModule(0, vl::VL_MODULE_PROCESSOR, &Session::callback, Word(this)));
         editor = static_cast<vl::EditorHostRecord*>(
-            makeModule(0, vl::moduleTypeEditor, &Session::callback, Word(this)));
+            makeModule(0, vl::VL_MODULE_EDITOR, &Session::callback, Word(this)));
         require(processor && editor, "makeModule creates both objects");
         processorBefore = *processor;
         editorBefore = *editor;
         learnPinVariables();
         attachBuffers(true);
-        if (!(flags & 8)) processorDispatch(vl::processor_op::open);
-        if (!(flags & 16)) editorDispatch(vl::editor_op::initialise, 1, 0, nullptr, 0.0f);
+        if (!(flags & 8)) processorDispatch(vl::VL_PROCESSOR_OP_OPEN);
+        if (!(flags & 16)) editorDispatch(vl::VL_EDITOR_OP_INITIALISE, 1, 0, nullptr, 0.0f);
     }
 
     void run() {
@@ -136,9 +133,9 @@ class Session {
             step();
             checkRecords();
         }
-        require(editorDispatch(vl::editor_op::close, 0, 0, nullptr, 0.0f) == 1,
+        require(editorDispatch(vl::VL_EDITOR_OP_CLOSE, 0, 0, nullptr, 0.0f) == 1,
                 "the editor's close answers 1");
-        require(processorDispatch(vl::processor_op::close) == 1, "the processor's close answers 1");
+        require(processorDispatch(vl::VL_PROCESSOR_OP_CLOSE) == 1, "the processor's close answers 1");
         require(vlLiveObjectCount() == liveObjectsAtStart, "no drawing object outlives the session");
         require(!strayRoutineRan, "no event runs a routine the processor did not schedule");
     }
@@ -156,12 +153,12 @@ class Session {
         case 7: mouse(); break;
         case 8: paint(); break;
         case 9: captured = in.u8() & 1; break; // the host takes or grants the capture on its own
-        case 10: processorDispatch(vl::processor_op::setBlockSize, 0, anyOr(in, blockSizes)); break;
-        case 11: processorDispatch(vl::processor_op::setSampleRate, 0, 0, nullptr, pickRate()); break;
+        case 10: processorDispatch(vl::VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, anyOr(in, blockSizes)); break;
+        case 11: processorDispatch(vl::VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, pickRate()); break;
         case 12: attachBuffers(in.u8() & 1); break;
-        case 13: editorDispatch(vl::editor_op::pinChanged, in.u8() % 4, 0, nullptr, 0.0f); break;
-        case 14: editorDispatch(vl::editor_op::initialise, in.u8() % 3, 0, nullptr, 0.0f); break;
-        case 15: processorDispatch(vl::processor_op::open); break;
+        case 13: editorDispatch(vl::VL_EDITOR_OP_PIN_CHANGED, in.u8() % 4, 0, nullptr, 0.0f); break;
+        case 14: editorDispatch(vl::VL_EDITOR_OP_INITIALISE, in.u8() % 3, 0, nullptr, 0.0f); break;
+        case 15: processorDispatch(vl::VL_PROCESSOR_OP_OPEN); break;
         }
     }
 
@@ -172,25 +169,25 @@ class Session {
     static SignedWord VL_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
                                         std::int32_t value, void* ptr, float) {
         const Word magic = *static_cast<Word*>(record);
-        if (magic == vl::processorMagic) {
+        if (magic == VL_PROCESSOR_MAGIC) {
             auto* r = static_cast<vl::ProcessorHostRecord*>(record);
             return reinterpret_cast<Session*>(r->hostHandle)->processorRequest(opcode, index, value, ptr);
         }
-        require(magic == vl::editorMagic, "every request passes the object's own record");
+        require(magic == VL_EDITOR_MAGIC, "every request passes the object's own record");
         auto* r = static_cast<vl::EditorHostRecord*>(record);
         return reinterpret_cast<Session*>(r->hostHandle)->editorRequest(opcode, ptr);
     }
 
     SignedWord processorRequest(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr) {
         switch (opcode) {
-        case vl::processor_request::plugState:
+        case vl::VL_PROCESSOR_REQ_PLUG_STATE:
             require(index == 2, "the processor reports only its output plug");
             return 0;
-        case vl::processor_request::sampleClock: return sampleClock;
-        case vl::processor_request::outputSettled: return 0;
-        case vl::processor_request::plugCount: return plugCount;
-        case vl::processor_request::tableNumber: return 0x7e;
-        case vl::processor_request::sharedBlock: {
+        case vl::VL_PROCESSOR_REQ_SAMPLE_CLOCK: return sampleClock;
+        case vl::VL_PROCESSOR_REQ_OUTPUT_SETTLED: return 0;
+        case vl::VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
+        case vl::VL_PROCESSOR_REQ_TABLE_NUMBER: return 0x7e;
+        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK: {
             require(index != 0 && ptr != nullptr, "request 20 names a variable and a block");
             require(value == vl::transferTableLength, "the table block holds 514 floats");
             std::vector<float>& block = blocks[static_cast<const char*>(ptr)];
@@ -199,27 +196,27 @@ class Session {
             table = block.data();
             return 1;
         }
-        case vl::processor_request::routineChanged: return 0;
+        case vl::VL_PROCESSOR_REQ_ROUTINE_CHANGED: return 0;
         default: require(false, "the processor makes only requests 0, 3, 10, 14, 18, 20 and 22"); return 0;
         }
     }
 
     SignedWord editorRequest(std::int32_t opcode, void* ptr) {
         switch (opcode) {
-        case vl::editor_request::repaint:
-        case vl::editor_request::preferredSize:
-        case vl::editor_request::panelOptions: return 0;
-        case vl::editor_request::setPinText:
+        case vl::VL_EDITOR_REQ_REPAINT:
+        case vl::VL_EDITOR_REQ_PREFERRED_SIZE:
+        case vl::VL_EDITOR_REQ_PANEL_OPTIONS: return 0;
+        case vl::VL_EDITOR_REQ_SET_PIN_TEXT:
             hostWritesPin(static_cast<const char*>(ptr), 1, true, true);
             return 1;
-        case vl::editor_request::getPinText: return pinHasText ? SignedWord(pinText.c_str()) : 0;
-        case vl::editor_request::setCapture:
-        case vl::editor_request::releaseCapture:
-        case vl::editor_request::hasCapture:
+        case vl::VL_EDITOR_REQ_GET_PIN_TEXT: return pinHasText ? SignedWord(pinText.c_str()) : 0;
+        case vl::VL_EDITOR_REQ_SET_CAPTURE:
+        case vl::VL_EDITOR_REQ_RELEASE_CAPTURE:
+        case vl::VL_EDITOR_REQ_HAS_CAPTURE:
             require(ptr == callPanel, "capture requests pass the mouse call's panel");
-            if (opcode == vl::editor_request::setCapture && honoursCapture) captured = true;
-            if (opcode == vl::editor_request::releaseCapture) captured = false;
-            return opcode == vl::editor_request::hasCapture && captured ? 1 : 0;
+            if (opcode == vl::VL_EDITOR_REQ_SET_CAPTURE && honoursCapture) captured = true;
+            if (opcode == vl::VL_EDITOR_REQ_RELEASE_CAPTURE) captured = false;
+            return opcode == vl::VL_EDITOR_REQ_HAS_CAPTURE && captured ? 1 : 0;
         default: require(false, "the editor makes only requests 0, 3, 4, 6, 7, 18, 19 and 20"); return 0;
         }
     }
@@ -232,9 +229,9 @@ class Session {
         pinHasText = true;
         if (fromEditor) ++editorWrites;
         if (tellEditor && (reportsDuringWrite || !fromEditor))
-            editorDispatch(vl::editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+            editorDispatch(vl::VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
         if (shapeVariable) *shapeVariable = pinText.c_str();
-        processorEvent(vl::event_type::plugState, state, 0, 0);
+        processorEvent(vl::VL_EVENT_PLUG_STATE, state, 0, 0);
     }
 
     // --- calls into the module -----------------------------------------------------------------------
@@ -269,7 +266,7 @@ class Session {
         void* variables[3] = {};
         for (std::int32_t pin = 0; pin < 3; ++pin) {
             vl::PinProperties properties{};
-            require(processorDispatch(vl::processor_op::getPinProperties, pin, 0, &properties) == 1,
+            require(processorDispatch(vl::VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties) == 1,
                     "pins 0 to 2 exist");
             variables[pin] = properties.variable;
         }
@@ -290,8 +287,8 @@ class Session {
         static const std::int32_t opcodes[] = {0, 2, 3, 6,  8,  12, 13, -1,      4,
                                                5, 7, 9, 10, 11, 14, 22, int32Min};
         std::int32_t opcode = anyOr(in, opcodes);
-        if (opcode == vl::processor_op::close)
-            opcode = vl::processor_op::getRoutine; // close comes at the end
+        if (opcode == vl::VL_PROCESSOR_OP_CLOSE)
+            opcode = vl::VL_PROCESSOR_OP_GET_ROUTINE; // close comes at the end
         const SignedWord index = SignedWord(in.i32());
         const std::int32_t value = in.i32();
         const float opt = in.f32();
@@ -300,20 +297,20 @@ class Session {
         std::memset(scratch, 0xA7, sizeof scratch);
         const SignedWord result =
             processorDispatch(opcode, index, value, withRecord ? scratch : nullptr, opt);
-        if (opcode == vl::processor_op::getPinProperties && !withRecord)
+        if (opcode == vl::VL_PROCESSOR_OP_GET_PIN_PROPERTIES && !withRecord)
             require(result == 0, "a pin query without a record answers 0");
-        if (opcode == vl::processor_op::getPinProperties && withRecord && (index < 0 || index > 2)) {
+        if (opcode == vl::VL_PROCESSOR_OP_GET_PIN_PROPERTIES && withRecord && (index < 0 || index > 2)) {
             Word untouched[16];
             std::memset(untouched, 0xA7, sizeof untouched);
             require(result == 0 && std::memcmp(scratch, untouched, sizeof scratch) == 0,
                     "a pin that does not exist answers 0 and leaves the record untouched");
         }
-        if (opcode == vl::processor_op::getRoutine) {
+        if (opcode == vl::VL_PROCESSOR_OP_GET_ROUTINE) {
             const auto* reply = reinterpret_cast<const vl::RoutineReply*>(result);
             require(reply && reply->version == 1 && reply->routineSize == sizeof(vl::ProcessRoutine) &&
                         reply->routine && reply->reserved == 0,
                     "opcode 13 answers the routine reply");
-            require(reinterpret_cast<Word>(reply->routine->entry) == processor->currentRoutine,
+            require(reply->routine->entry == processor->currentRoutine,
                     "the record's routine is the processor's routine");
         }
     }
@@ -326,11 +323,11 @@ class Session {
         Word type = 0;
         switch (kind % 6) {
         case 0:
-            type = vl::event_type::plugState;
+            type = vl::VL_EVENT_PLUG_STATE;
             pointerValue = in.u8() % 2 ? Word(in.u8() % 5) : Word(in.u32());
             break;
         case 1:
-            type = vl::event_type::hostEvent2;
+            type = vl::VL_EVENT_TYPE_2;
             pointerValue = in.u32();
             break;
         case 2:
@@ -338,12 +335,12 @@ class Session {
             pointerValue = in.u32();
             break;
         case 3: {
-            type = vl::event_type::scheduledCall;
+            type = vl::VL_EVENT_SCHEDULED_CALL;
             const Word anyAddress = in.u32();
             const Word addresses[] = {Word(&strayRoutine),
                                       Word(&vl::WaveshaperProcessor::processInterpolated),
                                       Word(&vl::ProcessorModule::doNothing),
-                                      processor->dispatchEntry,
+                                      Word(processor->dispatchEntry),
                                       0,
                                       anyAddress};
             pointerValue = pick(in, addresses);
@@ -390,13 +387,13 @@ class Session {
 
         const std::vector<float> inputBefore = input;
         const std::vector<float> outputBefore = output;
-        const Word routine = processor->currentRoutine;
-        reinterpret_cast<vl::ProcessRoutineEntry>(routine)(processorObject(), offset, count);
+        const vl::ProcessRoutineEntry routine = processor->currentRoutine;
+        routine(processorObject(), offset, count);
         if (count > 0) sampleClock += count;
 
         require(std::memcmp(input.data(), inputBefore.data(), input.size() * sizeof(float)) == 0,
                 "the input stays as it was");
-        const bool writes = routine != Word(&vl::ProcessorModule::doNothing) && buffersAttached && count > 0;
+        const bool writes = routine != &vl::ProcessorModule::doNothing && buffersAttached && count > 0;
         const std::size_t first = guardSamples + std::size_t(offset);
         const std::size_t last = writes ? first + std::size_t(count) : first;
         const bool finiteTable = table && vl::fuzz::isFiniteTable(table);
@@ -420,8 +417,8 @@ class Session {
     void fuzzEditorDispatch() {
         static const std::int32_t opcodes[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1, 100, int32Min};
         const std::int32_t opcode = anyOr(in, opcodes);
-        if (opcode == vl::editor_op::close) return; // close comes at the end
-        if (opcode == vl::editor_op::paint) return paint();
+        if (opcode == vl::VL_EDITOR_OP_CLOSE) return; // close comes at the end
+        if (opcode == vl::VL_EDITOR_OP_PAINT) return paint();
         const SignedWord index = SignedWord(in.i32());
         const std::int32_t value = in.i32();
         const float opt = in.f32();
@@ -437,8 +434,8 @@ class Session {
     }
 
     void mouse() {
-        static const std::int32_t opcodes[] = {vl::editor_op::mouseDown, vl::editor_op::mouseMove,
-                                               vl::editor_op::mouseMove, vl::editor_op::mouseUp};
+        static const std::int32_t opcodes[] = {vl::VL_EDITOR_OP_MOUSE_DOWN, vl::VL_EDITOR_OP_MOUSE_MOVE,
+                                               vl::VL_EDITOR_OP_MOUSE_MOVE, vl::VL_EDITOR_OP_MOUSE_UP};
         const std::int32_t opcode = pick(in, opcodes);
         PanelPointPick where = in.u8() % 3 == 0
                                    ? PanelPointPick::Raw
@@ -464,7 +461,7 @@ class Session {
         const vl::CurvePoints before = editorObject().curve();
         const int writesBefore = editorWrites;
         editorDispatch(opcode, x, y, ptr, opt);
-        if (opcode == vl::editor_op::mouseMove && editorWrites != writesBefore) checkDragStep(before);
+        if (opcode == vl::VL_EDITOR_OP_MOUSE_MOVE && editorWrites != writesBefore) checkDragStep(before);
     }
 
     static std::int32_t pixelNear(float pixel, int delta) {
@@ -511,7 +508,7 @@ class Session {
         if (mode == 7) dcWord = SignedWord(in.u32()); // a handle the host never made
 
         const int liveBefore = vlLiveObjectCount();
-        require(editorDispatch(vl::editor_op::paint, dcWord, 0, ptr, 0.0f) == 0, "paint answers 0");
+        require(editorDispatch(vl::VL_EDITOR_OP_PAINT, dcWord, 0, ptr, 0.0f) == 0, "paint answers 0");
         require(vlLiveObjectCount() == liveBefore, "paint leaves no pen, brush or font behind");
         DeleteDC(dc);
         for (std::size_t k = 0; k < pixelGuard; ++k)
@@ -521,7 +518,7 @@ class Session {
 
     void checkRecords() {
         vl::ProcessorHostRecord p = *processor;
-        const Word routine = p.currentRoutine;
+        const Word routine = Word(p.currentRoutine);
         require(routine == Word(&vl::ProcessorModule::doNothing) ||
                     routine == Word(&vl::WaveshaperProcessor::processInterpolated) ||
                     routine == Word(&vl::WaveshaperProcessor::processCountdown),

@@ -11,10 +11,8 @@
 #include "OutputCheck.h"
 #include "curve/ShapeText.h"
 #include "entry/Exports.h"
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
 #include "processor/TransferTable.h"
+#include "vl/vl_processor.h"
 
 #include <xmmintrin.h>
 
@@ -40,13 +38,13 @@ struct TinyHost {
                                             std::int32_t value, void*, float) {
         auto& host = *reinterpret_cast<TinyHost*>(static_cast<vl::ProcessorHostRecord*>(record)->hostHandle);
         switch (opcode) {
-        case vl::processor_request::plugCount: return 3;
-        case vl::processor_request::tableNumber: return 0x51;
-        case vl::processor_request::sharedBlock:
+        case vl::VL_PROCESSOR_REQ_PLUG_COUNT: return 3;
+        case vl::VL_PROCESSOR_REQ_TABLE_NUMBER: return 0x51;
+        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK:
             require(value == vl::transferTableLength, "the processor asks for a block of 514 floats");
             *reinterpret_cast<float**>(index) = host.block.data();
             return 1;
-        case vl::processor_request::sampleClock: return 4096;
+        case vl::VL_PROCESSOR_REQ_SAMPLE_CLOCK: return 4096;
         default: return 0;
         }
     }
@@ -56,10 +54,10 @@ class Processor {
   public:
     explicit Processor(TinyHost& host)
         : record(static_cast<vl::ProcessorHostRecord*>(
-              makeModule(0, vl::moduleTypeProcessor, &TinyHost::callback, vl::Word(&host)))) {
+              makeModule(0, vl::VL_MODULE_PROCESSOR, &TinyHost::callback, vl::Word(&host)))) {
         require(record != nullptr, "makeModule creates a processor");
     }
-    ~Processor() { require(dispatch(vl::processor_op::close) == 1, "close answers 1"); }
+    ~Processor() { require(dispatch(vl::VL_PROCESSOR_OP_CLOSE) == 1, "close answers 1"); }
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
 
@@ -70,11 +68,12 @@ class Processor {
     }
     template <typename T> void setPin(std::int32_t pin, T value) {
         vl::PinProperties properties{};
-        require(dispatch(vl::processor_op::getPinProperties, pin, 0, &properties) == 1, "pins 0 to 2 exist");
+        require(dispatch(vl::VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties) == 1,
+                "pins 0 to 2 exist");
         *static_cast<T*>(properties.variable) = value;
     }
     void report(std::int32_t plug, std::int32_t state) {
-        vl::HostEvent event{0, vl::event_type::plugState, state, 0, vl::Word(plug), 0};
+        vl::HostEvent event{0, vl::VL_EVENT_PLUG_STATE, state, 0, vl::Word(plug), 0};
         reinterpret_cast<vl::ProcessorEventEntry>(record->eventEntry)(object(), &event);
     }
     void process(std::int32_t offset, std::int32_t count) {
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same text through a processor's pin.
     TinyHost host;
     Processor processor(host);
-    processor.dispatch(vl::processor_op::open);
+    processor.dispatch(vl::VL_PROCESSOR_OP_OPEN);
     std::vector<float> input(count + 2 * guardSamples);
     if (count) std::memcpy(input.data() + guardSamples, split + 1, count * sizeof(float));
     const std::vector<float> inputBefore = input;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/Request.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ class Editor {
     std::int32_t preferredHeight() const { return askedHeight; }
     SignedWord options() const { return askedOptions; }
 
-    Word recordWord(int word) const { return record ? record[word] : 0; }
+    Word recordWord(int word) const { return record ? reinterpret_cast<const Word*>(record)[word] : 0; }
     void* recordAddress() const { return record; }
     RequestLog& log() { return requests; }
 
@@ -50,9 +50,8 @@ class Editor {
 
   private:
     Instance& owner;
-    Word* record = nullptr;
-    DispatchEntry dispatchEntry = nullptr;
-    PanelInfo info = {100, 100, {}};
+    EditorHostRecord* record = nullptr;
+    PanelInfo info = {100, 100};
     bool sizeSet = false;
     bool capture = false;
     bool repaint = false;

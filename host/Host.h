@@ -5,7 +5,7 @@
 #include "host/Instance.h"
 #include "host/ModuleLibrary.h"
 #include "host/SharedBlocks.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +23,8 @@ class Host {
     std::unique_ptr<Instance> newInstance() { return std::make_unique<Instance>(*this, nextNumber++); }
 
     // [module to host] every request of every object. Never lets an exception reach the module.
-    static SignedWord VLHOST_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
-                                            std::int32_t value, void* ptr, float opt);
+    static SignedWord VL_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
+                                        std::int32_t value, void* ptr, float opt);
 
   private:
     const ModuleLibrary& lib;

@@ -36,7 +36,7 @@ Processor& Instance::addProcessor(float sampleRate, std::int32_t blockSize) {
     processor.setBlockSize(blockSize);
     processor.open();
     for (const PinInfo& pin : processor.pins())
-        if (pin.isText()) processor.reportPin(pin.index, plug_state::changed);
+        if (pin.isText()) processor.reportPin(pin.index, VL_PLUG_CHANGED);
     return processor;
 }
 
@@ -79,22 +79,22 @@ void Instance::writePinText(std::int32_t pin, const std::string& text) {
         processor->pointTextPin(pin);
     if (panel && reportDepth < maxReportDepth) {
         ++reportDepth;
-        panel->dispatch(editor_op::pinChanged, pin, 0, nullptr, 0.0f);
+        panel->dispatch(VL_EDITOR_OP_PIN_CHANGED, pin, 0, nullptr, 0.0f);
         --reportDepth;
     }
     for (auto& processor : list) {
         const PinInfo* info = processor->pin(pin);
         if (!info || !info->isText()) continue;
         processor->pointTextPin(pin);
-        processor->reportPin(pin, plug_state::changed);
+        processor->reportPin(pin, VL_PLUG_CHANGED);
     }
 }
 
 void Instance::setStreaming(bool streaming) {
     for (auto& processor : list) {
         for (const PinInfo& pin : processor->pins()) {
-            if (pin.isAudio() && pin.direction == pin_direction::in) {
-                processor->reportPin(pin.index, streaming ? plug_state::streaming : plug_state::steady);
+            if (pin.isAudio() && pin.direction == VL_PIN_IN) {
+                processor->reportPin(pin.index, streaming ? VL_PLUG_STREAMING : VL_PLUG_STEADY);
                 break;
             }
         }

@@ -64,19 +64,19 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
     if (!library->handle) throw LoadError(path, reason);
 
     library->describeExport =
-        exportOf<GetModulePropertiesExport>(library->handle, "getModuleProperties", path);
-    library->makeExport = exportOf<MakeModuleExport>(library->handle, "makeModule", path);
+        exportOf<GetModulePropertiesFunction>(library->handle, VL_EXPORT_GET_MODULE_PROPERTIES, path);
+    library->makeExport = exportOf<MakeModuleFunction>(library->handle, VL_EXPORT_MAKE_MODULE, path);
 
-    Word words[module_properties::words] = {};
-    if (!library->describeExport(0, words))
+    ModuleProperties properties = {};
+    if (!library->describeExport(0, &properties))
         throw LoadError(path, "refuses module 0 (getModuleProperties answered 0)");
     ModuleDescription& d = library->module0;
-    d.name = textAt(words[module_properties::name]);
-    d.id = textAt(words[module_properties::id]);
-    d.about = textAt(words[module_properties::about]);
-    d.hostWord = words[module_properties::hostWord];
-    d.flags = words[module_properties::flags];
-    d.libraryNumber = words[module_properties::libraryNumber];
+    d.name = textAt(Word(properties.name));
+    d.id = textAt(Word(properties.id));
+    d.about = textAt(Word(properties.about));
+    d.hostWord = properties.reserved3;
+    d.flags = properties.flags;
+    d.libraryNumber = properties.libraryNumber;
     return library;
 }
 

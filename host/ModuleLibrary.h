@@ -1,7 +1,9 @@
 // A module library loaded at run time: its two exports and the description of module 0.
 #pragma once
 
-#include "host/Wire.h"
+#include "vl/vl.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ class ModuleLibrary {
     const ModuleDescription& description() const { return module0; }
 
     // The exports, called as they are.
-    std::int32_t getModuleProperties(std::int32_t index, Word* properties) const {
+    std::int32_t getModuleProperties(std::int32_t index, ModuleProperties* properties) const {
         return describeExport(index, properties);
     }
     void* makeModule(std::int32_t index, std::int32_t type, HostCallback callback, Word hostHandle) const {
@@ -44,8 +46,8 @@ class ModuleLibrary {
 
     std::string file;
     void* handle = nullptr;
-    GetModulePropertiesExport describeExport = nullptr;
-    MakeModuleExport makeExport = nullptr;
+    GetModulePropertiesFunction describeExport = nullptr;
+    MakeModuleFunction makeExport = nullptr;
     ModuleDescription module0;
 };
 

@@ -1,7 +1,7 @@
 // Texts that a module hands over by address (names, descriptions), copied at once.
 #pragma once
 
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstddef>
 #include <string>

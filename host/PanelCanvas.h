@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/PanelPicture.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 #include <vector>

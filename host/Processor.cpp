@@ -30,17 +30,13 @@ Processor::~Processor() {
 }
 
 void Processor::create(std::int32_t blockSize) {
-    void* made = owner.host().library().makeModule(0, moduleTypeProcessor, &Host::callback, Word(this));
+    void* made = owner.host().library().makeModule(0, VL_MODULE_PROCESSOR, &Host::callback, Word(this));
     if (!made) throw std::runtime_error("the module refuses to create a processor");
-    Word* words = static_cast<Word*>(made);
-    if (words[processor_record::magic] != processorMagic || !words[processor_record::dispatchEntry] ||
-        !words[processor_record::eventEntry])
+    auto* candidate = static_cast<ProcessorHostRecord*>(made);
+    if (candidate->magic != VL_PROCESSOR_MAGIC || !candidate->dispatchEntry || !candidate->eventEntry)
         throw std::runtime_error("makeModule type 1 answered a record that is not a processor's");
-    record = words;
-    object = reinterpret_cast<void*>(words[processor_record::object]);
-    dispatchEntry = reinterpret_cast<DispatchEntry>(words[processor_record::dispatchEntry]);
-    eventEntry = reinterpret_cast<EventEntry>(words[processor_record::eventEntry]);
-    currentRoutine = reinterpret_cast<RoutineEntry>(words[processor_record::currentRoutine]);
+    record = candidate;
+    currentRoutine = record->currentRoutine;
     block = std::max<std::int32_t>(blockSize, 1);
     readPins();
     allocateBuffers();
@@ -50,17 +46,17 @@ void Processor::readPins() {
     pinList.clear();
     plugs = 0;
     for (std::int32_t i = 0; i < maxPins; ++i) {
-        Word words[pin_properties::words] = {};
-        if (!dispatch(processor_op::pinProperties, i, 0, words, 0.0f)) break;
+        PinProperties properties = {};
+        if (!dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, i, 0, &properties, 0.0f)) break;
         PinInfo pin;
         pin.index = i;
-        pin.variable = words[pin_properties::variable];
-        pin.direction = words[pin_properties::direction];
-        pin.datatype = words[pin_properties::datatype];
-        pin.name = textAt(words[pin_properties::name], 256);
-        pin.flags = words[pin_properties::flags];
+        pin.variable = Word(properties.variable);
+        pin.direction = properties.direction;
+        pin.datatype = properties.datatype;
+        pin.name = textAt(Word(properties.name), 256);
+        pin.flags = properties.flags;
         // Same rule as the module's own pin walk, so plug positions agree on both sides.
-        bool plugged = !(pin.flags & pin_flag::noPlug) || (pin.flags & pin_flag::keepPlug);
+        bool plugged = !(pin.flags & VL_PIN_NO_PLUG) || (pin.flags & VL_PIN_KEEP_PLUG);
         pin.plug = plugged ? plugs++ : -1;
         pinList.push_back(pin);
     }
@@ -74,7 +70,7 @@ void Processor::allocateBuffers() {
             std::vector<float>& samples = buffers[pin.index];
             samples.assign(std::size_t(block), 0.0f);
             writePointer(pin.variable, samples.data());
-            if (pin.direction == pin_direction::out) lastOutput.push_back(0.0f);
+            if (pin.direction == VL_PIN_OUT) lastOutput.push_back(0.0f);
         } else if (pin.isText()) {
             pointTextPin(pin.index);
         }
@@ -89,25 +85,24 @@ void Processor::pointTextPin(std::int32_t index) {
 }
 
 void Processor::setSampleRate(float rate) {
-    dispatch(processor_op::setSampleRate, 0, 0, nullptr, rate);
+    dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
 }
 
 void Processor::setBlockSize(std::int32_t samples) {
     block = std::max<std::int32_t>(samples, 1);
     allocateBuffers();
-    dispatch(processor_op::setBlockSize, 0, samples, nullptr, 0.0f);
+    dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, samples, nullptr, 0.0f);
 }
 
 void Processor::open() {
-    dispatch(processor_op::open, 0, 0, nullptr, 0.0f);
+    dispatch(VL_PROCESSOR_OP_OPEN, 0, 0, nullptr, 0.0f);
     opened = true;
 }
 
 void Processor::close() {
     if (!record) return;
-    dispatch(processor_op::close, 0, 0, nullptr, 0.0f);
+    dispatch(VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
     record = nullptr;
-    object = nullptr;
     opened = false;
     owner.host().blocks().releaseAll(this);
     lastBlock = nullptr;
@@ -115,7 +110,7 @@ void Processor::close() {
 
 SignedWord Processor::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                                float opt) {
-    return record ? dispatchEntry(record, opcode, index, value, ptr, opt) : 0;
+    return record ? record->dispatchEntry(record, opcode, index, value, ptr, opt) : 0;
 }
 
 const PinInfo* Processor::pin(std::int32_t index) const {
@@ -131,13 +126,13 @@ float* Processor::buffer(std::int32_t index) {
 
 float* Processor::input(int n) {
     for (const PinInfo& p : pinList)
-        if (p.isAudio() && p.direction == pin_direction::in && n-- == 0) return buffer(p.index);
+        if (p.isAudio() && p.direction == VL_PIN_IN && n-- == 0) return buffer(p.index);
     return nullptr;
 }
 
 float* Processor::output(int n) {
     for (const PinInfo& p : pinList)
-        if (p.isAudio() && p.direction == pin_direction::out && n-- == 0) return buffer(p.index);
+        if (p.isAudio() && p.direction == VL_PIN_OUT && n-- == 0) return buffer(p.index);
     return nullptr;
 }
 
@@ -147,11 +142,7 @@ void Processor::reportPin(std::int32_t index, std::int32_t state) {
 }
 
 void Processor::makePlugStateEvent(Event& event, std::int32_t plug, std::int32_t state, Word stamp) {
-    for (Word& word : event) word = 0;
-    event[host_event::stamp] = stamp;
-    event[host_event::type] = event_type::plugState;
-    event[host_event::intValue] = Word(SignedWord(state));
-    event[host_event::pointerValue] = Word(plug);
+    event = HostEvent{stamp, VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0};
 }
 
 void Processor::setPlugState(std::int32_t plug, std::int32_t state) {
@@ -171,7 +162,7 @@ void Processor::schedule(const Event& event, std::uint64_t due) {
     if (queue.size() >= maxQueuedEvents) return;
     Pending pending;
     pending.due = due;
-    std::copy(event, event + host_event::words, pending.event);
+    pending.event = event;
     // Kept in order of due clock; equal clocks keep their order of arrival.
     auto at = std::upper_bound(queue.begin(), queue.end(), due,
                                [](std::uint64_t d, const Pending& p) { return d < p.due; });
@@ -180,9 +171,9 @@ void Processor::schedule(const Event& event, std::uint64_t due) {
 
 void Processor::deliver(const Event& event) {
     if (!record) return;
-    std::copy(event, event + host_event::words, scratch);
+    scratch = event;
     asleep = false; // any event for a sleeping processor wakes it
-    eventEntry(object, scratch);
+    record->eventEntry(record->object, &scratch);
 }
 
 void Processor::deliverDue(std::uint64_t now) {
@@ -218,15 +209,15 @@ void Processor::stretch(std::int32_t offset, std::int32_t count) {
     if (asleep) {
         std::size_t k = 0;
         for (const PinInfo& p : pinList) {
-            if (!p.isAudio() || p.direction != pin_direction::out) continue;
+            if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
             std::fill_n(buffers[p.index].data() + offset, count, lastOutput[k++]);
         }
         return;
     }
-    if (currentRoutine) currentRoutine(object, offset, count);
+    if (currentRoutine) currentRoutine(record->object, offset, count);
     std::size_t k = 0;
     for (const PinInfo& p : pinList) {
-        if (!p.isAudio() || p.direction != pin_direction::out) continue;
+        if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
         lastOutput[k++] = buffers[p.index][std::size_t(offset + count - 1)];
     }
 }
@@ -262,7 +253,7 @@ SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_
                               float opt) {
     requests.add({opcode, index, value, ptr, opt});
     switch (opcode) {
-    case processor_request::plugState:
+    case VL_PROCESSOR_REQ_PLUG_STATE:
         if (index >= 0 && index < plugs) {
             PlugReport& report = plugReports[std::size_t(index)];
             report.state = value;
@@ -270,31 +261,29 @@ SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_
             report.clock = SignedWord(ptr);
         }
         return 0;
-    case processor_request::plugQuery: return index >= 0 && index < plugs ? 1 : 0;
-    case processor_request::sampleClock: return SignedWord(clock());
-    case processor_request::plugBuffer: {
+    case VL_PROCESSOR_REQ_PLUG_QUERY_1: return index >= 0 && index < plugs ? 1 : 0;
+    case VL_PROCESSOR_REQ_SAMPLE_CLOCK: return SignedWord(clock());
+    case VL_PROCESSOR_REQ_PLUG_BUFFER: {
         if (index < 0 || index >= plugs) return 0;
         std::vector<float>& samples = plugBuffers[std::int32_t(index)];
         if (samples.empty()) samples.assign(std::size_t(block), 0.0f);
         return SignedWord(samples.data());
     }
-    case processor_request::plugBufferClock: return SignedWord(running ? runStart : owner.clock());
-    case processor_request::outputSettled:
+    case VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK: return SignedWord(running ? runStart : owner.clock());
+    case VL_PROCESSOR_REQ_OUTPUT_SETTLED:
         asleep = true;
         ++settled;
         return 0;
-    case processor_request::plugCount: return plugs;
-    case processor_request::tableNumber: return SignedWord(owner.number());
-    case processor_request::addEvent: {
+    case VL_PROCESSOR_REQ_PLUG_COUNT: return plugs;
+    case VL_PROCESSOR_REQ_TABLE_NUMBER: return SignedWord(owner.number());
+    case VL_PROCESSOR_REQ_ADD_EVENT: {
         if (!ptr || queue.size() >= maxQueuedEvents) return 0;
-        Event event;
-        std::copy(static_cast<const Word*>(ptr), static_cast<const Word*>(ptr) + host_event::words, event);
-        schedule(event, clock());
+        schedule(*static_cast<const HostEvent*>(ptr), clock());
         return 1;
     }
-    case processor_request::sharedBlock: return shareBlock(index, value, static_cast<const char*>(ptr));
-    case processor_request::routineChanged:
-        if (record) currentRoutine = reinterpret_cast<RoutineEntry>(record[processor_record::currentRoutine]);
+    case VL_PROCESSOR_REQ_SHARED_BLOCK: return shareBlock(index, value, static_cast<const char*>(ptr));
+    case VL_PROCESSOR_REQ_ROUTINE_CHANGED:
+        if (record) currentRoutine = record->currentRoutine;
         return 0;
     default: return 0; // request 4 and every other opcode: recorded only
     }

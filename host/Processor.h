@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/Request.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 #include <map>
@@ -24,13 +24,13 @@ struct PinInfo {
     Word flags = 0;
     std::int32_t plug = -1; // position in the processor's plug array, -1 for a pin without a plug
 
-    bool isText() const { return datatype == pin_datatype::text; }
-    bool isAudio() const { return datatype == pin_datatype::audio; }
+    bool isText() const { return datatype == VL_PIN_TEXT; }
+    bool isAudio() const { return datatype == VL_PIN_AUDIO; }
 };
 
 class Processor {
   public:
-    using Event = Word[host_event::words];
+    using Event = HostEvent;
 
     explicit Processor(Instance& owner);
     ~Processor();
@@ -82,9 +82,9 @@ class Processor {
     std::int32_t stateReports(std::int32_t plug) const;
     SignedWord reportedClock(std::int32_t plug) const;
 
-    Word recordWord(int word) const { return record ? record[word] : 0; }
+    Word recordWord(int word) const { return record ? reinterpret_cast<const Word*>(record)[word] : 0; }
     void* recordAddress() const { return record; }
-    RoutineEntry routine() const { return currentRoutine; }
+    ProcessRoutineEntry routine() const { return currentRoutine; }
     // The block that request 20 handed out last, and its name.
     float* sharedBlock() const { return lastBlock; }
     const std::string& sharedBlockName() const { return lastBlockName; }
@@ -113,11 +113,8 @@ class Processor {
     SignedWord shareBlock(SignedWord variable, std::int32_t length, const char* name);
 
     Instance& owner;
-    Word* record = nullptr;
-    void* object = nullptr;
-    DispatchEntry dispatchEntry = nullptr;
-    EventEntry eventEntry = nullptr;
-    RoutineEntry currentRoutine = nullptr;
+    ProcessorHostRecord* record = nullptr;
+    ProcessRoutineEntry currentRoutine = nullptr;
     bool opened = false;
 
     std::vector<PinInfo> pinList;

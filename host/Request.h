@@ -1,7 +1,7 @@
 // One request that a module object made of the host, as the callback received it.
 #pragma once
 
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "host/cli/BenchVerb.h"
 
+#include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
-#include "host/cli/Format.h"
 
 #include <chrono>
 #include <cmath>
@@ -81,14 +81,14 @@ int BenchVerb::run() {
     for (int n = 0; n < 514; ++n)
         identity[std::size_t(n)] = float(n) / 512.0f - 0.5f;
     const float* table = processor.sharedBlock() ? processor.sharedBlock() : identity.data();
-    auto* object = reinterpret_cast<void*>(processor.recordWord(processor_record::object));
+    auto* object = reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)));
 
     std::cout << "stretch   module S/ns   floor peer S/ns   memcpy S/ns   module/peer   module/memcpy\n";
     volatile float sink = 0.0f;
     for (std::int32_t count : stretches) {
         double module = measure(count, samplesPerRun, [&] {
-            auto routine =
-                reinterpret_cast<RoutineEntry>(processor.recordWord(processor_record::currentRoutine));
+            auto routine = reinterpret_cast<ProcessRoutineEntry>(
+                processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
             routine(object, 0, count);
         });
         sink = sink + out[count - 1];

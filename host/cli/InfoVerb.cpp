@@ -1,18 +1,22 @@
 #include "host/cli/InfoVerb.h"
 
+#include "host/Format.h"
 #include "host/Host.h"
+<<<<<<< HEAD
 #include "host/cli/FileVersion.h"
 #include "host/cli/Format.h"
+=======
+>>>>>>> main
 
 #include <iostream>
 
 namespace vl::host::cli {
 namespace {
 
-const char* processorWordNames[processor_record::words] = {
+const char* processorWordNames[VL_RECORD_WORDS(ProcessorHostRecord)] = {
     "magic",           "version",     "host handle", "object", "-", "dispatch entry",
     "current routine", "event entry", "-",           "-",      "-", "-"};
-const char* editorWordNames[editor_record::words] = {
+const char* editorWordNames[VL_RECORD_WORDS(EditorHostRecord)] = {
     "magic", "version", "dispatch entry", "host handle", "object", "-", "-", "-", "-", "-"};
 
 std::string fourChars(Word code) {
@@ -37,8 +41,8 @@ void printRecord(const char* title, const Object& object, const char* const* nam
 
 const char* datatypeName(Word datatype) {
     switch (datatype) {
-    case pin_datatype::text: return "text";
-    case pin_datatype::audio: return "audio";
+    case VL_PIN_TEXT: return "text";
+    case VL_PIN_AUDIO: return "audio";
     default: return "other";
     }
 }
@@ -65,12 +69,12 @@ int InfoVerb::run() {
               << "  flags         " << hex(d.flags) << "\n"
               << "  library no.   " << d.libraryNumber << "\n";
 
-    Word words[module_properties::words];
+    Word words[VL_RECORD_WORDS(ModuleProperties)];
     const Word marker = 0x5A5A5A5A;
-    std::fill(words, words + module_properties::words, marker);
-    std::int32_t answer = lib->getModuleProperties(1, words);
+    std::fill(words, words + VL_RECORD_WORDS(ModuleProperties), marker);
+    std::int32_t answer = lib->getModuleProperties(1, reinterpret_cast<ModuleProperties*>(words));
     std::cout << "module 1        " << (answer ? "offered" : "refused") << " (answer " << answer
-              << ", library no. " << words[module_properties::libraryNumber] << ")\n";
+              << ", library no. " << words[VL_WORD_INDEX(ModuleProperties, libraryNumber)] << ")\n";
 
     Host host(*lib);
     auto instance = host.newInstance();
@@ -79,15 +83,15 @@ int InfoVerb::run() {
               << " plugs)\n";
     for (const PinInfo& pin : processor.pins()) {
         std::cout << "  " << padded(std::to_string(pin.index), 3) << padded("\"" + pin.name + "\"", 14)
-                  << padded(pin.direction == pin_direction::out ? "out" : "in", 4)
+                  << padded(pin.direction == VL_PIN_OUT ? "out" : "in", 4)
                   << padded(datatypeName(pin.datatype), 6) << "datatype " << pin.datatype << "  flags "
                   << hex(pin.flags) << "  plug "
                   << (pin.plug >= 0 ? std::to_string(pin.plug) : std::string("none")) << "\n";
     }
-    printRecord("processor", processor, processorWordNames, processor_record::words);
+    printRecord("processor", processor, processorWordNames, VL_RECORD_WORDS(ProcessorHostRecord));
 
     Editor& editor = instance->createEditor();
-    printRecord("editor", editor, editorWordNames, editor_record::words);
+    printRecord("editor", editor, editorWordNames, VL_RECORD_WORDS(EditorHostRecord));
     std::cout << "editor asks for " << editor.preferredWidth() << " x " << editor.preferredHeight()
               << ", options " << editor.options() << "\n";
     return 0;

@@ -1,8 +1,8 @@
 #include "host/cli/ProcessVerb.h"
 
+#include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
-#include "host/cli/Format.h"
 #include "host/cli/Progress.h"
 
 #if !defined(_WIN32)

@@ -51,7 +51,7 @@ Problem DragSession::move(Pixel to) {
     const std::string step = "a drag step of point " + std::to_string(index) + " from " + pixel(last) +
                              " to " + pixel(to) + " on a " + panelName(editor.panel());
     if (index < 0 || !capture) {
-        if (requests.size() != 1 || requests[0].opcode != editor_request::hasCapture)
+        if (requests.size() != 1 || requests[0].opcode != VL_EDITOR_REQ_HAS_CAPTURE)
             return "a move to " + pixel(to) +
                    " with no point dragged made requests other than the capture query";
         if (instance.pins().text(0) != before) return "a move with no point dragged changed pin 0";
@@ -65,7 +65,7 @@ Problem DragSession::move(Pixel to) {
         std::optional<GridCurve> read = readWrittenShape(instance.pins().text(0));
         if (read) {
             const GridPoint got = (*read)[std::size_t(index)];
-            const GridPoint held = draggedPoint(*read, index, 0, 0, PanelInfo{100, 100, {}});
+            const GridPoint held = draggedPoint(*read, index, 0, 0, PanelInfo{100, 100});
             if (std::fabs(held.x - got.x) > 0.5f || std::fabs(held.y - got.y) > 0.5f)
                 return step + " wrote " + quoted(instance.pins().text(0), 140) + ": point " +
                        std::to_string(index) + " at (" + number(got.x) + ", " + number(got.y) +
@@ -75,8 +75,8 @@ Problem DragSession::move(Pixel to) {
         }
     }
     ++written;
-    if (!hasOpcode(requests, editor_request::setPinText)) return step + " did not write pin 0";
-    if (!hasOpcode(requests, editor_request::repaint)) return step + " asked for no repaint";
+    if (!hasOpcode(requests, VL_EDITOR_REQ_SET_PIN_TEXT)) return step + " did not write pin 0";
+    if (!hasOpcode(requests, VL_EDITOR_REQ_REPAINT)) return step + " asked for no repaint";
     return writtenMatches(step);
 }
 
@@ -86,11 +86,11 @@ Problem DragSession::release(Pixel at) {
     const std::vector<Request> requests = editor.log().all();
     if (capture) {
         if (editor.captured()) return "a release at " + pixel(at) + " kept the capture";
-        if (!hasOpcode(requests, editor_request::repaint))
+        if (!hasOpcode(requests, VL_EDITOR_REQ_REPAINT))
             return "a release ending a drag asked for no repaint";
         capture = false;
         index = -1;
-    } else if (requests.size() != 1 || requests[0].opcode != editor_request::hasCapture) {
+    } else if (requests.size() != 1 || requests[0].opcode != VL_EDITOR_REQ_HAS_CAPTURE) {
         return "a release without the capture made requests other than the capture query";
     }
     return std::nullopt;
@@ -101,7 +101,7 @@ Problem DragSession::reload() {
     std::string why;
     std::optional<GridCurve> read = readWrittenShape(text, &why);
     if (!read) return "pin 0 holds " + quoted(text) + ", not in the module's form: " + why;
-    editor.dispatch(editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+    editor.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
     shown = *read;
     return std::nullopt;
 }

@@ -271,7 +271,7 @@ Outcome movesWithoutCapture(Context& context) {
     editor.mouseDown(start.x, start.y);
     if (!editor.captured()) return fail("a press on point 5 took no capture");
     // The host takes the capture away, as when another window grabs the mouse.
-    editor.request(editor_request::releaseCapture, 0, 0, nullptr, 0.0f);
+    editor.request(VL_EDITOR_REQ_RELEASE_CAPTURE, 0, 0, nullptr, 0.0f);
     editor.log().enable();
     for (int k = 0; k < 3; ++k) {
         editor.log().clear();
@@ -280,14 +280,14 @@ Outcome movesWithoutCapture(Context& context) {
         else
             editor.mouseUp(start.x + 20, start.y);
         const std::vector<Request>& made = editor.log().all();
-        if (made.size() != 1 || made[0].opcode != editor_request::hasCapture)
+        if (made.size() != 1 || made[0].opcode != VL_EDITOR_REQ_HAS_CAPTURE)
             return fail(std::string(k < 2 ? "a move" : "a release") + " without the capture made " +
                         std::to_string(made.size()) + " requests, expected the capture query only");
         if (on.instance->pins().text(0) != defaultShape)
             return fail("a move without the capture changed pin 0");
     }
     // Given the capture back, the drag goes on from where the pointer was when the point was pressed.
-    editor.request(editor_request::setCapture, 0, 0, nullptr, 0.0f);
+    editor.request(VL_EDITOR_REQ_SET_CAPTURE, 0, 0, nullptr, 0.0f);
     editor.mouseMove(start.x + 7, start.y + 3);
     const GridPoint expected = draggedPoint(curve, 5, 7, 3, editor.panel());
     std::optional<GridCurve> now = readWrittenShape(on.instance->pins().text(0));

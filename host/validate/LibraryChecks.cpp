@@ -4,8 +4,8 @@
 #include "host/validate/ExportTable.h"
 #include "host/validate/RawHost.h"
 
+#include "host/Format.h"
 #include "host/ModuleText.h"
-#include "host/cli/Format.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +19,7 @@ constexpr Word marker = Word(0x5A5A5A5A);
 std::string words(const Word* record, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += (i ? " " : "") + cli::hex(record[i]);
+        text += (i ? " " : "") + hex(record[i]);
     return text;
 }
 
@@ -38,52 +38,56 @@ Outcome exportsAreTheTwo(Context& context) {
 
 Outcome moduleZeroIsDescribed(Context& context) {
     const ModuleLibrary& lib = context.library();
-    Word record[module_properties::words];
-    std::fill(record, record + module_properties::words, marker);
-    std::int32_t answer = lib.getModuleProperties(0, record);
+    Word record[VL_RECORD_WORDS(ModuleProperties)];
+    std::fill(record, record + VL_RECORD_WORDS(ModuleProperties), marker);
+    std::int32_t answer = lib.getModuleProperties(0, reinterpret_cast<ModuleProperties*>(record));
     if (answer != 1) return fail("getModuleProperties(0) answered " + std::to_string(answer));
     struct Text {
         int word;
         const char* expected;
     };
-    for (Text t : {Text{module_properties::name, "Waveshaper (vlm)"},
-                   Text{module_properties::id, "Velarion Waveshaper"}}) {
+    for (Text t : {Text{VL_WORD_INDEX(ModuleProperties, name), "Waveshaper (vlm)"},
+                   Text{VL_WORD_INDEX(ModuleProperties, id), "Velarion Waveshaper"}}) {
         if (record[t.word] == marker || textAt(record[t.word], 256) != t.expected)
             return fail("word " + std::to_string(t.word) + " reads \"" + textAt(record[t.word], 256) +
                         "\", expected \"" + t.expected + "\"");
     }
-    if (record[module_properties::about] == marker || textAt(record[module_properties::about], 4096).empty())
+    if (record[VL_WORD_INDEX(ModuleProperties, about)] == marker ||
+        textAt(record[VL_WORD_INDEX(ModuleProperties, about)], 4096).empty())
         return fail("word 2 holds no author credit text");
-    if (record[module_properties::hostWord] != marker)
-        return fail("word 3 was overwritten with " + cli::hex(record[module_properties::hostWord]));
-    if (record[module_properties::flags] != 384)
-        return fail("flags read " + std::to_string(record[module_properties::flags]) + ", expected 384");
-    if (record[module_properties::libraryNumber] != 2190)
-        return fail("word 5 reads " + std::to_string(record[module_properties::libraryNumber]) +
+    if (record[VL_WORD_INDEX(ModuleProperties, reserved3)] != marker)
+        return fail("word 3 was overwritten with " + hex(record[VL_WORD_INDEX(ModuleProperties, reserved3)]));
+    if (record[VL_WORD_INDEX(ModuleProperties, flags)] != 384)
+        return fail("flags read " + std::to_string(record[VL_WORD_INDEX(ModuleProperties, flags)]) +
+                    ", expected 384");
+    if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != 2190)
+        return fail("word 5 reads " + std::to_string(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) +
                     ", expected 2190");
     // The texts live as long as the library: a second call answers the same addresses.
-    Word again[module_properties::words] = {};
-    lib.getModuleProperties(0, again);
-    for (int w : {module_properties::name, module_properties::id, module_properties::about})
+    Word again[VL_RECORD_WORDS(ModuleProperties)] = {};
+    lib.getModuleProperties(0, reinterpret_cast<ModuleProperties*>(again));
+    for (int w : {VL_WORD_INDEX(ModuleProperties, name), VL_WORD_INDEX(ModuleProperties, id),
+                  VL_WORD_INDEX(ModuleProperties, about)})
         if (again[w] != record[w]) return fail("a second call moved the text of word " + std::to_string(w));
     return pass();
 }
 
 Outcome otherModulesAreRefused(Context& context) {
     for (std::int32_t index : {1, 2, -1, 100, INT_MAX, INT_MIN}) {
-        Word record[module_properties::words];
-        std::fill(record, record + module_properties::words, marker);
-        std::int32_t answer = context.library().getModuleProperties(index, record);
+        Word record[VL_RECORD_WORDS(ModuleProperties)];
+        std::fill(record, record + VL_RECORD_WORDS(ModuleProperties), marker);
+        std::int32_t answer =
+            context.library().getModuleProperties(index, reinterpret_cast<ModuleProperties*>(record));
         if (answer != 0)
             return fail("getModuleProperties(" + std::to_string(index) + ") answered " +
                         std::to_string(answer));
-        for (int w = 0; w < module_properties::libraryNumber; ++w)
+        for (std::size_t w = 0; w < VL_WORD_INDEX(ModuleProperties, libraryNumber); ++w)
             if (record[w] != marker)
                 return fail("getModuleProperties(" + std::to_string(index) + ") wrote word " +
-                            std::to_string(w) + ": " + words(record, module_properties::words));
-        if (record[module_properties::libraryNumber] != 2190)
+                            std::to_string(w) + ": " + words(record, VL_RECORD_WORDS(ModuleProperties)));
+        if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != 2190)
             return fail("getModuleProperties(" + std::to_string(index) + ") left word 5 at " +
-                        cli::hex(record[module_properties::libraryNumber]) + ", expected 2190");
+                        hex(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) + ", expected 2190");
     }
     return pass();
 }
@@ -111,8 +115,8 @@ Outcome refusedKindsMakeNothing(Context& context) {
 
 Outcome processorRecordsAreFilled(Context& context) {
     RawHost host(context.library());
-    void* first = host.make(0, moduleTypeProcessor);
-    void* second = host.make(0, moduleTypeProcessor);
+    void* first = host.make(0, VL_MODULE_PROCESSOR);
+    void* second = host.make(0, VL_MODULE_PROCESSOR);
     if (!first || !second) {
         if (first) RawHost::close(first);
         if (second) RawHost::close(second);
@@ -123,24 +127,25 @@ Outcome processorRecordsAreFilled(Context& context) {
     std::vector<const Word*> replies;
     std::vector<const Word*> routines;
     for (const Word* r : records) {
-        const std::string all = words(r, processor_record::words);
-        if (r[processor_record::magic] != processorMagic)
+        const std::string all = words(r, VL_RECORD_WORDS(ProcessorHostRecord));
+        if (r[VL_WORD_INDEX(ProcessorHostRecord, magic)] != VL_PROCESSOR_MAGIC)
             problem = "word 0 is not \"VLP{\": " + all;
-        else if (r[processor_record::version] != 1)
+        else if (r[VL_WORD_INDEX(ProcessorHostRecord, version)] != 1)
             problem = "word 1 (version) is not 1: " + all;
-        else if (r[processor_record::hostHandle] != host.handle())
+        else if (r[VL_WORD_INDEX(ProcessorHostRecord, hostHandle)] != host.handle())
             problem = "word 2 is not the host handle: " + all;
-        else if (!r[processor_record::object])
+        else if (!r[VL_WORD_INDEX(ProcessorHostRecord, object)])
             problem = "word 3 holds no object: " + all;
-        else if (!r[processor_record::dispatchEntry] || !r[processor_record::currentRoutine] ||
-                 !r[processor_record::eventEntry])
+        else if (!r[VL_WORD_INDEX(ProcessorHostRecord, dispatchEntry)] ||
+                 !r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)] ||
+                 !r[VL_WORD_INDEX(ProcessorHostRecord, eventEntry)])
             problem = "an entry word (5, 6, 7) is null: " + all;
         for (int w : {4, 8, 9, 10, 11})
             if (!problem && r[w] != 0) problem = "word " + std::to_string(w) + " is not 0: " + all;
         if (problem) break;
         // The routine reply names this processor's routine, whose first word is the current routine.
         const auto* reply = reinterpret_cast<const Word*>(
-            RawHost::dispatch(const_cast<Word*>(r), processor_op::routineReply));
+            RawHost::dispatch(const_cast<Word*>(r), VL_PROCESSOR_OP_GET_ROUTINE));
         if (!reply) {
             problem = "opcode 13 answered null";
             break;
@@ -150,9 +155,9 @@ Outcome processorRecordsAreFilled(Context& context) {
         if (reply[0] != 1 || reply[1] != 4 * sizeof(Word) || !routine || reply[3] != 0)
             problem = "opcode 13 answered the record " + words(reply, 4) + ", expected 1, " +
                       std::to_string(4 * sizeof(Word)) + ", an address, 0";
-        else if (routine[0] != r[processor_record::currentRoutine])
-            problem = "the routine that opcode 13 names starts with " + cli::hex(routine[0]) +
-                      ", not with word 6 " + cli::hex(r[processor_record::currentRoutine]);
+        else if (routine[0] != r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)])
+            problem = "the routine that opcode 13 names starts with " + hex(routine[0]) +
+                      ", not with word 6 " + hex(r[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)]);
         if (problem) break;
         replies.push_back(reply);
         routines.push_back(routine);
@@ -160,8 +165,8 @@ Outcome processorRecordsAreFilled(Context& context) {
     // One reply record for the library, naming the routine of the processor asked last.
     if (!problem && (replies[0] != replies[1] || routines[0] == routines[1]))
         problem = "opcode 13 answered different reply records, or one routine for two processors";
-    if (!problem && (records[0] == records[1] ||
-                     records[0][processor_record::object] == records[1][processor_record::object]))
+    if (!problem && (records[0] == records[1] || records[0][VL_WORD_INDEX(ProcessorHostRecord, object)] ==
+                                                     records[1][VL_WORD_INDEX(ProcessorHostRecord, object)]))
         problem = "two processors share a record or an object";
     if (!problem && !host.requests().empty())
         problem = "constructing processors made " + std::to_string(host.requests().size()) + " host requests";
@@ -174,29 +179,29 @@ Outcome processorRecordsAreFilled(Context& context) {
 
 Outcome editorRecordsAreFilled(Context& context) {
     RawHost host(context.library());
-    void* record = host.make(0, moduleTypeEditor);
+    void* record = host.make(0, VL_MODULE_EDITOR);
     if (!record) return fail("makeModule(0, 2) answered null");
     const Word* r = static_cast<const Word*>(record);
-    const std::string all = words(r, editor_record::words);
+    const std::string all = words(r, VL_RECORD_WORDS(EditorHostRecord));
     Problem problem;
-    if (r[editor_record::magic] != editorMagic)
+    if (r[VL_WORD_INDEX(EditorHostRecord, magic)] != VL_EDITOR_MAGIC)
         problem = "word 0 is not \"VLPM\": " + all;
-    else if (r[editor_record::version] != 1)
+    else if (r[VL_WORD_INDEX(EditorHostRecord, version)] != 1)
         problem = "word 1 (version) is not 1: " + all;
-    else if (!r[editor_record::dispatchEntry])
+    else if (!r[VL_WORD_INDEX(EditorHostRecord, dispatchEntry)])
         problem = "word 2 holds no dispatch entry: " + all;
-    else if (r[editor_record::hostHandle] != host.handle())
+    else if (r[VL_WORD_INDEX(EditorHostRecord, hostHandle)] != host.handle())
         problem = "word 3 is not the host handle: " + all;
-    else if (!r[editor_record::object])
+    else if (!r[VL_WORD_INDEX(EditorHostRecord, object)])
         problem = "word 4 holds no object: " + all;
-    for (int w = 5; w < editor_record::words && !problem; ++w)
+    for (std::size_t w = 5; w < VL_RECORD_WORDS(EditorHostRecord) && !problem; ++w)
         if (r[w] != 0) problem = "word " + std::to_string(w) + " is not 0: " + all;
     // Made during construction, through the record, before makeModule answered: sizes, then options.
     const std::vector<RawRequest>& made = host.requests();
     if (!problem) {
-        bool asExpected = made.size() == 2 && made[0].request.opcode == editor_request::preferredSize &&
+        bool asExpected = made.size() == 2 && made[0].request.opcode == VL_EDITOR_REQ_PREFERRED_SIZE &&
                           made[0].request.index == 100 && made[0].request.value == 100 &&
-                          made[1].request.opcode == editor_request::panelOptions &&
+                          made[1].request.opcode == VL_EDITOR_REQ_PANEL_OPTIONS &&
                           made[1].request.index == 1 && made[1].request.value == 0;
         if (!asExpected)
             problem = "construction made " + std::to_string(made.size()) +
@@ -214,7 +219,7 @@ Outcome editorRecordsAreFilled(Context& context) {
 
 Outcome pinsAreDescribed(Context& context) {
     RawHost host(context.library());
-    void* record = host.make(0, moduleTypeProcessor);
+    void* record = host.make(0, VL_MODULE_PROCESSOR);
     if (!record) return fail("makeModule(0, 1) answered null");
     struct Pin {
         const char* name;
@@ -225,35 +230,38 @@ Outcome pinsAreDescribed(Context& context) {
     const Pin expected[] = {{"shape", 0, 1, 0x8500}, {"Signal In", 0, 5, 1}, {"Signal Out", 1, 5, marker}};
     Problem problem;
     for (std::int32_t pin = 0; pin < 3 && !problem; ++pin) {
-        Word w[pin_properties::words];
-        std::fill(w, w + pin_properties::words, marker);
-        SignedWord answer = RawHost::dispatch(record, processor_op::pinProperties, pin, 0, w);
+        Word w[VL_RECORD_WORDS(PinProperties)];
+        std::fill(w, w + VL_RECORD_WORDS(PinProperties), marker);
+        SignedWord answer = RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w);
         const Pin& e = expected[pin];
-        const std::string all = words(w, pin_properties::words);
+        const std::string all = words(w, VL_RECORD_WORDS(PinProperties));
         if (answer != 1)
             problem = "pin " + std::to_string(pin) + ": opcode 6 answered " + std::to_string(answer);
-        else if (textAt(w[pin_properties::name], 64) != e.name)
-            problem =
-                "pin " + std::to_string(pin) + " is named \"" + textAt(w[pin_properties::name], 64) + "\"";
-        else if (w[pin_properties::direction] != e.direction || w[pin_properties::datatype] != e.datatype ||
-                 w[pin_properties::flags] != e.flags)
+        else if (textAt(w[VL_WORD_INDEX(PinProperties, name)], 64) != e.name)
+            problem = "pin " + std::to_string(pin) + " is named \"" +
+                      textAt(w[VL_WORD_INDEX(PinProperties, name)], 64) + "\"";
+        else if (w[VL_WORD_INDEX(PinProperties, direction)] != e.direction ||
+                 w[VL_WORD_INDEX(PinProperties, datatype)] != e.datatype ||
+                 w[VL_WORD_INDEX(PinProperties, flags)] != e.flags)
             problem = "pin " + std::to_string(pin) + " (" + e.name + ") reads " + all;
-        else if (!w[pin_properties::variable] || w[pin_properties::variable] == marker)
+        else if (!w[VL_WORD_INDEX(PinProperties, variable)] ||
+                 w[VL_WORD_INDEX(PinProperties, variable)] == marker)
             problem = "pin " + std::to_string(pin) + " names no variable: " + all;
         else if (w[4] != marker || w[5] != marker || w[7] != marker)
             problem = "pin " + std::to_string(pin) + " wrote words 4, 5 or 7: " + all;
     }
     for (std::int32_t pin : {3, -1, 1000, INT_MIN}) {
         if (problem) break;
-        Word w[pin_properties::words];
-        std::fill(w, w + pin_properties::words, marker);
-        SignedWord answer = RawHost::dispatch(record, processor_op::pinProperties, pin, 0, w);
-        if (answer != 0 || std::any_of(w, w + pin_properties::words, [](Word x) { return x != marker; }))
+        Word w[VL_RECORD_WORDS(PinProperties)];
+        std::fill(w, w + VL_RECORD_WORDS(PinProperties), marker);
+        SignedWord answer = RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w);
+        if (answer != 0 ||
+            std::any_of(w, w + VL_RECORD_WORDS(PinProperties), [](Word x) { return x != marker; }))
             problem = "pin " + std::to_string(pin) + ": opcode 6 answered " + std::to_string(answer) +
-                      " and left " + words(w, pin_properties::words);
+                      " and left " + words(w, VL_RECORD_WORDS(PinProperties));
     }
     // A null record to fill is answered without a crash.
-    RawHost::dispatch(record, processor_op::pinProperties, 0, 0, nullptr);
+    RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr);
     RawHost::close(record);
     return outcomeOf(problem);
 }
@@ -268,10 +276,10 @@ Outcome firstOpenAsksForTheTable(Context& context) {
                    Case{SignedWord(0x7fffffff), "VL wave shaper curve 7fffffff"}}) {
         RawHost host(context.library());
         host.tableNumber = c.number;
-        void* record = host.make(0, moduleTypeProcessor);
+        void* record = host.make(0, VL_MODULE_PROCESSOR);
         if (!record) return fail("makeModule(0, 1) answered null");
-        RawHost::dispatch(record, processor_op::open);
-        const Word routine = static_cast<Word*>(record)[processor_record::currentRoutine];
+        RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
+        const Word routine = static_cast<Word*>(record)[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)];
         const std::vector<RawRequest> made = host.requests();
         RawHost::close(record);
         std::vector<std::int32_t> ops;
@@ -280,16 +288,16 @@ Outcome firstOpenAsksForTheTable(Context& context) {
         std::string list;
         for (std::int32_t op : ops)
             list += (list.empty() ? "" : ", ") + std::to_string(op);
-        if (ops != std::vector<std::int32_t>{processor_request::tableNumber, processor_request::sharedBlock,
-                                             processor_request::routineChanged, processor_request::plugCount})
+        if (ops != std::vector<std::int32_t>{VL_PROCESSOR_REQ_TABLE_NUMBER, VL_PROCESSOR_REQ_SHARED_BLOCK,
+                                             VL_PROCESSOR_REQ_ROUTINE_CHANGED, VL_PROCESSOR_REQ_PLUG_COUNT})
             return fail("open made the requests " + list + ", expected 18, 20, 22, 14");
         const Request& share = made[1].request;
         if (made[1].text != c.name)
             return fail("with table number " + std::to_string(c.number) + " request 20 names the table \"" +
                         made[1].text + "\", expected \"" + c.name + "\"");
         if (!share.index || share.value != 514 || share.opt != -1.0f)
-            return fail("request 20 passed index " + cli::hex(Word(share.index)) + ", value " +
-                        std::to_string(share.value) + ", opt " + cli::fixed(share.opt, 3) +
+            return fail("request 20 passed index " + hex(Word(share.index)) + ", value " +
+                        std::to_string(share.value) + ", opt " + fixed(share.opt, 3) +
                         "; expected a variable's address, 514 and -1");
         if (routine == 0) return fail("after open word 6 holds no routine");
     }
@@ -298,14 +306,14 @@ Outcome firstOpenAsksForTheTable(Context& context) {
 
 Outcome unknownOpcodesAnswerZero(Context& context) {
     RawHost host(context.library());
-    void* processor = host.make(0, moduleTypeProcessor);
-    void* editor = host.make(0, moduleTypeEditor);
+    void* processor = host.make(0, VL_MODULE_PROCESSOR);
+    void* editor = host.make(0, VL_MODULE_EDITOR);
     if (!processor || !editor) {
         if (processor) RawHost::close(processor);
         if (editor) RawHost::close(editor);
         return fail("makeModule answered null");
     }
-    RawHost::dispatch(processor, processor_op::open);
+    RawHost::dispatch(processor, VL_PROCESSOR_OP_OPEN);
     host.requests().clear();
     Problem problem;
     for (std::int32_t op : {-1, 4, 5, 7, 9, 10, 11, 14, 15, 100, INT_MAX, INT_MIN}) {

@@ -41,7 +41,7 @@ std::string settledPattern(ProcessorRig& rig, std::int32_t stretch, int stretche
         rig.process(0, stretch);
         bool settled = false;
         for (const Request& r : log.all())
-            settled = settled || r.opcode == processor_request::outputSettled;
+            settled = settled || r.opcode == VL_PROCESSOR_REQ_OUTPUT_SETTLED;
         pattern += settled ? '1' : '0';
     }
     log.enable(false);
@@ -74,7 +74,7 @@ Outcome processorCycles(Context& context) {
             continue;
         }
         Processor& processor = instance->addProcessor(44100.0f, 64);
-        if (processor.recordWord(processor_record::magic) != processorMagic) {
+        if (processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, magic)) != VL_PROCESSOR_MAGIC) {
             stopCountingAllocations();
             return fail("cycle " + std::to_string(k) + ": the record lost its magic after open");
         }
@@ -132,7 +132,7 @@ const Order processorOrders[] = {
          ProcessorRig rig(host, 256, std::string(), RigStart::opened);
          fillMixed(rig.input(), 256, context.random());
          if (Problem p = processBlock(rig, 0, 256)) return p;
-         rig.processor().reportPin(0, plug_state::changed);
+         rig.processor().reportPin(0, VL_PLUG_CHANGED);
          for (int n = 0; n <= 512; ++n)
              if (std::fabs(rig.table()[n] - (float(n) / 512.0f - 0.5f)) > 1.0e-6f)
                  return "the empty pin built entry " + std::to_string(n) + " = " + number(rig.table()[n]) +
@@ -142,14 +142,14 @@ const Order processorOrders[] = {
     {"a block size change after open",
      [](Host& host, Context&) -> Problem {
          ProcessorRig rig(host, 256);
-         rig.processor().dispatch(processor_op::setBlockSize, 0, 64, nullptr, 0.0f);
-         rig.setInputState(plug_state::steady);
+         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
          std::string pattern = settledPattern(rig, 16, 6);
          if (pattern != "000111")
              return "block size 64, stretches of 16: request 10 followed the stretches " + pattern +
                     ", expected 000111";
-         rig.processor().dispatch(processor_op::setBlockSize, 0, 200, nullptr, 0.0f);
-         rig.setInputState(plug_state::steady);
+         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 200, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
          pattern = settledPattern(rig, 64, 5);
          if (pattern != "00011")
              return "block size 200, stretches of 64: request 10 followed the stretches " + pattern +
@@ -160,7 +160,7 @@ const Order processorOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+         for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
              rig.setInputState(state);
              for (std::int32_t count : {0, -1, -64}) {
                  std::vector<float> copy = rig.inputCopy();
@@ -175,12 +175,12 @@ const Order processorOrders[] = {
     {"a pin-0 report while the input streams",
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
-         rig.setInputState(plug_state::streaming);
+         rig.setInputState(VL_PLUG_STREAMING);
          const std::string shape = shapeText(randomCurve(context.random()));
          rig.processor().log().enable();
          rig.setShape(shape);
          for (const Request& r : rig.processor().log().all())
-             if (r.opcode == processor_request::plugState || r.opcode == processor_request::routineChanged)
+             if (r.opcode == VL_PROCESSOR_REQ_PLUG_STATE || r.opcode == VL_PROCESSOR_REQ_ROUTINE_CHANGED)
                  return "the report made request " + std::to_string(r.opcode) + " while the input streams";
          ProcessorRig fresh(host, 64, shape);
          if (std::memcmp(rig.table(), fresh.table(), sizeof(float) * 513) != 0)
@@ -191,8 +191,9 @@ const Order processorOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (std::int32_t state : {plug_state::streaming, plug_state::changed, plug_state::steady,
-                                    plug_state::streaming, plug_state::streaming, 7, -1}) {
+         for (std::int32_t state :
+              {std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_CHANGED), std::int32_t(VL_PLUG_STEADY),
+               std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_STREAMING), 7, -1}) {
              rig.setInputState(state);
              if (rig.processor().reportedState(2) != state)
                  return "after an input report with state " + std::to_string(state) +
@@ -206,10 +207,10 @@ const Order processorOrders[] = {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
          for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
-             rig.processor().dispatch(processor_op::setSampleRate, 0, 0, nullptr, rate);
+             rig.processor().dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
          for (std::int32_t size : {-1, 1 << 30, 0})
-             rig.processor().dispatch(processor_op::setBlockSize, 0, size, nullptr, 0.0f);
-         rig.setInputState(plug_state::steady);
+             rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
          std::string pattern = settledPattern(rig, 16, 2);
          if (pattern != "11")
              return "block size 0: request 10 followed the stretches " + pattern +
@@ -222,8 +223,8 @@ const Order processorOrders[] = {
          auto consistent = [&](const char* stage) -> Problem {
              Processor& p = rig.processor();
              const auto* reply =
-                 reinterpret_cast<const Word*>(p.dispatch(processor_op::routineReply, 0, 0, nullptr, 0.0f));
-             const Word word6 = p.recordWord(processor_record::currentRoutine);
+                 reinterpret_cast<const Word*>(p.dispatch(VL_PROCESSOR_OP_GET_ROUTINE, 0, 0, nullptr, 0.0f));
+             const Word word6 = p.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine));
              if (!reply || !reply[2] || reinterpret_cast<const Word*>(reply[2])[0] != word6)
                  return std::string(stage) + ": opcode 13 does not name the routine in word 6";
              if (Word(p.routine()) != word6)
@@ -233,11 +234,11 @@ const Order processorOrders[] = {
          if (Problem p = consistent("made")) return p;
          rig.processor().open();
          if (Problem p = consistent("opened")) return p;
-         rig.processor().reportPin(0, plug_state::changed);
+         rig.processor().reportPin(0, VL_PLUG_CHANGED);
          if (Problem p = consistent("after the pin-0 report")) return p;
-         rig.setInputState(plug_state::streaming);
+         rig.setInputState(VL_PLUG_STREAMING);
          if (Problem p = consistent("streaming")) return p;
-         rig.setInputState(plug_state::steady);
+         rig.setInputState(VL_PLUG_STEADY);
          return consistent("steady again");
      }},
 };
@@ -269,32 +270,29 @@ Problem rawHostOddities(Context& context) {
         RawHost raw(context.library());
         raw.plugCount = odd.plugs;
         raw.provideTable = odd.table;
-        void* record = raw.make(0, moduleTypeProcessor);
+        void* record = raw.make(0, VL_MODULE_PROCESSOR);
         if (!record) return "makeModule(0, 1) answered null";
         std::vector<float> in(64), out(64);
         fillMixed(in.data(), 64, context.random());
         const char* text = "(-5,5)(5,-5)";
         for (std::int32_t pin = 0; pin < 3; ++pin) {
-            Word w[pin_properties::words] = {};
-            if (!RawHost::dispatch(record, processor_op::pinProperties, pin, 0, w) ||
-                !w[pin_properties::variable])
+            Word w[VL_RECORD_WORDS(PinProperties)] = {};
+            if (!RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w) ||
+                !w[VL_WORD_INDEX(PinProperties, variable)])
                 continue;
             void* value = pin == 0   ? static_cast<void*>(const_cast<char*>(text))
                           : pin == 1 ? in.data()
                                      : out.data();
-            if (pin != 0 || odd.shapeVariable) *reinterpret_cast<void**>(w[pin_properties::variable]) = value;
+            if (pin != 0 || odd.shapeVariable)
+                *reinterpret_cast<void**>(w[VL_WORD_INDEX(PinProperties, variable)]) = value;
         }
-        RawHost::dispatch(record, processor_op::open);
-        const Word* words = static_cast<const Word*>(record);
-        void* object = reinterpret_cast<void*>(words[processor_record::object]);
+        RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
+        auto* processor = static_cast<ProcessorHostRecord*>(record);
         for (Word position = 0; position < 6; ++position) {
-            for (std::int32_t state : {plug_state::changed, plug_state::streaming, plug_state::steady}) {
-                Processor::Event e = {};
-                e[host_event::type] = event_type::plugState;
-                e[host_event::intValue] = Word(state);
-                e[host_event::pointerValue] = position;
-                reinterpret_cast<EventEntry>(words[processor_record::eventEntry])(object, e);
-                reinterpret_cast<RoutineEntry>(words[processor_record::currentRoutine])(object, 0, 64);
+            for (std::int32_t state : {VL_PLUG_CHANGED, VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
+                HostEvent e = {0, VL_EVENT_PLUG_STATE, state, 0, position, 0};
+                processor->eventEntry(processor->object, &e);
+                processor->currentRoutine(processor->object, 0, 64);
             }
         }
         RawHost::close(record);
@@ -311,32 +309,27 @@ Problem rawHostOddities(Context& context) {
 Outcome eventsOutsideThePlugs(Context& context) {
     Host host(context.library());
     auto post = [](Processor& processor, Word type, Word intValue, Word extra, Word pointer) {
-        Processor::Event e = {};
-        e[host_event::type] = type;
-        e[host_event::intValue] = intValue;
-        e[host_event::extraValue] = extra;
-        e[host_event::pointerValue] = pointer;
-        processor.post(e);
+        processor.post(HostEvent{0, type, SignedWord(intValue), extra, pointer, 0});
     };
     {
         // Plug-state events before open, when there are no plugs yet.
         ProcessorRig rig(host, 64, std::string(), RigStart::made);
         for (Word position : {Word(0), Word(1), Word(2)})
-            post(rig.processor(), event_type::plugState, 1, 0, position);
+            post(rig.processor(), VL_EVENT_PLUG_STATE, 1, 0, position);
         rig.processor().open();
-        rig.processor().reportPin(0, plug_state::changed);
+        rig.processor().reportPin(0, VL_PLUG_CHANGED);
         if (Problem p = processBlock(rig, 0, 64)) return fail("after events before open: " + *p);
     }
     if (Problem p = rawHostOddities(context)) return fail(*p);
     ProcessorRig rig(host, 64, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), 64, context.random());
     std::vector<float> table(rig.table(), rig.table() + 513);
-    const Word routine = rig.processor().recordWord(processor_record::currentRoutine);
+    const Word routine = rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine));
     RequestLog& log = rig.processor().log();
     log.enable();
     const Word nowhere[] = {3, 4, 1000, Word(-1), Word(std::numeric_limits<std::int32_t>::max()), Word(2)};
     for (Word position : nowhere)
-        post(rig.processor(), event_type::plugState, plug_state::changed, 0, position);
+        post(rig.processor(), VL_EVENT_PLUG_STATE, VL_PLUG_CHANGED, 0, position);
     for (Word type : {Word(1), Word(3), Word(7), Word(99), Word(-1)})
         post(rig.processor(), type, context.bits(), context.bits(), Word(context.bits()));
     post(rig.processor(), 2, context.bits(), context.bits(), Word(context.bits()));
@@ -345,7 +338,7 @@ Outcome eventsOutsideThePlugs(Context& context) {
                     std::to_string(log.all()[0].opcode));
     if (std::memcmp(table.data(), rig.table(), sizeof(float) * 513) != 0)
         return fail("an event outside the plugs or of another type changed the table");
-    if (rig.processor().recordWord(processor_record::currentRoutine) != routine)
+    if (rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)) != routine)
         return fail("an event outside the plugs or of another type changed the routine");
     return outcomeOf(processBlock(rig, 0, 64));
 }
@@ -371,7 +364,7 @@ Outcome editorCallOrders(Context& context) {
         auto instance = host.newInstance();
         Editor& editor = instance->createEditor();
         editor.setPanelSize(100, 100);
-        editor.dispatch(editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+        editor.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
         if (instance->pins().text(0) != defaultShape)
             return fail("a pin report before initialise on an empty pin left it " +
                         quoted(instance->pins().text(0)));

@@ -116,7 +116,7 @@ Outcome dragSequences(Context& context) {
         if (Problem p = sameProcessing(rig, fresh, context, where + ", a fresh processor on the text"))
             return fail(*p);
         // The editor that dragged, told of the pin as any host may, and a fresh one paint the same panel.
-        editor.dispatch(editor_op::pinChanged, 0, 0, nullptr, 0.0f);
+        editor.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
         Editor& second = fresh.instance().createEditor();
         second.setPanelSize(panel.width, panel.height);
         second.initialise();

@@ -27,8 +27,9 @@ bool sameBits(float a, float b) {
 } // namespace
 
 void callRoutine(const Processor& processor, std::int32_t offset, std::int32_t count) {
-    auto routine = reinterpret_cast<RoutineEntry>(processor.recordWord(processor_record::currentRoutine));
-    void* object = reinterpret_cast<void*>(processor.recordWord(processor_record::object));
+    auto routine = reinterpret_cast<ProcessRoutineEntry>(
+        processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
+    void* object = reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)));
     if (routine) routine(object, offset, count);
 }
 
@@ -50,14 +51,14 @@ ProcessorRig::ProcessorRig(Host& host, std::int32_t blockSize, const std::string
 void ProcessorRig::pointAudioPins() {
     for (const PinInfo& pin : shaper->pins()) {
         if (!pin.isAudio() || !pin.variable) continue;
-        float* buffer = pin.direction == pin_direction::in ? input() : output();
+        float* buffer = pin.direction == VL_PIN_IN ? input() : output();
         *reinterpret_cast<float**>(pin.variable) = buffer;
     }
 }
 
 void ProcessorRig::setInputState(std::int32_t state) {
     for (const PinInfo& pin : shaper->pins()) {
-        if (pin.isAudio() && pin.direction == pin_direction::in) {
+        if (pin.isAudio() && pin.direction == VL_PIN_IN) {
             shaper->reportPin(pin.index, state);
             return;
         }

@@ -35,12 +35,18 @@ void* RawHost::make(std::int32_t index, std::int32_t type) {
 
 SignedWord RawHost::dispatch(void* record, std::int32_t opcode, SignedWord index, std::int32_t value,
                              void* ptr, float opt) {
-    const Word* words = static_cast<const Word*>(record);
-    Word entry = words[0] == processorMagic ? words[processor_record::dispatchEntry]
-                 : words[0] == editorMagic  ? words[editor_record::dispatchEntry]
-                                            : 0;
-    if (!entry) return 0;
-    return reinterpret_cast<DispatchEntry>(entry)(record, opcode, index, value, ptr, opt);
+    // Both records begin with their magic; the dispatch entry stands in a different word of each.
+    const Word magic = *static_cast<const Word*>(record);
+    if (magic == VL_PROCESSOR_MAGIC) {
+        auto* processor = static_cast<ProcessorHostRecord*>(record);
+        return processor->dispatchEntry ? processor->dispatchEntry(processor, opcode, index, value, ptr, opt)
+                                        : 0;
+    }
+    if (magic == VL_EDITOR_MAGIC) {
+        auto* editor = static_cast<EditorHostRecord*>(record);
+        return editor->dispatchEntry ? editor->dispatchEntry(editor, opcode, index, value, ptr, opt) : 0;
+    }
+    return 0;
 }
 
 std::vector<std::int32_t> RawHost::opcodes() const {
@@ -50,13 +56,13 @@ std::vector<std::int32_t> RawHost::opcodes() const {
     return result;
 }
 
-SignedWord VLHOST_CDECL RawHost::callback(void* record, std::int32_t opcode, SignedWord index,
-                                          std::int32_t value, void* ptr, float opt) {
+SignedWord VL_CDECL RawHost::callback(void* record, std::int32_t opcode, SignedWord index, std::int32_t value,
+                                      void* ptr, float opt) {
     Word handle = 0;
     if (record) {
         const Word* words = static_cast<const Word*>(record);
-        if (words[0] == processorMagic) handle = words[processor_record::hostHandle];
-        if (words[0] == editorMagic) handle = words[editor_record::hostHandle];
+        if (words[0] == VL_PROCESSOR_MAGIC) handle = words[VL_WORD_INDEX(ProcessorHostRecord, hostHandle)];
+        if (words[0] == VL_EDITOR_MAGIC) handle = words[VL_WORD_INDEX(EditorHostRecord, hostHandle)];
     }
     for (RawHost* host : liveHosts())
         if (host->handle() == handle) return host->answer(record, opcode, index, value, ptr, opt);
@@ -66,24 +72,24 @@ SignedWord VLHOST_CDECL RawHost::callback(void* record, std::int32_t opcode, Sig
 
 SignedWord RawHost::answer(void* record, std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                            float opt) {
-    const bool processor = static_cast<const Word*>(record)[0] == processorMagic;
+    const bool processor = static_cast<const Word*>(record)[0] == VL_PROCESSOR_MAGIC;
     RawRequest entry{record, {opcode, index, value, ptr, opt}, {}};
-    if ((processor && opcode == processor_request::sharedBlock) ||
-        (!processor && opcode == editor_request::setPinText))
+    if ((processor && opcode == VL_PROCESSOR_REQ_SHARED_BLOCK) ||
+        (!processor && opcode == VL_EDITOR_REQ_SET_PIN_TEXT))
         entry.text = textAt(Word(ptr), 256);
     log.push_back(entry);
     if (processor) {
         switch (opcode) {
-        case processor_request::plugCount: return plugCount;
-        case processor_request::tableNumber: return tableNumber;
-        case processor_request::sharedBlock:
+        case VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
+        case VL_PROCESSOR_REQ_TABLE_NUMBER: return tableNumber;
+        case VL_PROCESSOR_REQ_SHARED_BLOCK:
             if (!provideTable) return 0;
             if (index) *reinterpret_cast<float**>(index) = table;
             return SignedWord(table);
         default: return 0;
         }
     }
-    return opcode == editor_request::getPinText ? SignedWord(emptyText.c_str()) : 0;
+    return opcode == VL_EDITOR_REQ_GET_PIN_TEXT ? SignedWord(emptyText.c_str()) : 0;
 }
 
 } // namespace vl::host::validate

@@ -5,7 +5,7 @@
 
 #include "host/ModuleLibrary.h"
 #include "host/Request.h"
-#include "host/Wire.h"
+#include "vl/vl.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +50,8 @@ class RawHost {
     static std::vector<RawRequest>& strayRequests();
 
   private:
-    static SignedWord VLHOST_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
-                                            std::int32_t value, void* ptr, float opt);
+    static SignedWord VL_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
+                                        std::int32_t value, void* ptr, float opt);
     SignedWord answer(void* record, std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                       float opt);
 

@@ -36,7 +36,7 @@ Outcome noAllocationInRoutines(Context& context) {
 
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), block, context.random());
-    for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+    for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
         rig.setInputState(state);
         for (int k = 0; k < 8; ++k) // past the countdown, so that request 10 is among the counted stretches
             rig.process(0, block);
@@ -47,7 +47,7 @@ Outcome noAllocationInRoutines(Context& context) {
         }
         const AllocationCount during = stopCountingAllocations();
         if (during.allocations || during.releases)
-            return fail(std::string(state == plug_state::streaming ? "the continuous" : "the countdown") +
+            return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                         " routine made " + std::to_string(during.allocations) + " allocations and " +
                         std::to_string(during.releases) + " releases in 64 stretches");
     }
@@ -94,7 +94,7 @@ Outcome roundingModeRestored(Context& context) {
     Problem problem;
     for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
         for (bool flushToZero : {false, true}) {
-            for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+            for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
                 rig.setInputState(state);
                 for (std::int32_t count : {block, 1, 0, -3}) {
                     std::fesetround(mode);
@@ -111,7 +111,7 @@ Outcome roundingModeRestored(Context& context) {
 #endif
                     if (!problem && !(after == before))
                         problem =
-                            std::string(state == plug_state::streaming ? "the continuous" : "the countdown") +
+                            std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                             " routine over " + std::to_string(count) + " samples was called with " +
                             describe(before) + " and returned with " + describe(after);
                 }
@@ -126,15 +126,15 @@ Outcome routinesMakeOnlyRequest10(Context& context) {
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), block, context.random());
     RequestLog& log = rig.processor().log();
-    for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+    for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
         rig.setInputState(state);
         log.enable();
         log.clear();
         for (int k = 0; k < 16; ++k)
             rig.process(0, context.uniform(0, block));
         for (const Request& r : log.all())
-            if (r.opcode != processor_request::outputSettled || state == plug_state::streaming)
-                return fail(std::string(state == plug_state::streaming ? "the continuous" : "the countdown") +
+            if (r.opcode != VL_PROCESSOR_REQ_OUTPUT_SETTLED || state == VL_PLUG_STREAMING)
+                return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                             " routine made request " + std::to_string(r.opcode));
         log.enable(false);
     }

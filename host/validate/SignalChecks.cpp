@@ -37,7 +37,7 @@ Problem stretchProblem(ProcessorRig& rig, std::int32_t offset, std::int32_t coun
 }
 
 std::string modeName(std::int32_t state) {
-    return state == plug_state::streaming ? "continuous" : "countdown";
+    return state == VL_PLUG_STREAMING ? "continuous" : "countdown";
 }
 
 Outcome hostileInputs(Context& context) {
@@ -51,7 +51,7 @@ Outcome hostileInputs(Context& context) {
         if (int n = firstNonFiniteEntry(rig.table()); n >= 0)
             return fail("the curve " + quoted(curve) + " built a non-finite entry " + std::to_string(n));
         std::copy(hostile.begin(), hostile.end(), rig.input());
-        for (std::int32_t state : {plug_state::streaming, plug_state::steady}) {
+        for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
             rig.setInputState(state);
             for (float beyond : after) {
                 rig.table()[lastEntry + 1] = beyond; // never written by the module, never to be read
@@ -92,7 +92,7 @@ Outcome noiseAndBitPatterns(Context& context) {
         const std::string curve = shapeText(randomCurve(context.random()));
         ProcessorRig rig(host, 1024, curve);
         fillMixed(rig.input(), 1024, context.random());
-        for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+        for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);
             CrashGuard::doing(modeName(state) + " mode, curve " + curve);
             if (Problem p = randomStretches(rig, context, modeName(state) + " mode, curve " + quoted(curve)))
@@ -121,7 +121,7 @@ Outcome blockSizes(Context& context) {
         CrashGuard::doing("block size " + std::to_string(block) + ", curve " + curve);
         ProcessorRig rig(host, block, curve);
         fillMixed(rig.input(), block, context.random());
-        for (std::int32_t state : {plug_state::steady, plug_state::streaming}) {
+        for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);
             const std::string where =
                 "block size " + std::to_string(block) + ", " + modeName(state) + " mode";
@@ -144,7 +144,7 @@ Problem countdown(ProcessorRig& rig, Context& context, std::int64_t armed, const
         since += count;
         int settled = 0;
         for (const Request& r : log.all()) {
-            if (r.opcode == processor_request::outputSettled)
+            if (r.opcode == VL_PROCESSOR_REQ_OUTPUT_SETTLED)
                 ++settled;
             else
                 return where + ": a stretch made request " + std::to_string(r.opcode);
@@ -168,11 +168,11 @@ Outcome countdownSettles(Context& context) {
         fillMixed(rig.input(), block, context.random());
         rig.processor().log().enable();
         const std::string where = "block size " + std::to_string(block);
-        rig.setInputState(plug_state::steady);
+        rig.setInputState(VL_PLUG_STEADY);
         if (Problem p = countdown(rig, context, 0, where + ", after an input report")) return fail(*p);
         rig.setShape(shapeText(randomCurve(context.random()))); // re-arms the countdown
         if (Problem p = countdown(rig, context, 0, where + ", after a new curve")) return fail(*p);
-        rig.setInputState(plug_state::streaming);
+        rig.setInputState(VL_PLUG_STREAMING);
         for (int k = 0; k < 8; ++k) {
             rig.processor().log().clear();
             rig.process(0, context.uniform(1, block));

@@ -6,7 +6,7 @@ namespace vl {
 
 namespace {
 EditorModule* editorOf(EditorHostRecord* record) {
-    return reinterpret_cast<EditorModule*>(record->object);
+    return static_cast<EditorModule*>(record->object);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // The one function the host calls on an editor; its address stands in word 2 of the record.
 #pragma once
 
-#include "entry/EditorHostRecord.h"
+#include "vl/vl_editor.h"
 
 namespace vl {
 

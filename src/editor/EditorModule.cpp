@@ -13,11 +13,11 @@ PinAccessor libraryPinAccessor;
 } // namespace
 
 EditorModule::EditorModule(HostCallback callback, Word hostHandle) : hostCallback(callback), record{} {
-    record.magic = editorMagic;
-    record.version = recordVersion;
-    record.dispatchEntry = reinterpret_cast<Word>(editorDispatchEntry());
+    record.magic = VL_EDITOR_MAGIC;
+    record.version = VL_EDITOR_VERSION;
+    record.dispatchEntry = editorDispatchEntry();
     record.hostHandle = hostHandle;
-    record.object = reinterpret_cast<Word>(this);
+    record.object = this;
 }
 
 EditorModule::~EditorModule() = default;
@@ -27,22 +27,22 @@ SignedWord EditorModule::dispatch(std::int32_t opcode, SignedWord index, std::in
     auto* panel = static_cast<PanelInfo*>(ptr);
     const PanelPoint point{static_cast<std::int32_t>(index), value};
     switch (opcode) {
-    case editor_op::initialise: initialise(index == 1); return 0;
-    case editor_op::close:
+    case VL_EDITOR_OP_INITIALISE: initialise(index == 1); return 0;
+    case VL_EDITOR_OP_CLOSE:
         close();
         delete this;
         return 1;
-    case editor_op::paint: paint(handleFromWord<HDC>(index), panel); return 0;
-    case editor_op::mouseDown: onMouseDown(panel, opt, point); return 0;
-    case editor_op::mouseUp: onMouseUp(panel, opt, point); return 0;
-    case editor_op::mouseMove: onMouseMove(panel, opt, point); return 0;
-    case editor_op::opcode6: onOpcode6(value, static_cast<std::int32_t>(index), ptr); return 0;
-    case editor_op::pinChanged: onPinChanged(pin(static_cast<std::int32_t>(index))); return 0;
-    case editor_op::opcode8: onOpcode8(ptr); return 0;
-    case editor_op::opcode9: onOpcode9(ptr); return 0;
-    case editor_op::query10: return queryOpcode10() ? 1 : 0;
-    case editor_op::opcode11: onOpcode11(static_cast<std::int32_t>(index)); return 0;
-    case editor_op::opcode12: onOpcode12(static_cast<std::int32_t>(index)); return 0;
+    case VL_EDITOR_OP_PAINT: paint(handleFromWord<HDC>(index), panel); return 0;
+    case VL_EDITOR_OP_MOUSE_DOWN: onMouseDown(panel, opt, point); return 0;
+    case VL_EDITOR_OP_MOUSE_UP: onMouseUp(panel, opt, point); return 0;
+    case VL_EDITOR_OP_MOUSE_MOVE: onMouseMove(panel, opt, point); return 0;
+    case VL_EDITOR_OP_OPCODE_6: onOpcode6(value, static_cast<std::int32_t>(index), ptr); return 0;
+    case VL_EDITOR_OP_PIN_CHANGED: onPinChanged(pin(static_cast<std::int32_t>(index))); return 0;
+    case VL_EDITOR_OP_OPCODE_8: onOpcode8(ptr); return 0;
+    case VL_EDITOR_OP_OPCODE_9: onOpcode9(ptr); return 0;
+    case VL_EDITOR_OP_QUERY_10: return queryOpcode10() ? 1 : 0;
+    case VL_EDITOR_OP_OPCODE_11: onOpcode11(static_cast<std::int32_t>(index)); return 0;
+    case VL_EDITOR_OP_OPCODE_12: onOpcode12(static_cast<std::int32_t>(index)); return 0;
     default: return 0;
     }
 }
@@ -70,31 +70,31 @@ SignedWord EditorModule::callHost(std::int32_t opcode, SignedWord index, std::in
 }
 
 void EditorModule::requestRepaint() {
-    callHost(editor_request::repaint, 0, 0, nullptr, 0.0f);
+    callHost(VL_EDITOR_REQ_REPAINT, 0, 0, nullptr, 0.0f);
 }
 
 SignedWord EditorModule::hostRequest1() {
-    return callHost(editor_request::request1, 0, 0, nullptr, 0.0f);
+    return callHost(VL_EDITOR_REQ_REQUEST_1, 0, 0, nullptr, 0.0f);
 }
 
 SignedWord EditorModule::hostRequest2(SignedWord index, void* ptr) {
-    return callHost(editor_request::request2, index, 0, ptr, 0.0f);
+    return callHost(VL_EDITOR_REQ_REQUEST_2, index, 0, ptr, 0.0f);
 }
 
 SignedWord EditorModule::hostRequest8(SignedWord index, std::int32_t value, void* ptr) {
-    return callHost(editor_request::request8, index, value, ptr, 0.0f);
+    return callHost(VL_EDITOR_REQ_REQUEST_8, index, value, ptr, 0.0f);
 }
 
 void EditorModule::setCapture(PanelInfo* panel) {
-    callHost(editor_request::setCapture, 0, 0, panel, 0.0f);
+    callHost(VL_EDITOR_REQ_SET_CAPTURE, 0, 0, panel, 0.0f);
 }
 
 void EditorModule::releaseCapture(PanelInfo* panel) {
-    callHost(editor_request::releaseCapture, 0, 0, panel, 0.0f);
+    callHost(VL_EDITOR_REQ_RELEASE_CAPTURE, 0, 0, panel, 0.0f);
 }
 
 bool EditorModule::hasCapture(PanelInfo* panel) {
-    return callHost(editor_request::hasCapture, 0, 0, panel, 0.0f) != 0;
+    return callHost(VL_EDITOR_REQ_HAS_CAPTURE, 0, 0, panel, 0.0f) != 0;
 }
 
 PinAccessor& EditorModule::pin(std::int32_t index) {

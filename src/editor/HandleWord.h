@@ -2,7 +2,7 @@
 // are pointers, the stand-in's are small integers; these casts suit both.
 #pragma once
 
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
 
 #include <type_traits>
 

@@ -3,7 +3,7 @@
 // another pin call.
 #pragma once
 
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
 
 #include <cstdint>
 #include <string>

@@ -35,8 +35,8 @@ class WritingShape {
 
 WaveshaperEditor::WaveshaperEditor(HostCallback callback, Word hostHandle)
     : EditorModule(callback, hostHandle) {
-    callHost(editor_request::preferredSize, 100, 100, nullptr, 0.0f);
-    callHost(editor_request::panelOptions, 1, 0, nullptr, 0.0f);
+    callHost(VL_EDITOR_REQ_PREFERRED_SIZE, 100, 100, nullptr, 0.0f);
+    callHost(VL_EDITOR_REQ_PANEL_OPTIONS, 1, 0, nullptr, 0.0f);
 }
 
 WaveshaperEditor::~WaveshaperEditor() = default;

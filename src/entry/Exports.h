@@ -1,8 +1,9 @@
 // The library's two exports: the host learns the module here and creates its objects.
 #pragma once
 
-#include "entry/ModuleProperties.h"
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
+
+#include <cstdint>
 
 #if defined(_WIN32)
 #define VL_EXPORT
@@ -19,3 +20,10 @@ VL_EXPORT std::int32_t VL_CDECL getModuleProperties(std::int32_t index, vl::Modu
 VL_EXPORT void* VL_CDECL makeModule(std::int32_t index, std::int32_t type, vl::HostCallback callback,
                                     vl::Word hostHandle);
 }
+
+#include <type_traits>
+
+static_assert(std::is_same_v<decltype(&getModuleProperties), vl::GetModulePropertiesFunction>,
+              "the export has the format's signature");
+static_assert(std::is_same_v<decltype(&makeModule), vl::MakeModuleFunction>,
+              "the export has the format's signature");

@@ -27,11 +27,11 @@ std::int32_t describeModule(std::int32_t index, ModuleProperties* properties) {
 void* createModuleObject(std::int32_t index, std::int32_t type, HostCallback callback, Word hostHandle) {
     if (index != 0) return nullptr;
     switch (type) {
-    case moduleTypeProcessor: {
+    case VL_MODULE_PROCESSOR: {
         auto* processor = new (std::nothrow) WaveshaperProcessor(callback, hostHandle);
         return processor ? processor->hostRecord() : nullptr;
     }
-    case moduleTypeEditor: {
+    case VL_MODULE_EDITOR: {
         auto* editor = new (std::nothrow) WaveshaperEditor(callback, hostHandle);
         return editor ? editor->hostRecord() : nullptr;
     }

@@ -1,8 +1,9 @@
 // What the library tells the host about its one module, and how it creates that module's objects.
 #pragma once
 
-#include "entry/ModuleProperties.h"
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
+
+#include <cstdint>
 
 namespace vl {
 

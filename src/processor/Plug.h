@@ -2,7 +2,7 @@
 // the state the host last reported, the pin's datatype and where its value lives.
 #pragma once
 
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
 
 #include <cstdint>
 

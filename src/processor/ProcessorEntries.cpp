@@ -6,7 +6,7 @@ namespace vl {
 
 namespace {
 ProcessorModule* processorOf(ProcessorHostRecord* record) {
-    return record ? reinterpret_cast<ProcessorModule*>(record->object) : nullptr;
+    return record ? static_cast<ProcessorModule*>(record->object) : nullptr;
 }
 } // namespace
 

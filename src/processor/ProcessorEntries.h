@@ -1,7 +1,9 @@
 // The plain functions the host calls through a processor's record. They find the object and forward.
 #pragma once
 
-#include "entry/ProcessorHostRecord.h"
+#include "vl/vl_processor.h"
+
+#include <cstdint>
 
 namespace vl {
 

@@ -9,7 +9,8 @@
 namespace vl {
 
 namespace {
-// One answer record for the whole library, rewritten by every opcode-13 request.
+// One answer record for the whole library, rewritten by every opcode-13 request without a lock: two threads
+// asking at once may each read the other's routine (the format offers no per-processor reply).
 RoutineReply routineReply;
 
 constexpr std::int32_t defaultBlockSize = 1024;
@@ -22,22 +23,28 @@ std::int32_t toCount(SignedWord answer) {
 }
 
 bool getsPlug(const PinProperties& pin) {
-    return !(pin.flags & pin_flag::noPlug) || (pin.flags & pin_flag::keepPlug);
+    return !(pin.flags & VL_PIN_NO_PLUG) || (pin.flags & VL_PIN_KEEP_PLUG);
 }
 } // namespace
+
+bool sameRoutine(const ProcessRoutine& a, const ProcessRoutine& b) {
+    if (a.entry != b.entry) return false;
+    return a.entry == nullptr ||
+           (a.objectOffset == b.objectOffset && a.reserved2 == b.reserved2 && a.reserved3 == b.reserved3);
+}
 
 ProcessorModule::ProcessorModule(HostCallback callback, Word hostHandle) {
     plugs.reset();
     hostCallback = callback;
     std::memset(&record, 0, sizeof record);
-    record.magic = processorMagic;
+    record.magic = VL_PROCESSOR_MAGIC;
     routine = ProcessRoutine{&ProcessorModule::doNothing, 0, 0, 0};
-    record.currentRoutine = reinterpret_cast<Word>(routine.entry);
-    record.eventEntry = reinterpret_cast<Word>(&processorEventEntry);
-    record.dispatchEntry = reinterpret_cast<Word>(&processorDispatchEntry);
+    record.currentRoutine = routine.entry;
+    record.eventEntry = &processorEventEntry;
+    record.dispatchEntry = &processorDispatchEntry;
     record.hostHandle = hostHandle;
-    record.object = reinterpret_cast<Word>(this);
-    record.version = recordVersion;
+    record.object = this;
+    record.version = VL_PROCESSOR_VERSION;
     sampleRate = defaultSampleRate;
     blockSize = defaultBlockSize;
 }
@@ -48,11 +55,11 @@ void ProcessorModule::onPlugStateChange(Plug&) {}
 
 void ProcessorModule::handleEvent(const HostEvent& event) {
     switch (std::int32_t(event.type)) {
-    case event_type::plugState: deliverPlugState(event.pointerValue, std::int32_t(event.intValue)); break;
-    case event_type::hostEvent2:
+    case VL_EVENT_PLUG_STATE: deliverPlugState(event.pointerValue, std::int32_t(event.intValue)); break;
+    case VL_EVENT_TYPE_2:
         onEventType2(event.stamp, std::int32_t(event.intValue), std::uint32_t(event.extraValue & 0xFFFF));
         break;
-    case event_type::scheduledCall: runScheduledCall(event.pointerValue); break;
+    case VL_EVENT_SCHEDULED_CALL: runScheduledCall(event.pointerValue); break;
     default: break;
     }
 }
@@ -60,28 +67,28 @@ void ProcessorModule::handleEvent(const HostEvent& event) {
 SignedWord ProcessorModule::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                                      float opt) {
     switch (opcode) {
-    case processor_op::open: open(); return 0;
-    case processor_op::close:
+    case VL_PROCESSOR_OP_OPEN: open(); return 0;
+    case VL_PROCESSOR_OP_CLOSE:
         close();
         delete this;
         return 1;
-    case processor_op::setSampleRate: setSampleRate(opt); return 0;
-    case processor_op::setBlockSize: setBlockSize(value); return 0;
-    case processor_op::getPinProperties:
+    case VL_PROCESSOR_OP_SET_SAMPLE_RATE: setSampleRate(opt); return 0;
+    case VL_PROCESSOR_OP_SET_BLOCK_SIZE: setBlockSize(value); return 0;
+    case VL_PROCESSOR_OP_GET_PIN_PROPERTIES:
         if (!ptr) return 0;
         return getPinProperties(std::int32_t(index), static_cast<PinProperties*>(ptr)) ? 1 : 0;
-    case processor_op::hostOpcode8:
+    case VL_PROCESSOR_OP_HOST_OPCODE_8:
         onHostOpcode8();
         if (index > 0) onHostOpcode8Index(std::int32_t(index));
         return 0;
-    case processor_op::hostOpcode12: onHostOpcode12(value, std::int32_t(index), ptr); return 0;
-    case processor_op::getRoutine: return answerRoutineRequest();
+    case VL_PROCESSOR_OP_HOST_OPCODE_12: onHostOpcode12(value, std::int32_t(index), ptr); return 0;
+    case VL_PROCESSOR_OP_GET_ROUTINE: return answerRoutineRequest();
     default: return 0;
     }
 }
 
 void ProcessorModule::open() {
-    std::int32_t count = toCount(callHost(processor_request::plugCount));
+    std::int32_t count = toCount(callHost(VL_PROCESSOR_REQ_PLUG_COUNT));
     if (count > 0) {
         try {
             plugs.reset(new (std::nothrow) Plug[std::size_t(count)]);
@@ -110,7 +117,7 @@ void ProcessorModule::open() {
 
     // The last pin examined may stand for all remaining plugs.
     readPinProperties(p - 1, &pin);
-    if (getsPlug(pin) && (pin.flags & pin_flag::repeatLast) && k < count) {
+    if (getsPlug(pin) && (pin.flags & VL_PIN_REPEAT_LAST) && k < count) {
         for (; k < count; ++k)
             plugs[k].init(this, k, std::int32_t(pin.datatype), nullptr);
     }
@@ -151,7 +158,7 @@ SignedWord ProcessorModule::callHost(std::int32_t opcode, SignedWord index, std:
 }
 
 SignedWord ProcessorModule::getSampleClock() {
-    return callHost(processor_request::sampleClock);
+    return callHost(VL_PROCESSOR_REQ_SAMPLE_CLOCK);
 }
 
 bool ProcessorModule::readPinProperties(std::int32_t index, PinProperties* properties) {
@@ -160,16 +167,16 @@ bool ProcessorModule::readPinProperties(std::int32_t index, PinProperties* prope
 }
 
 void ProcessorModule::setProcessRoutine(const ProcessRoutine& newRoutine) {
-    if (newRoutine == routine) return;
+    if (sameRoutine(newRoutine, routine)) return;
     routine = newRoutine;
-    record.currentRoutine = reinterpret_cast<Word>(routine.entry);
-    callHost(processor_request::routineChanged);
+    record.currentRoutine = routine.entry;
+    callHost(VL_PROCESSOR_REQ_ROUTINE_CHANGED);
 }
 
 SignedWord ProcessorModule::addEvent(Word stamp, Word type, SignedWord intValue, Word extraValue,
                                      Word pointerValue) {
     HostEvent event{stamp, type, intValue, extraValue, pointerValue, 0};
-    return callHost(processor_request::addEvent, 0, 0, &event);
+    return callHost(VL_PROCESSOR_REQ_ADD_EVENT, 0, 0, &event);
 }
 
 SignedWord ProcessorModule::scheduleCall(Word stamp, ScheduledRoutine call) {
@@ -179,7 +186,7 @@ SignedWord ProcessorModule::scheduleCall(Word stamp, ScheduledRoutine call) {
         ++slot;
     if (slot == maxScheduledRoutines) return 0; // more distinct routines than a processor may schedule
     scheduled[slot] = call;
-    return addEvent(stamp, event_type::scheduledCall, 0, 0, reinterpret_cast<Word>(call));
+    return addEvent(stamp, VL_EVENT_SCHEDULED_CALL, 0, 0, reinterpret_cast<Word>(call));
 }
 
 void VL_CDECL ProcessorModule::doNothing(void*, std::int32_t, std::int32_t) {}

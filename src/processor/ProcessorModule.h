@@ -3,16 +3,16 @@
 // routine, delivers host events and offers typed requests back to the host. It does no audio work itself.
 #pragma once
 
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
 #include "processor/Plug.h"
-#include "processor/ProcessRoutine.h"
+#include "vl/vl_processor.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace vl {
+
+// Two routines are the same when their entries match and, unless the entry is null, the other words too.
+bool sameRoutine(const ProcessRoutine& a, const ProcessRoutine& b);
 
 class ProcessorModule {
   public:
@@ -24,7 +24,8 @@ class ProcessorModule {
     ProcessorModule(const ProcessorModule&) = delete;
     ProcessorModule& operator=(const ProcessorModule&) = delete;
 
-    // The virtual slots, in the order the host's view of the object relies on.
+    // The operations, in the order of their virtual slots. The host never calls them: it calls only the
+    // entries in the record, which forward here.
     virtual ~ProcessorModule();
     // [audio thread] after a plug stored a new state reported by the host.
     virtual void onPlugStateChange(Plug& plug);

@@ -1,14 +1,17 @@
 #include "processor/WaveshaperProcessor.h"
 
 #include "curve/ShapeText.h"
-#include "processor/PlugState.h"
+#include "vl/vl_processor.h"
+
 #include "processor/TransferTable.h"
+#include <cstdint>
 
 #include <emmintrin.h>
 
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace vl {
 
@@ -18,12 +21,9 @@ constexpr std::int32_t shapePlug = 0;
 constexpr std::int32_t inputPlug = 1;
 constexpr std::int32_t outputPlug = 2;
 
-constexpr Word textDatatype = 1;
-constexpr Word audioDatatype = 5;
-constexpr Word directionIn = 0;
-constexpr Word directionOut = 1;
-constexpr Word shapeFlags = 0x8500;
-constexpr Word inputFlags = 1;
+// The shape pin keeps its plug although it asks for none; 0x0100 and the input's 0x0001 are for the host.
+constexpr Word shapeFlags = VL_PIN_KEEP_PLUG | VL_PIN_NO_PLUG | 0x0100;
+constexpr Word inputFlags = 0x0001;
 
 // The number in lower-case hexadecimal without leading zeros: at most 29 characters.
 std::string tableName(SignedWord number) {
@@ -56,22 +56,22 @@ bool WaveshaperProcessor::getPinProperties(std::int32_t index, PinProperties* pr
     switch (index) {
     case shapePlug:
         properties->name = "shape";
-        properties->direction = directionIn;
-        properties->datatype = textDatatype;
+        properties->direction = VL_PIN_IN;
+        properties->datatype = VL_PIN_TEXT;
         properties->flags = shapeFlags;
         properties->variable = &shapeText;
         return true;
     case inputPlug:
         properties->name = "Signal In";
-        properties->direction = directionIn;
-        properties->datatype = audioDatatype;
+        properties->direction = VL_PIN_IN;
+        properties->datatype = VL_PIN_AUDIO;
         properties->flags = inputFlags;
         properties->variable = &inputBuffer;
         return true;
     case outputPlug:
         properties->name = "Signal Out";
-        properties->direction = directionOut;
-        properties->datatype = audioDatatype;
+        properties->direction = VL_PIN_OUT;
+        properties->datatype = VL_PIN_AUDIO;
         properties->variable = &outputBuffer;
         return true;
     default: return false;
@@ -85,8 +85,8 @@ void WaveshaperProcessor::open() {
 }
 
 bool WaveshaperProcessor::shareTransferTable() {
-    const std::string name = tableName(callHost(processor_request::tableNumber));
-    const SignedWord answer = callHost(processor_request::sharedBlock, reinterpret_cast<SignedWord>(&table),
+    const std::string name = tableName(callHost(VL_PROCESSOR_REQ_TABLE_NUMBER));
+    const SignedWord answer = callHost(VL_PROCESSOR_REQ_SHARED_BLOCK, reinterpret_cast<SignedWord>(&table),
                                        transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
     return answer != 0;
 }
@@ -109,14 +109,15 @@ void WaveshaperProcessor::onPlugStateChange(Plug& plug) {
 
 void WaveshaperProcessor::buildTransferTable() {
     CurvePoints points{};
-    // No text address counts as empty text: the default curve.
-    parseShapeText(points, std::string(shapeText ? shapeText : ""));
+    // The host's text is read where it lies: nothing is allocated on the audio thread. No text address
+    // counts as empty text, the default curve.
+    parseShapeText(points, shapeText ? std::string_view(shapeText) : std::string_view());
     if (!table) return; // the host answered request 20 without a block
     buildTransferTableFrom(table, points);
 }
 
 void WaveshaperProcessor::selectProcessRoutine() {
-    if (inputState() == plugStreaming) {
+    if (inputState() == VL_PLUG_STREAMING) {
         setProcessRoutine(ProcessRoutine{&processInterpolated, 0, 0, 0});
         return;
     }
@@ -126,12 +127,12 @@ void WaveshaperProcessor::selectProcessRoutine() {
 
 void WaveshaperProcessor::refreshOutput() {
     selectProcessRoutine();
-    if (inputState() != plugStreaming) sendOutputState(plugChanged);
+    if (inputState() != VL_PLUG_STREAMING) sendOutputState(VL_PLUG_CHANGED);
 }
 
 // The plugs exist only when the host counted them; a host that counted fewer leaves these out.
 std::int32_t WaveshaperProcessor::inputState() {
-    return plugCount() > inputPlug ? getPlug(inputPlug).getState() : plugSteady;
+    return plugCount() > inputPlug ? getPlug(inputPlug).getState() : VL_PLUG_STEADY;
 }
 
 void WaveshaperProcessor::sendOutputState(std::int32_t state) {
@@ -218,7 +219,7 @@ void VL_CDECL WaveshaperProcessor::processCountdown(void* object, std::int32_t o
     auto* self = static_cast<WaveshaperProcessor*>(object);
     // Saturating, so that the count cannot wrap back to a large positive value after hours of countdown.
     self->countdown = subtractSaturating(self->countdown, count);
-    if (self->countdown <= 0) self->callHost(processor_request::outputSettled);
+    if (self->countdown <= 0) self->callHost(VL_PROCESSOR_REQ_OUTPUT_SETTLED);
 }
 
 } // namespace vl

@@ -19,22 +19,22 @@ class EditorFixture : public ::testing::Test {
         host.editor = editor->hostRecord();
         host.clear();
     }
-    ~EditorFixture() override { hostCall(editor->hostRecord(), editor_op::close); }
+    ~EditorFixture() override { hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE); }
 
     // Puts text on pin 0 and lets the editor load it; clears the request log.
     void load(const std::string& text) {
         host.pinText = text;
-        hostCall(editor->hostRecord(), editor_op::initialise, 0);
+        hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 0);
         host.clear();
     }
     void press(int x, int y, PanelInfo* on) {
-        hostCall(editor->hostRecord(), editor_op::mouseDown, x, y, on, 0.0f);
+        hostCall(editor->hostRecord(), VL_EDITOR_OP_MOUSE_DOWN, x, y, on, 0.0f);
     }
     void move(int x, int y, PanelInfo* on) {
-        hostCall(editor->hostRecord(), editor_op::mouseMove, x, y, on, 0.0f);
+        hostCall(editor->hostRecord(), VL_EDITOR_OP_MOUSE_MOVE, x, y, on, 0.0f);
     }
     void release(int x, int y, PanelInfo* on) {
-        hostCall(editor->hostRecord(), editor_op::mouseUp, x, y, on, 0.0f);
+        hostCall(editor->hostRecord(), VL_EDITOR_OP_MOUSE_UP, x, y, on, 0.0f);
     }
     void press(int x, int y) { press(x, y, &panel); }
     void move(int x, int y) { move(x, y, &panel); }

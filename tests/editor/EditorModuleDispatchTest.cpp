@@ -70,7 +70,7 @@ class ProbeEditor : public EditorModule {
 class EditorDispatch : public ::testing::Test {
   protected:
     void TearDown() override {
-        if (editor) hostCall(editor->hostRecord(), editor_op::close);
+        if (editor) hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE);
     }
     RecordingHost host;
     std::vector<Seen> log;
@@ -91,18 +91,18 @@ TEST_F(EditorDispatch, EachOpcodeCallsItsOperationWithTheHostsArguments) {
     void* const p = &panel;
     void* const q = &other;
     const Case cases[] = {
-        {editor_op::initialise, 1, 0, nullptr, 0.0f, {"initialise", 1}},
-        {editor_op::initialise, 0, 0, nullptr, 0.0f, {"initialise", 0}},
-        {editor_op::initialise, 2, 1, nullptr, 0.0f, {"initialise", 0}},
-        {editor_op::paint, 77, 5, p, 1.5f, {"paint", 77, 0, p}},
-        {editor_op::mouseDown, 40, 25, p, 0.75f, {"mouse down", 40, 25, p, 0.75f}},
-        {editor_op::mouseUp, -3, 7, p, -2.0f, {"mouse up", -3, 7, p, -2.0f}},
-        {editor_op::mouseMove, 12, -9, q, 3.25f, {"mouse move", 12, -9, q, 3.25f}},
-        {editor_op::opcode6, 9, 4, q, 1.0f, {"opcode6", 4, 9, q}},
-        {editor_op::opcode8, 3, 4, q, 1.0f, {"opcode8", 0, 0, q}},
-        {editor_op::opcode9, 3, 4, p, 1.0f, {"opcode9", 0, 0, p}},
-        {editor_op::opcode11, 31, 4, q, 1.0f, {"opcode11", 31}},
-        {editor_op::opcode12, -8, 4, q, 1.0f, {"opcode12", -8}},
+        {VL_EDITOR_OP_INITIALISE, 1, 0, nullptr, 0.0f, {"initialise", 1}},
+        {VL_EDITOR_OP_INITIALISE, 0, 0, nullptr, 0.0f, {"initialise", 0}},
+        {VL_EDITOR_OP_INITIALISE, 2, 1, nullptr, 0.0f, {"initialise", 0}},
+        {VL_EDITOR_OP_PAINT, 77, 5, p, 1.5f, {"paint", 77, 0, p}},
+        {VL_EDITOR_OP_MOUSE_DOWN, 40, 25, p, 0.75f, {"mouse down", 40, 25, p, 0.75f}},
+        {VL_EDITOR_OP_MOUSE_UP, -3, 7, p, -2.0f, {"mouse up", -3, 7, p, -2.0f}},
+        {VL_EDITOR_OP_MOUSE_MOVE, 12, -9, q, 3.25f, {"mouse move", 12, -9, q, 3.25f}},
+        {VL_EDITOR_OP_OPCODE_6, 9, 4, q, 1.0f, {"opcode6", 4, 9, q}},
+        {VL_EDITOR_OP_OPCODE_8, 3, 4, q, 1.0f, {"opcode8", 0, 0, q}},
+        {VL_EDITOR_OP_OPCODE_9, 3, 4, p, 1.0f, {"opcode9", 0, 0, p}},
+        {VL_EDITOR_OP_OPCODE_11, 31, 4, q, 1.0f, {"opcode11", 31}},
+        {VL_EDITOR_OP_OPCODE_12, -8, 4, q, 1.0f, {"opcode12", -8}},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -114,7 +114,7 @@ TEST_F(EditorDispatch, EachOpcodeCallsItsOperationWithTheHostsArguments) {
 }
 
 TEST_F(EditorDispatch, PinChangeHandsTheSharedAccessorForTheReportedPinAndThisEditor) {
-    hostCall(editor->hostRecord(), editor_op::pinChanged, 5);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 5);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].operation, "pinChanged");
     EXPECT_EQ(log[0].a, 5);
@@ -123,9 +123,9 @@ TEST_F(EditorDispatch, PinChangeHandsTheSharedAccessorForTheReportedPinAndThisEd
 }
 
 TEST_F(EditorDispatch, QueryTenAnswersOneOnlyWhenTheOperationSaysTrue) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::query10), 0);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 0);
     editor->answer10 = true;
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::query10), 1);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 1);
 }
 
 TEST_F(EditorDispatch, OpcodesOutsideTheMapAnswerZeroAndCallNothing) {
@@ -137,7 +137,7 @@ TEST_F(EditorDispatch, OpcodesOutsideTheMapAnswerZeroAndCallNothing) {
 }
 
 TEST_F(EditorDispatch, CloseRunsBeforeTheEditorDeletesItselfAndAnswersOne) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::close), 1);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
     editor = nullptr;
     EXPECT_EQ(log, (std::vector<Seen>{{"close"}, {"destroyed"}}));
 }
@@ -151,9 +151,9 @@ class ThrowingEditor : public EditorModule {
 
 TEST(EditorEntry, AnExceptionInsideTheEditorIsAnsweredWithZero) {
     auto* editor = new ThrowingEditor;
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::opcode8), 0);
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::query10), 0);
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::close), 1);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_OPCODE_8), 0);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 0);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
 }
 
 TEST(EditorModuleBase, EveryOperationOfTheBaseDoesNothingAndAnswersZero) {
@@ -161,11 +161,11 @@ TEST(EditorModuleBase, EveryOperationOfTheBaseDoesNothingAndAnswersZero) {
     auto* editor = new EditorModule(RecordingHost::callback(), 9);
     PanelInfo panel{100, 100};
     for (std::int32_t opcode = 0; opcode <= 12; ++opcode) {
-        if (opcode == editor_op::close) continue;
+        if (opcode == VL_EDITOR_OP_CLOSE) continue;
         EXPECT_EQ(hostCall(editor->hostRecord(), opcode, 1, 1, &panel, 1.0f), 0) << opcode;
     }
     EXPECT_TRUE(host.requests().empty());
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::close), 1);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
 }
 
 } // namespace

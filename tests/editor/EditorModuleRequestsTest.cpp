@@ -29,11 +29,11 @@ class EditorRequests : public ::testing::Test {
 
 TEST_F(EditorRequests, ConstructionFillsTheRecordInItsWordsAndAsksTheHostNothing) {
     const EditorHostRecord* record = editor->hostRecord();
-    EXPECT_EQ(record->magic, fourCharCode('V', 'L', 'P', 'M'));
+    EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', 'M'));
     EXPECT_EQ(record->version, 1u);
-    EXPECT_NE(record->dispatchEntry, 0u);
+    EXPECT_NE(record->dispatchEntry, nullptr);
     EXPECT_EQ(record->hostHandle, handle);
-    EXPECT_EQ(record->object, reinterpret_cast<Word>(editor));
+    EXPECT_EQ(record->object, static_cast<void*>(editor));
     for (Word word : record->reserved)
         EXPECT_EQ(word, 0u);
     EXPECT_TRUE(host.requests().empty());
@@ -213,7 +213,7 @@ TEST_F(EditorRequests, TheLibraryHoldsOneAccessorDescribingTheLastPinCallOfAnyEd
 TEST(EditorWithoutCallback, AnswersEveryRequestWithZero) {
     EditorModule editor(nullptr, 0);
     PanelInfo panel{1, 1};
-    EXPECT_EQ(editor.callHost(editor_request::hasCapture, 0, 0, &panel, 0.0f), 0);
+    EXPECT_EQ(editor.callHost(VL_EDITOR_REQ_HAS_CAPTURE, 0, 0, &panel, 0.0f), 0);
     EXPECT_FALSE(editor.hasCapture(&panel));
     EXPECT_EQ(editor.pin(0).getText(), "");
     EXPECT_EQ(editor.pin(0).getInt(), 0);

@@ -1,7 +1,9 @@
 // Calls an editor the way the host does: through the dispatch entry in word 2 of its record.
 #pragma once
 
-#include "entry/EditorHostRecord.h"
+#include "vl/vl_editor.h"
+
+#include <cstdint>
 
 namespace vl::test {
 

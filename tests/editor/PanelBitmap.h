@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/Gdi.h"
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
 
 #include <cstdint>
 #include <string>

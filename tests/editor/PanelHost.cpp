@@ -7,12 +7,12 @@ namespace vl::test {
 PanelHost::PanelHost() {
     recorder.answerWith([this](const HostRequest& request) -> SignedWord {
         switch (request.opcode) {
-        case editor_request::getPinText: return reinterpret_cast<SignedWord>(pinText.c_str());
-        case editor_request::setPinText:
+        case VL_EDITOR_REQ_GET_PIN_TEXT: return reinterpret_cast<SignedWord>(pinText.c_str());
+        case VL_EDITOR_REQ_SET_PIN_TEXT:
             pinText = static_cast<const char*>(request.ptr);
-            if (reportDuringWrite && editor) hostCall(editor, editor_op::pinChanged, 0);
+            if (reportDuringWrite && editor) hostCall(editor, VL_EDITOR_OP_PIN_CHANGED, 0);
             return 0;
-        case editor_request::hasCapture: return captureHeld ? 1 : 0;
+        case VL_EDITOR_REQ_HAS_CAPTURE: return captureHeld ? 1 : 0;
         default: return 0;
         }
     });

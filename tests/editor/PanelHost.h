@@ -2,8 +2,10 @@
 // asked to, reports a pin write back to the editor from inside the write, as the reference host does.
 #pragma once
 
-#include "entry/EditorHostRecord.h"
+#include "vl/vl_editor.h"
+
 #include "support/RecordingHost.h"
+#include <cstdint>
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@ using ShapeLoading = EditorFixture;
 
 TEST(WaveshaperEditorConstruction, AsksForSizeThenOptionsThroughTheFilledRecordAndLeavesThePinUnread) {
     RecordingHost host;
-    std::vector<Word> objectsSeen;
+    std::vector<void*> objectsSeen;
     host.answerWith([&](const HostRequest& r) {
         objectsSeen.push_back(static_cast<EditorHostRecord*>(r.record)->object);
         return SignedWord(0);
@@ -29,8 +29,7 @@ TEST(WaveshaperEditorConstruction, AsksForSizeThenOptionsThroughTheFilledRecordA
         EXPECT_EQ(r->ptr, nullptr);
         EXPECT_EQ(r->opt, 0.0f);
     }
-    EXPECT_EQ(objectsSeen,
-              (std::vector<Word>{reinterpret_cast<Word>(editor), reinterpret_cast<Word>(editor)}))
+    EXPECT_EQ(objectsSeen, (std::vector<void*>{static_cast<void*>(editor), static_cast<void*>(editor)}))
         << "the record is complete before the first request";
     EXPECT_EQ(editor->hostRecord()->hostHandle, 77u);
     for (const CurvePoint& p : editor->curve()) {
@@ -39,21 +38,21 @@ TEST(WaveshaperEditorConstruction, AsksForSizeThenOptionsThroughTheFilledRecordA
     }
     EXPECT_EQ(editor->draggedPoint(), -1);
     host.clear();
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::close), 1);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST(WaveshaperEditorConstruction, WorksWithoutACallback) {
     auto* editor = new WaveshaperEditor(nullptr, 0);
     PanelInfo panel{100, 100};
-    hostCall(editor->hostRecord(), editor_op::initialise, 1);
-    hostCall(editor->hostRecord(), editor_op::mouseDown, 50, 50, &panel);
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::close), 1);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_MOUSE_DOWN, 50, 50, &panel);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
 }
 
 TEST_F(ShapeLoading, InitialiseParsesThePinTextAndRequestsARepaint) {
     host.pinText = "(1,2)";
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::initialise, 1), 0);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);
     EXPECT_EQ(point(0).x, 60.0f);
@@ -62,7 +61,7 @@ TEST_F(ShapeLoading, InitialiseParsesThePinTextAndRequestsARepaint) {
 }
 
 TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), editor_op::initialise, 1), 0);
+    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 6}));
     EXPECT_EQ(host.requests()[1].index, 0);
     EXPECT_EQ(host.pinText, defaultShapeText());
@@ -72,7 +71,7 @@ TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
     }
 
     host.clear();
-    hostCall(editor->hostRecord(), editor_op::pinChanged, 0);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     for (int k = 0; k < curvePointCount; ++k) {
         EXPECT_EQ(point(k).x, 10.0f * k) << k;
@@ -82,7 +81,7 @@ TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
 
 TEST_F(ShapeLoading, AReportDuringTheDefaultWriteLoadsTheDefaultCurve) {
     host.reportDuringWrite = true;
-    hostCall(editor->hostRecord(), editor_op::initialise, 0);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 6, 7, 0}));
     EXPECT_EQ(point(3).x, 30.0f);
     EXPECT_EQ(point(3).y, 70.0f);
@@ -91,7 +90,7 @@ TEST_F(ShapeLoading, AReportDuringTheDefaultWriteLoadsTheDefaultCurve) {
 TEST_F(ShapeLoading, AChangeReportedForAnyPinReloadsPinZero) {
     load(defaultShapeText());
     host.pinText = "(5,5)";
-    hostCall(editor->hostRecord(), editor_op::pinChanged, 2);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 2);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);
     EXPECT_EQ(point(0).x, 100.0f);
@@ -108,7 +107,7 @@ TEST_F(ShapeLoading, AReportDuringTheEditorsOwnDragWriteIsNotParsedBack) {
 
     host.reportDuringWrite = false;
     host.clear();
-    hostCall(editor->hostRecord(), editor_op::pinChanged, 0);
+    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(point(5).x, 50.0f) << "a later report snaps the point to the text";
 }

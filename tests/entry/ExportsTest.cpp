@@ -1,8 +1,10 @@
 // The two exports, called in process: module description and object creation.
 #include "entry/Exports.h"
-#include "entry/EditorHostRecord.h"
-#include "entry/ProcessorHostRecord.h"
+#include "vl/vl_editor.h"
+#include "vl/vl_processor.h"
+
 #include "support/RecordingHost.h"
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -60,34 +62,34 @@ TEST(Exports, AProcessorRecordCarriesItsMagicHandleObjectAndEntries) {
     RecordingHost host;
     auto* record = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 0x1234));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->magic, fourCharCode('V', 'L', 'P', '{'));
+    EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', '{'));
     EXPECT_EQ(record->version, 1u);
     EXPECT_EQ(record->hostHandle, 0x1234u);
-    EXPECT_NE(record->object, 0u);
-    EXPECT_NE(record->dispatchEntry, 0u);
-    EXPECT_NE(record->currentRoutine, 0u);
-    EXPECT_NE(record->eventEntry, 0u);
+    EXPECT_NE(record->object, nullptr);
+    EXPECT_NE(record->dispatchEntry, nullptr);
+    EXPECT_NE(record->currentRoutine, nullptr);
+    EXPECT_NE(record->eventEntry, nullptr);
     EXPECT_TRUE(host.requests().empty());
-    auto dispatch = reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry);
-    EXPECT_EQ(dispatch(record, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+    auto dispatch = record->dispatchEntry;
+    EXPECT_EQ(dispatch(record, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
 }
 
 TEST(Exports, AnEditorRecordCarriesItsMagicHandleAndObjectInItsOwnOrder) {
     RecordingHost host;
     auto* record = static_cast<EditorHostRecord*>(makeModule(0, 2, RecordingHost::callback(), 0x4321));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->magic, fourCharCode('V', 'L', 'P', 'M'));
+    EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', 'M'));
     EXPECT_EQ(record->version, 1u);
-    EXPECT_NE(record->dispatchEntry, 0u);
+    EXPECT_NE(record->dispatchEntry, nullptr);
     EXPECT_EQ(record->hostHandle, 0x4321u);
-    EXPECT_NE(record->object, 0u);
+    EXPECT_NE(record->object, nullptr);
     for (Word word : record->reserved)
         EXPECT_EQ(word, 0u);
     // The editor's set-up requests come before makeModule returns, on the record it then returns.
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(host.requests()[0].record, record);
     auto dispatch = reinterpret_cast<EditorDispatchEntry>(record->dispatchEntry);
-    EXPECT_EQ(dispatch(record, editor_op::close, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(dispatch(record, VL_EDITOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
 }
 
 TEST(Exports, TwoProcessorsAreIndependentObjects) {
@@ -99,11 +101,11 @@ TEST(Exports, TwoProcessorsAreIndependentObjects) {
     EXPECT_NE(first, second);
     EXPECT_NE(first->object, second->object);
     auto dispatch = reinterpret_cast<ProcessorDispatchEntry>(first->dispatchEntry);
-    dispatch(first, processor_op::setBlockSize, 0, 64, nullptr, 0.0f);
-    EXPECT_EQ(dispatch(first, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+    dispatch(first, VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64, nullptr, 0.0f);
+    EXPECT_EQ(dispatch(first, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
     // the second is untouched by the first's block size and close
-    EXPECT_EQ(second->magic, processorMagic);
-    EXPECT_EQ(dispatch(second, processor_op::close, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(second->magic, VL_PROCESSOR_MAGIC);
+    EXPECT_EQ(dispatch(second, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The built library loaded as a host loads it: only its exports and records are known here.
-#include "entry/EditorHostRecord.h"
-#include "entry/ModuleProperties.h"
-#include "entry/ProcessorHostRecord.h"
-#include "processor/PinProperties.h"
-#include "processor/ProcessRoutine.h"
+#include "vl/vl_editor.h"
+#include "vl/vl_module.h"
+#include "vl/vl_processor.h"
+
 #include "support/RecordingHost.h"
+#include <cstdint>
 
 #include <gtest/gtest.h>
 

@@ -42,8 +42,8 @@ TEST_F(EditorSession, ADragStepIsReportedBackToTheEditorDuringItsOwnWrite) {
 
     // Capture query, the write, the editor re-reading the pin inside the report, then the repaint.
     using R = std::vector<std::int32_t>;
-    EXPECT_EQ(editor.log().opcodes(), (R{editor_request::hasCapture, editor_request::setPinText,
-                                         editor_request::getPinText, editor_request::repaint}));
+    EXPECT_EQ(editor.log().opcodes(), (R{VL_EDITOR_REQ_HAS_CAPTURE, VL_EDITOR_REQ_SET_PIN_TEXT,
+                                         VL_EDITOR_REQ_GET_PIN_TEXT, VL_EDITOR_REQ_REPAINT}));
     EXPECT_TRUE(editor.repaintWanted());
     EXPECT_NE(instance->pins().text(0).find("(-1.0,-1.0)(0.5,0.5)(1.0,1.0)"), std::string::npos);
     EXPECT_EQ(pinVariable(p), instance->pins().text(0).c_str());
@@ -76,14 +76,14 @@ TEST_F(EditorSession, DraggingTheLastPointToTheBottomTurnsBothChannelsFullScaleD
 
 TEST_F(EditorSession, PinValuesComeBackAsTheyWereSetAsIntegerOrFloat) {
     Editor& editor = instance->createEditor();
-    editor.request(editor_request::setPinValue, 3, 42, nullptr, 0.0f);
-    editor.request(editor_request::setPinValue, 4, 0, nullptr, 0.75f);
+    editor.request(VL_EDITOR_REQ_SET_PIN_VALUE, 3, 42, nullptr, 0.0f);
+    editor.request(VL_EDITOR_REQ_SET_PIN_VALUE, 4, 0, nullptr, 0.75f);
     std::int32_t integer = -1;
     float real = -1.0f;
     std::int32_t unset = -1;
-    editor.request(editor_request::getPinValue, 3, 0, &integer, 0.0f);
-    editor.request(editor_request::getPinValue, 4, 0, &real, 0.0f);
-    editor.request(editor_request::getPinValue, 5, 0, &unset, 0.0f);
+    editor.request(VL_EDITOR_REQ_GET_PIN_VALUE, 3, 0, &integer, 0.0f);
+    editor.request(VL_EDITOR_REQ_GET_PIN_VALUE, 4, 0, &real, 0.0f);
+    editor.request(VL_EDITOR_REQ_GET_PIN_VALUE, 5, 0, &unset, 0.0f);
     EXPECT_EQ(integer, 42);
     EXPECT_EQ(real, 0.75f);
     EXPECT_EQ(unset, 0);

@@ -45,10 +45,10 @@ TEST(ModuleLibraryLoading, ReadsTheDescriptionOfModuleZero) {
     EXPECT_EQ(d.name, "Waveshaper (vlm)");
     EXPECT_EQ(d.id, "Velarion Waveshaper");
     // The copied texts hold every character the module's words point at.
-    Word words[module_properties::words] = {};
-    ASSERT_EQ(loadedModule().getModuleProperties(0, words), 1);
-    EXPECT_STREQ(d.name.c_str(), reinterpret_cast<const char*>(words[module_properties::name]));
-    EXPECT_STREQ(d.about.c_str(), reinterpret_cast<const char*>(words[module_properties::about]));
+    ModuleProperties properties = {};
+    ASSERT_EQ(loadedModule().getModuleProperties(0, &properties), 1);
+    EXPECT_STREQ(d.name.c_str(), properties.name);
+    EXPECT_STREQ(d.about.c_str(), properties.about);
     EXPECT_GT(d.about.size(), 16u);
     EXPECT_EQ(d.flags, 0x180u);
     EXPECT_EQ(d.libraryNumber, 2190u);
@@ -57,8 +57,8 @@ TEST(ModuleLibraryLoading, ReadsTheDescriptionOfModuleZero) {
 TEST_F(WithModule, ProcessorRecordCarriesOurHandleAndThePinsComeFromDispatchSix) {
     auto instance = host.newInstance();
     Processor& processor = instance->createProcessor(64);
-    EXPECT_EQ(processor.recordWord(processor_record::magic), processorMagic);
-    EXPECT_EQ(processor.recordWord(processor_record::hostHandle), Word(&processor));
+    EXPECT_EQ(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, magic)), VL_PROCESSOR_MAGIC);
+    EXPECT_EQ(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, hostHandle)), Word(&processor));
 
     ASSERT_EQ(processor.pins().size(), 3u);
     const PinInfo& shape = processor.pins()[0];
@@ -66,7 +66,7 @@ TEST_F(WithModule, ProcessorRecordCarriesOurHandleAndThePinsComeFromDispatchSix)
     EXPECT_TRUE(shape.isText());
     EXPECT_EQ(processor.pins()[1].name, "Signal In");
     EXPECT_EQ(processor.pins()[2].name, "Signal Out");
-    EXPECT_EQ(processor.pins()[2].direction, pin_direction::out);
+    EXPECT_EQ(processor.pins()[2].direction, VL_PIN_OUT);
     EXPECT_EQ(processor.plugCount(), 3);
     for (const PinInfo& pin : processor.pins())
         EXPECT_EQ(pin.plug, pin.index);
@@ -75,8 +75,8 @@ TEST_F(WithModule, ProcessorRecordCarriesOurHandleAndThePinsComeFromDispatchSix)
 TEST_F(WithModule, EditorRecordCarriesOurHandleAndItsSizeRequestSizesThePanel) {
     auto instance = host.newInstance();
     Editor& editor = instance->createEditor();
-    EXPECT_EQ(editor.recordWord(editor_record::magic), editorMagic);
-    EXPECT_EQ(editor.recordWord(editor_record::hostHandle), Word(&editor));
+    EXPECT_EQ(editor.recordWord(VL_WORD_INDEX(EditorHostRecord, magic)), VL_EDITOR_MAGIC);
+    EXPECT_EQ(editor.recordWord(VL_WORD_INDEX(EditorHostRecord, hostHandle)), Word(&editor));
     EXPECT_EQ(editor.preferredWidth(), 100);
     EXPECT_EQ(editor.preferredHeight(), 100);
     EXPECT_EQ(editor.options(), 1);

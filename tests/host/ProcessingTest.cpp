@@ -59,7 +59,7 @@ TEST_F(Processing, AnEventInsideABlockSplitsTheBlockAtItsClock) {
     instance->pins().setText(0, flatTopShape);
     p.pointTextPin(0);
     Processor::Event event;
-    Processor::makePlugStateEvent(event, 0, plug_state::changed);
+    Processor::makePlugStateEvent(event, 0, VL_PLUG_CHANGED);
     p.schedule(event, 356);
 
     fill(p, 0.25f, 256);
@@ -75,7 +75,7 @@ TEST_F(Processing, TheSampleClockCountsTheFramesRun) {
     instance->run(100);
     instance->writePinText(0, straightShape);
     // A pin-0 report while the input does not stream makes the module report its output at the clock.
-    EXPECT_EQ(p.reportedState(2), plug_state::changed);
+    EXPECT_EQ(p.reportedState(2), VL_PLUG_CHANGED);
     EXPECT_EQ(p.reportedClock(2), 356);
 }
 
@@ -113,9 +113,9 @@ TEST_F(Processing, AnEventTheModuleAddsReachesItAtTheNextStretchBoundary) {
     p.pointTextPin(0);
 
     Processor::Event event;
-    Processor::makePlugStateEvent(event, 0, plug_state::changed);
-    EXPECT_EQ(p.request(processor_request::addEvent, 0, 0, event, 0.0f), 1);
-    event[host_event::intValue] = 99; // the host keeps its own copy
+    Processor::makePlugStateEvent(event, 0, VL_PLUG_CHANGED);
+    EXPECT_EQ(p.request(VL_PROCESSOR_REQ_ADD_EVENT, 0, 0, &event, 0.0f), 1);
+    event.intValue = 99; // the host keeps its own copy
 
     fill(p, 0.25f, 64);
     instance->run(64);

@@ -2,7 +2,7 @@
 // counts while a routine runs; an executable of its own, so that no other test runs with the replacement.
 #include "processor/WaveshaperFixture.h"
 
-#include "processor/PlugState.h"
+#include "vl/vl_processor.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(WaveshaperAllocation, NeitherProcessRoutineAllocates) {
     HostedWaveshaper shaper;
     shaper.open();
     shaper.setShapeText("");
-    shaper.report(0, plugChanged); // countdown mode, with a table
+    shaper.report(0, VL_PLUG_CHANGED); // countdown mode, with a table
     Stretch stretch(std::vector<float>(256, 0.3f));
     shaper.setBuffers(stretch.input.data(), stretch.output.data());
 
@@ -102,7 +102,7 @@ TEST(WaveshaperAllocation, NeitherProcessRoutineAllocates) {
     EXPECT_EQ(allocationsDuring(shaper, stretch, 16), 0) << "countdown routine";
     EXPECT_EQ(host.recorder.requests().size(), 16u) << "every stretch ended with request 10";
 
-    shaper.report(1, plugStreaming);
+    shaper.report(1, VL_PLUG_STREAMING);
     ASSERT_TRUE(shaper.continuous());
     EXPECT_EQ(allocationsDuring(shaper, stretch, 16), 0) << "continuous routine";
 }

@@ -33,7 +33,7 @@ TEST(Plug, WithAVariableItPointsThereAndAsksNothing) {
 
 TEST(Plug, AudioWithoutAVariableAsksTheHostForItsBufferOnce) {
     RecordingHost host;
-    host.answer(processor_request::plugBuffer, 0x5000);
+    host.answer(VL_PROCESSOR_REQ_PLUG_BUFFER, 0x5000);
     OwnerProbe owner;
     Plug plug;
     plug.init(&owner, 3, 5, nullptr);
@@ -84,8 +84,8 @@ TEST(Plug, AOneOffChangeIsSeenByTheOwnerThenFallsBackToSteady) {
 
 TEST(Plug, RequestsPassThePlugIndexAndLeaveTheStateAlone) {
     RecordingHost host;
-    host.answer(processor_request::plugQuery1, 9);
-    host.answer(processor_request::plugRequest4, 44);
+    host.answer(VL_PROCESSOR_REQ_PLUG_QUERY_1, 9);
+    host.answer(VL_PROCESSOR_REQ_PLUG_REQUEST_4, 44);
     OwnerProbe owner;
     float* buffer = nullptr;
     Plug plug;
@@ -107,8 +107,8 @@ TEST(Plug, RequestsPassThePlugIndexAndLeaveTheStateAlone) {
 
 TEST(Plug, CurrentSampleReadsTheBufferAtTheClockDifference) {
     RecordingHost host;
-    host.answer(processor_request::plugBufferStart, 100);
-    host.answer(processor_request::sampleClock, 105);
+    host.answer(VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK, 100);
+    host.answer(VL_PROCESSOR_REQ_SAMPLE_CLOCK, 105);
     OwnerProbe owner;
     float samples[8] = {0, 1, 2, 3, 4, 5.5f, 6, 7};
     float* buffer = samples;

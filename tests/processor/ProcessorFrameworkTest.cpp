@@ -76,11 +76,11 @@ TEST(ProcessorFramework, ConstructionFillsTheRecordAndMakesNoRequest) {
     EXPECT_EQ(record.magic, Word(0x564C507B)); // "VLP{"
     EXPECT_EQ(record.version, 1u);
     EXPECT_EQ(record.hostHandle, reinterpret_cast<Word>(&handle));
-    EXPECT_EQ(record.object, reinterpret_cast<Word>(static_cast<ProcessorModule*>(&processor)));
+    EXPECT_EQ(record.object, static_cast<void*>(static_cast<ProcessorModule*>(&processor)));
     EXPECT_EQ(record.reserved4, 0u);
-    EXPECT_EQ(record.dispatchEntry, reinterpret_cast<Word>(&processorDispatchEntry));
-    EXPECT_EQ(record.currentRoutine, reinterpret_cast<Word>(&ProcessorModule::doNothing));
-    EXPECT_EQ(record.eventEntry, reinterpret_cast<Word>(&processorEventEntry));
+    EXPECT_EQ(record.dispatchEntry, &processorDispatchEntry);
+    EXPECT_EQ(record.currentRoutine, &ProcessorModule::doNothing);
+    EXPECT_EQ(record.eventEntry, &processorEventEntry);
     for (Word word : record.reserved8)
         EXPECT_EQ(word, 0u);
     EXPECT_FLOAT_EQ(processor.getSampleRate(), 44100.0f);
@@ -92,19 +92,19 @@ TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingPr
     RecordingHost host;
     ProbeProcessor first, second;
     auto* reply =
-        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(first, processor_op::getRoutine));
+        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(first, VL_PROCESSOR_OP_GET_ROUTINE));
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->version, 1u);
     EXPECT_EQ(reply->routineSize, sizeof(ProcessRoutine));
     EXPECT_EQ(reply->reserved, 0u);
-    EXPECT_EQ(reinterpret_cast<Word>(reply->routine->entry), first.hostRecord()->currentRoutine);
+    EXPECT_EQ(reply->routine->entry, first.hostRecord()->currentRoutine);
     const ProcessRoutine* firstRoutine = reply->routine;
 
     auto* again =
-        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(second, processor_op::getRoutine));
+        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(second, VL_PROCESSOR_OP_GET_ROUTINE));
     EXPECT_EQ(again, reply);
     EXPECT_NE(reply->routine, firstRoutine);
-    EXPECT_EQ(reinterpret_cast<Word>(reply->routine->entry), second.hostRecord()->currentRoutine);
+    EXPECT_EQ(reply->routine->entry, second.hostRecord()->currentRoutine);
 #if defined(_WIN32) && !defined(_WIN64)
     EXPECT_EQ(reply->routineSize, 16u);
 #endif
@@ -122,8 +122,8 @@ TEST(ProcessorFramework, UnknownOpcodesAnswerZeroAndCallNothing) {
 TEST(ProcessorFramework, SampleRateAndBlockSizeAreStored) {
     RecordingHost host;
     ProbeProcessor processor;
-    EXPECT_EQ(dispatchThroughRecord(processor, processor_op::setSampleRate, 0, 0, nullptr, 48000.0f), 0);
-    EXPECT_EQ(dispatchThroughRecord(processor, processor_op::setBlockSize, 0, 64), 0);
+    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, 48000.0f), 0);
+    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64), 0);
     EXPECT_FLOAT_EQ(processor.getSampleRate(), 48000.0f);
     EXPECT_EQ(processor.getBlockSize(), 64);
 }
@@ -131,16 +131,16 @@ TEST(ProcessorFramework, SampleRateAndBlockSizeAreStored) {
 TEST(ProcessorFramework, OpcodeEightCallsTheIndexOperationOnlyForPositiveIndices) {
     RecordingHost host;
     ProbeProcessor processor;
-    dispatchThroughRecord(processor, processor_op::hostOpcode8, 3);
-    dispatchThroughRecord(processor, processor_op::hostOpcode8, 0);
-    dispatchThroughRecord(processor, processor_op::hostOpcode8, -2);
+    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 3);
+    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 0);
+    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, -2);
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"op8", "op8 index 3", "op8", "op8"}));
 }
 
 TEST(ProcessorFramework, OpcodeTwelvePassesValueBeforeIndex) {
     RecordingHost host;
     ProbeProcessor processor;
-    dispatchThroughRecord(processor, processor_op::hostOpcode12, 5, 7);
+    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_12, 5, 7);
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"op12 7 5"}));
 }
 
@@ -150,11 +150,11 @@ TEST(ProcessorFramework, OpcodeSixFillsTheHostsRecordWithoutClearingIt) {
     processor.pins = {{0x10, 5, nullptr}};
     PinProperties pin;
     std::memset(&pin, 0xAB, sizeof pin);
-    EXPECT_EQ(dispatchThroughRecord(processor, processor_op::getPinProperties, 0, 0, &pin), 1);
+    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, &pin), 1);
     EXPECT_EQ(pin.flags, 0x10u);
     EXPECT_EQ(pin.reserved4, Word(-1) / 0xFF * 0xAB); // untouched
-    EXPECT_EQ(dispatchThroughRecord(processor, processor_op::getPinProperties, 1, 0, &pin), 0);
-    EXPECT_EQ(dispatchThroughRecord(processor, processor_op::getPinProperties, 0, 0, nullptr), 0);
+    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 1, 0, &pin), 0);
+    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr), 0);
 }
 
 TEST(ProcessorFramework, CloseRunsCloseThenDeletesTheObject) {
@@ -165,7 +165,7 @@ TEST(ProcessorFramework, CloseRunsCloseThenDeletesTheObject) {
         ~Closing() override { destroyed = true; }
     };
     auto* processor = new Closing;
-    EXPECT_EQ(dispatchThroughRecord(*processor, processor_op::close), 1);
+    EXPECT_EQ(dispatchThroughRecord(*processor, VL_PROCESSOR_OP_CLOSE), 1);
     EXPECT_TRUE(destroyed);
 }
 
@@ -181,7 +181,7 @@ TEST(ProcessorFramework, RoutineChangesAreToldOnlyWhenTheRoutineReallyChanges) {
     processor.setProcessRoutine(ProcessRoutine{otherEntry, 0, 0, 0});
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{22}));
     EXPECT_EQ(host.requests()[0].record, processor.hostRecord());
-    EXPECT_EQ(processor.hostRecord()->currentRoutine, reinterpret_cast<Word>(otherEntry));
+    EXPECT_EQ(processor.hostRecord()->currentRoutine, otherEntry);
 
     processor.setProcessRoutine(ProcessRoutine{otherEntry, 4, 0, 0}); // same entry, other offset
     EXPECT_EQ(host.opcodes().size(), 2u);
@@ -189,9 +189,9 @@ TEST(ProcessorFramework, RoutineChangesAreToldOnlyWhenTheRoutineReallyChanges) {
 
 TEST(ProcessorFramework, RoutineEqualityIgnoresTheOtherWordsOnlyForANullEntry) {
     ProcessRoutine a{nullptr, 1, 2, 3}, b{nullptr, 0, 0, 0};
-    EXPECT_EQ(a, b);
+    EXPECT_TRUE(sameRoutine(a, b));
     ProcessRoutine c{&ProcessorModule::doNothing, 1, 0, 0}, d{&ProcessorModule::doNothing, 0, 0, 0};
-    EXPECT_NE(c, d);
+    EXPECT_FALSE(sameRoutine(c, d));
 }
 
 TEST(ProcessorFramework, RequestsWithoutACallbackAnswerZero) {
@@ -215,7 +215,7 @@ class PlugWalk : public ::testing::TestWithParam<PlugWalkCase> {};
 TEST_P(PlugWalk, GivesEveryPinItsPlugAsTheFlagsSay) {
     const PlugWalkCase& c = GetParam();
     RecordingHost host;
-    host.answer(processor_request::plugCount, c.hostCount);
+    host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, c.hostCount);
     ProbeProcessor processor;
     int variables[4];
     processor.pins = c.pins;
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProcessorFramework, HostCountingFewerPlugsStillReadsTheNextPin) {
     RecordingHost host;
-    host.answer(processor_request::plugCount, 2);
+    host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
     ProbeProcessor processor;
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}, {0, 6, nullptr}};
     processor.open();
@@ -281,11 +281,11 @@ TEST(ProcessorFramework, HostCountingFewerPlugsStillReadsTheNextPin) {
 
 TEST(ProcessorFramework, PlugStateEventReachesTheOwnerAndAOneOffChangeFallsBack) {
     RecordingHost host;
-    host.answer(processor_request::plugCount, 2);
+    host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
     ProbeProcessor processor;
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}};
     processor.open();
-    deliver(processor, HostEvent{0, event_type::plugState, 1, 0, 1, 0});
+    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 1, 0});
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"change 1 state 1"}));
     EXPECT_EQ(processor.getPlug(1).getState(), 0);
 }
@@ -293,22 +293,22 @@ TEST(ProcessorFramework, PlugStateEventReachesTheOwnerAndAOneOffChangeFallsBack)
 TEST(ProcessorFramework, EventsForPlugsThatDoNotExistAreIgnored) {
     RecordingHost host;
     ProbeProcessor processor;
-    deliver(processor, HostEvent{0, event_type::plugState, 1, 0, 0, 0}); // before open
-    host.answer(processor_request::plugCount, 2);
+    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 0, 0}); // before open
+    host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}};
     processor.open();
     for (Word position : {Word(2), Word(1000), Word(-1)})
-        deliver(processor, HostEvent{0, event_type::plugState, 1, 0, position, 0});
+        deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, position, 0});
     EXPECT_TRUE(processor.calls.empty());
 }
 
 TEST(ProcessorFramework, UninitialisedPlugsStoreTheirStateAndTellNobody) {
     RecordingHost host;
-    host.answer(processor_request::plugCount, 3);
+    host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 3);
     ProbeProcessor processor;
     processor.pins = {{0, 1, nullptr}};
     processor.open();
-    deliver(processor, HostEvent{0, event_type::plugState, 2, 0, 2, 0});
+    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 2, 0, 2, 0});
     EXPECT_TRUE(processor.calls.empty());
     EXPECT_EQ(processor.getPlug(2).getState(), 2);
 }
@@ -316,7 +316,7 @@ TEST(ProcessorFramework, UninitialisedPlugsStoreTheirStateAndTellNobody) {
 TEST(ProcessorFramework, EventTypeTwoHandsOnTheLowSixteenBitsOfItsExtraValue) {
     RecordingHost host;
     ProbeProcessor processor;
-    deliver(processor, HostEvent{77, event_type::hostEvent2, -4, 0x12345678, 0, 0});
+    deliver(processor, HostEvent{77, VL_EVENT_TYPE_2, -4, 0x12345678, 0, 0});
     deliver(processor, HostEvent{0, 7, 1, 0, 0, 0}); // any other type changes nothing
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"event2 77 -4 22136"}));
 }
@@ -340,14 +340,14 @@ TEST(ProcessorFramework, ScheduledCallsRunWhenTheirEventArrives) {
     RecordingHost host;
     HostEvent sent{};
     host.answerWith([&](const test::HostRequest& request) {
-        if (request.opcode == processor_request::addEvent) sent = *static_cast<HostEvent*>(request.ptr);
+        if (request.opcode == VL_PROCESSOR_REQ_ADD_EVENT) sent = *static_cast<HostEvent*>(request.ptr);
         return SignedWord(1);
     });
     ProbeProcessor processor;
     scheduled::runs = 0;
     EXPECT_EQ(processor.scheduleCall(42, &scheduled::bump), 1);
     EXPECT_EQ(sent.stamp, 42u);
-    EXPECT_EQ(sent.type, event_type::scheduledCall);
+    EXPECT_EQ(sent.type, VL_EVENT_SCHEDULED_CALL);
     EXPECT_EQ(sent.pointerValue, reinterpret_cast<Word>(&scheduled::bump));
     EXPECT_EQ(sent.reserved, 0u);
     deliver(processor, sent);
@@ -359,8 +359,8 @@ TEST(ProcessorFramework, TypeTwentyOneEventsNamingAnUnscheduledAddressRunNothing
     ProbeProcessor processor;
     scheduled::runs = 0;
     deliver(processor,
-            HostEvent{0, event_type::scheduledCall, 0, 0, reinterpret_cast<Word>(&scheduled::bump), 0});
-    deliver(processor, HostEvent{0, event_type::scheduledCall, 0, 0, 0x1234, 0});
+            HostEvent{0, VL_EVENT_SCHEDULED_CALL, 0, 0, reinterpret_cast<Word>(&scheduled::bump), 0});
+    deliver(processor, HostEvent{0, VL_EVENT_SCHEDULED_CALL, 0, 0, 0x1234, 0});
     EXPECT_EQ(scheduled::runs, 0);
 }
 

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "entry/Exports.h"
-#include "entry/ProcessorHostRecord.h"
-#include "processor/HostEvent.h"
-#include "processor/PinProperties.h"
 #include "processor/WaveshaperProcessor.h"
 #include "support/RecordingHost.h"
+#include "vl/vl_processor.h"
 
 #include <cstdint>
 #include <map>
@@ -40,10 +38,10 @@ class WaveshaperHost {
   private:
     SignedWord answer(const HostRequest& request) {
         switch (request.opcode) {
-        case processor_request::sampleClock: return sampleClock;
-        case processor_request::plugCount: return plugCount;
-        case processor_request::tableNumber: return tableNumber;
-        case processor_request::sharedBlock: return shareBlock(request);
+        case VL_PROCESSOR_REQ_SAMPLE_CLOCK: return sampleClock;
+        case VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
+        case VL_PROCESSOR_REQ_TABLE_NUMBER: return tableNumber;
+        case VL_PROCESSOR_REQ_SHARED_BLOCK: return shareBlock(request);
         default: return 0;
         }
     }
@@ -64,9 +62,9 @@ class HostedWaveshaper {
   public:
     HostedWaveshaper()
         : rec(static_cast<ProcessorHostRecord*>(
-              makeModule(0, moduleTypeProcessor, RecordingHost::callback(), Word(0x600D)))) {}
+              makeModule(0, VL_MODULE_PROCESSOR, RecordingHost::callback(), Word(0x600D)))) {}
     ~HostedWaveshaper() {
-        if (rec) dispatch(processor_op::close);
+        if (rec) dispatch(VL_PROCESSOR_OP_CLOSE);
     }
     HostedWaveshaper(const HostedWaveshaper&) = delete;
     HostedWaveshaper& operator=(const HostedWaveshaper&) = delete;
@@ -82,13 +80,13 @@ class HostedWaveshaper {
         return reinterpret_cast<ProcessorDispatchEntry>(rec->dispatchEntry)(rec, opcode, index, value, ptr,
                                                                             opt);
     }
-    void open() { dispatch(processor_op::open); }
-    void setBlockSize(std::int32_t size) { dispatch(processor_op::setBlockSize, 0, size); }
+    void open() { dispatch(VL_PROCESSOR_OP_OPEN); }
+    void setBlockSize(std::int32_t size) { dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size); }
 
     // The host keeps the pin variables current; it learns their addresses from the pin properties.
     void* pinVariable(std::int32_t pin) {
         PinProperties properties{};
-        dispatch(processor_op::getPinProperties, pin, 0, &properties);
+        dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties);
         return properties.variable;
     }
     void setShapeText(const char* text) { *static_cast<const char**>(pinVariable(0)) = text; }
@@ -99,19 +97,13 @@ class HostedWaveshaper {
 
     // A type-0 event: the new state of the plug at that position.
     void report(std::int32_t plug, std::int32_t state) {
-        HostEvent event{0, event_type::plugState, state, 0, Word(plug), 0};
+        HostEvent event{0, VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0};
         reinterpret_cast<ProcessorEventEntry>(rec->eventEntry)(object(), &event);
     }
-    void process(std::int32_t offset, std::int32_t count) {
-        reinterpret_cast<ProcessRoutineEntry>(rec->currentRoutine)(object(), offset, count);
-    }
+    void process(std::int32_t offset, std::int32_t count) { rec->currentRoutine(object(), offset, count); }
 
-    bool countsDown() const {
-        return rec->currentRoutine == reinterpret_cast<Word>(&WaveshaperProcessor::processCountdown);
-    }
-    bool continuous() const {
-        return rec->currentRoutine == reinterpret_cast<Word>(&WaveshaperProcessor::processInterpolated);
-    }
+    bool countsDown() const { return rec->currentRoutine == &WaveshaperProcessor::processCountdown; }
+    bool continuous() const { return rec->currentRoutine == &WaveshaperProcessor::processInterpolated; }
     std::int32_t countdown() { return processor().getCountdown(); }
     float* table() { return const_cast<float*>(processor().getTable()); }
 

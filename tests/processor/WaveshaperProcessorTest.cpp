@@ -3,8 +3,10 @@
 // short.
 #include "processor/WaveshaperFixture.h"
 
-#include "processor/PlugState.h"
+#include "vl/vl_processor.h"
+
 #include "processor/TransferTable.h"
+#include <cstdint>
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -69,7 +71,7 @@ TEST(WaveshaperPins, DescribesItsThreePinsAndLeavesTheWordsItDoesNotNameAsTheHos
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PinProperties pin = marked;
-        EXPECT_EQ(shaper.dispatch(processor_op::getPinProperties, c.pin, 0, &pin), 1);
+        EXPECT_EQ(shaper.dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, c.pin, 0, &pin), 1);
         EXPECT_STREQ(pin.name, c.name);
         EXPECT_EQ(pin.direction, c.direction);
         EXPECT_EQ(pin.datatype, c.datatype);
@@ -85,7 +87,7 @@ TEST(WaveshaperPins, DescribesItsThreePinsAndLeavesTheWordsItDoesNotNameAsTheHos
 
     for (std::int32_t other : {3, -1, 1000}) {
         PinProperties pin = marked;
-        EXPECT_EQ(shaper.dispatch(processor_op::getPinProperties, other, 0, &pin), 0) << other;
+        EXPECT_EQ(shaper.dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, other, 0, &pin), 0) << other;
         EXPECT_EQ(std::memcmp(&pin, &marked, sizeof pin), 0) << "pin " << other << " writes nothing";
     }
     EXPECT_TRUE(host.recorder.requests().empty());
@@ -188,7 +190,7 @@ TEST(WaveshaperReports, EachReportSendsExactlyTheRequestsOfItsTransition) {
         ASSERT_EQ(sent.size(), c.sent.size());
         for (std::size_t k = 0; k < sent.size(); ++k) {
             EXPECT_EQ(sent[k].opcode, c.sent[k].opcode) << "request " << k;
-            if (sent[k].opcode != processor_request::plugState) {
+            if (sent[k].opcode != VL_PROCESSOR_REQ_PLUG_STATE) {
                 expectNoArguments(sent[k]);
                 continue;
             }
@@ -204,8 +206,8 @@ TEST(WaveshaperReports, EachReportSendsExactlyTheRequestsOfItsTransition) {
         }
         EXPECT_EQ(shaper.table()[100] != blockSentinel, c.rebuilt);
 
-        const std::int32_t inputAfter =
-            c.plug == 1 ? (c.state == plugChanged ? plugSteady : c.state) : std::max(c.inputBefore, 0);
+        const std::int32_t inputAfter = c.plug == 1 ? (c.state == VL_PLUG_CHANGED ? VL_PLUG_STEADY : c.state)
+                                                    : std::max(c.inputBefore, 0);
         EXPECT_EQ(shaper.processor().getPlug(1).getState(), inputAfter);
     }
 }
@@ -225,9 +227,9 @@ TEST(WaveshaperTable, ProcessorsGivenTheSameNumberShareOneTable) {
         second.open();
 
         first.setShapeText(""); // the identity line
-        first.report(0, plugChanged);
+        first.report(0, VL_PLUG_CHANGED);
         second.setShapeText(flatAtTop); // the level 0.5 everywhere
-        second.report(0, plugChanged);
+        second.report(0, VL_PLUG_CHANGED);
 
         EXPECT_EQ(first.table() == second.table(), c.shared);
         Stretch stretch({0.0f, 0.25f});
@@ -258,11 +260,11 @@ TEST(WaveshaperTable, EveryShapeReportRebuildsTheTableFromAFreshCurve) {
         HostedWaveshaper shaper;
         shaper.open();
         shaper.setShapeText("");
-        shaper.report(0, plugChanged);
+        shaper.report(0, VL_PLUG_CHANGED);
         std::fill(shaper.table(), shaper.table() + transferTableLength, blockSentinel);
         shaper.setShapeText(c.hasText ? c.text : nullptr);
 
-        shaper.report(0, plugChanged);
+        shaper.report(0, VL_PLUG_CHANGED);
 
         const float* table = shaper.table();
         for (int n = 0; n < c.filled; ++n)
@@ -316,7 +318,7 @@ TEST(WaveshaperRoutine, BothRoutinesLookEverySampleUpWithInterpolationAndClampAt
         WaveshaperHost host;
         HostedWaveshaper shaper;
         shaper.open();
-        if (mode == Mode::countdown) shaper.report(1, plugSteady);
+        if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
         ASSERT_EQ(shaper.countsDown(), mode == Mode::countdown);
         fillCurvedTable(shaper.table());
         Stretch stretch(inputs);
@@ -366,7 +368,7 @@ TEST(WaveshaperRoutine, TheDefaultCurvePassesTheSignalAndClipsAtHalfScale) {
     HostedWaveshaper shaper;
     shaper.open();
     shaper.setShapeText("");
-    shaper.report(0, plugChanged);
+    shaper.report(0, VL_PLUG_CHANGED);
     Stretch stretch(inputs);
     shaper.setBuffers(stretch.input.data(), stretch.output.data());
     shaper.process(stretch.offset, stretch.count);
@@ -383,7 +385,7 @@ TEST(WaveshaperRoutine, TheCallersRoundingModeIsRestoredAndDoesNotMatter) {
                 WaveshaperHost host;
                 HostedWaveshaper shaper;
                 shaper.open();
-                if (mode == Mode::countdown) shaper.report(1, plugSteady);
+                if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
                 fillCurvedTable(shaper.table());
                 Stretch stretch({0.25f + 3.0f / 2048.0f, -0.5f - 1.0f / 1024.0f});
                 shaper.setBuffers(stretch.input.data(), stretch.output.data());
@@ -426,7 +428,7 @@ TEST(WaveshaperCountdown, OnceABlockHasPassedEveryStretchEndsWithRequest10) {
         HostedWaveshaper shaper;
         shaper.open();
         if (c.blockSize) shaper.setBlockSize(c.blockSize);
-        shaper.report(1, plugSteady);
+        shaper.report(1, VL_PLUG_STEADY);
         EXPECT_EQ(shaper.countdown(), c.blockSize ? c.blockSize : 1024);
         Stretch stretch(std::vector<float>(std::size_t(c.stretch), 0.25f));
         shaper.setBuffers(stretch.input.data(), stretch.output.data());
@@ -461,11 +463,11 @@ TEST(WaveshaperMends, WithoutATableBothRoutinesWriteSilence) {
     shaper.open();
     ASSERT_EQ(shaper.table(), nullptr);
     shaper.setShapeText("");
-    shaper.report(0, plugChanged); // builds nothing: there is nowhere to build
+    shaper.report(0, VL_PLUG_CHANGED); // builds nothing: there is nowhere to build
     Stretch stretch({0.25f, -1.0f, notANumber, infinity, 0.0f});
     shaper.setBuffers(stretch.input.data(), stretch.output.data());
     for (Mode mode : {Mode::countdown, Mode::continuous}) {
-        if (mode == Mode::continuous) shaper.report(1, plugStreaming);
+        if (mode == Mode::continuous) shaper.report(1, VL_PLUG_STREAMING);
         ASSERT_EQ(shaper.countsDown(), mode == Mode::countdown);
         std::fill(stretch.output.begin(), stretch.output.end(), test::outputSentinel);
         shaper.process(stretch.offset, stretch.count);
@@ -487,7 +489,7 @@ TEST(WaveshaperMends, ANullBufferMeansTheRoutineWritesNothing) {
             WaveshaperHost host;
             HostedWaveshaper shaper;
             shaper.open();
-            if (mode == Mode::countdown) shaper.report(1, plugSteady);
+            if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
             fillCurvedTable(shaper.table());
             Stretch stretch({0.0f, 0.25f, 0.5f});
             const std::vector<float> inputBefore = stretch.input;
@@ -504,7 +506,7 @@ TEST(WaveshaperMends, TheCountdownSaturatesSoRequest10KeepsComingForever) {
     WaveshaperHost host;
     HostedWaveshaper shaper;
     shaper.open();
-    shaper.report(1, plugSteady);
+    shaper.report(1, VL_PLUG_STEADY);
     // No buffers: the routine writes nothing, so stretches of any length cost nothing but still count.
     for (int k = 0; k < 4; ++k) {
         host.recorder.clear();

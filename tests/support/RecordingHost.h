@@ -2,7 +2,7 @@
 // The callback carries no host pointer, so the most recently constructed RecordingHost takes the calls.
 #pragma once
 
-#include "entry/WireFormat.h"
+#include "vl/vl_module.h"
 
 #include <cstdint>
 #include <functional>

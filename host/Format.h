@@ -1,14 +1,14 @@
 // Numbers for people to read, independent of the user's locale.
 #pragma once
 
-#include "host/Wire.h"
+#include "vl/vl_base.h"
 
 #include <iomanip>
 #include <locale>
 #include <sstream>
 #include <string>
 
-namespace vl::host::cli {
+namespace vl::host {
 
 inline std::string fixed(double value, int decimals) {
     std::ostringstream out;
@@ -28,4 +28,4 @@ inline std::string padded(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-} // namespace vl::host::cli
+} // namespace vl::host

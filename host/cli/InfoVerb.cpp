@@ -2,11 +2,7 @@
 
 #include "host/Format.h"
 #include "host/Host.h"
-<<<<<<< HEAD
 #include "host/cli/FileVersion.h"
-#include "host/cli/Format.h"
-=======
->>>>>>> main
 
 #include <iostream>
 

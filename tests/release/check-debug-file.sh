@@ -28,12 +28,16 @@ if name != os.path.basename(sys.argv[2]) or crc != actual:
 print(f'.gnu_debuglink: {name}, CRC {crc:08x} matches')
 PY
 
-# The address a crash report would give: from the export table of the DLL, from the dynamic symbols of the .so.
+# The address a crash report would give: for the DLL, the image base plus the export's RVA (the name table
+# gives the export's slot, the address table the RVA in that slot); for the .so, its dynamic symbol.
 if [ -n "$tools" ]; then
   dump=$("${tools}objdump" -p "$library")
-  base=$(awk '/^ImageBase/{print $2}' <<<"$dump")
-  rva=$(awk '/Export Address Table -- Ordinal Base/{on=1; next} on && /Export RVA/{print $(NF-2)} on && /^$/{exit}' <<<"$dump" |
-    sed -n "$(awk '/\[Ordinal\/Name Pointer\] Table/{on=1; next} on && $NF == "makeModule" {gsub(/[\[\]]/, "", $2); print $2 + 1}' <<<"$dump")p")
+  base=$(awk '/^ImageBase/ {print $2}' <<<"$dump")
+  slot=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next}
+              on && $NF == "makeModule" {sub(/^[^[]*\[ */, ""); print $0 + 0; exit}' <<<"$dump")
+  rva=$(awk -v slot="$slot" '/Export Address Table -- Ordinal Base/ {on = 1; next}
+                             on && /Export RVA/ {rva = $(NF-2); sub(/^[^[]*\[ */, "");
+                                                 if ($0 + 0 == slot) {print rva; exit}}' <<<"$dump")
   address=$(printf '0x%x' $((0x$base + 0x$rva)))
 else
   address=0x$("${tools}nm" -D --defined-only "$library" | awk '$3 == "makeModule" {print $1}')

@@ -100,7 +100,9 @@ int PlayVerb::run() {
     if (settings.input.empty()) {
         settings.audio.channels = toneChannels;
         settings.audio.sampleRate = float(toneRate);
-        settings.input = testTone(toneChannels, std::int32_t(std::llround(toneSeconds * toneRate)), toneRate);
+        TestTone tone(toneChannels, std::llround(toneSeconds * toneRate), toneRate);
+        settings.input.resize(std::size_t(tone.frames()) * std::size_t(toneChannels));
+        tone.read(settings.input.data(), tone.frames());
     }
 
     auto lib = ModuleLibrary::load(library);

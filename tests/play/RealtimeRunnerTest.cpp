@@ -27,6 +27,14 @@ const std::string bent = "(-5.0,-5.0)(-4.0,-4.9)(-3.0,-4.5)(-2.0,-3.5)(-1.0,-2.0
 const std::string steep = "(-5.0,-5.0)(-4.0,-5.0)(-3.0,-5.0)(-2.0,-5.0)(-1.0,-4.0)(0.0,0.0)(1.0,4.0)(2.0,5.0)"
                           "(3.0,5.0)(4.0,5.0)(5.0,5.0)";
 
+// The whole test tone, as vlhost plays it when given no file.
+std::vector<float> testTone(std::int32_t channels, std::int64_t frames, double rate) {
+    TestTone tone(channels, frames, rate);
+    std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
+    tone.read(samples.data(), frames);
+    return samples;
+}
+
 struct Fixture {
     std::unique_ptr<ModuleLibrary> library = ModuleLibrary::load(VL_MODULE_PATH);
     Host host{*library};

@@ -177,20 +177,8 @@ TEST(RealtimeRunner, TakesTextsForTextPinsOnly) {
 }
 
 #if defined(VL_COUNT_ALLOCATIONS)
-// What the module itself allocates when told that its shape changed: one processor's plug-state handler,
-// counted outside any runner.
-validate::AllocationCount moduleShapeChange(Host& host) {
-    auto instance = host.newInstance();
-    instance->writePinText(0, steep);
-    Processor& processor = instance->addProcessor(48000.0f, 256);
-    validate::startCountingAllocations();
-    processor.reportPin(0, VL_PLUG_CHANGED);
-    return validate::stopCountingAllocations();
-}
-
-TEST(RealtimeRunner, TheAudioSideAllocatesNothingOfItsOwnAcrossARunWithDrags) {
+TEST(RealtimeRunner, TheAudioSideAllocatesNothingAcrossARunWithDrags) {
     Fixture f;
-    const validate::AllocationCount module = moduleShapeChange(f.host);
     auto shown = f.host.newInstance();
     Editor& editor = shown->createEditor();
     editor.setPanelSize(200, 100);
@@ -198,30 +186,22 @@ TEST(RealtimeRunner, TheAudioSideAllocatesNothingOfItsOwnAcrossARunWithDrags) {
     RealtimeRunner runner(f.host, stereo(256), testTone(2, 48000, 48000.0), shown->pins().text(0));
     std::vector<float> buffer(256 * 2);
     long allocations = 0, releases = 0;
-    std::uint64_t heard = 0;
     editor.mouseDown(100, 50);
     for (int step = 0; step < 200; ++step) {
         if (step % 3) { // two blocks of three follow a drag step, the third plays on unchanged
             editor.mouseMove(100 + step % 40, 50 - step % 30); // the window side: may allocate
             runner.writePinText(0, shown->pins().text(0));
         }
-        std::uint64_t before = runner.textsApplied();
         validate::startCountingAllocations();
-        runner.render(buffer.data(), 256); // the audio side
+        runner.render(buffer.data(), 256); // the audio side, the module's shape-change handler included
         validate::AllocationCount count = validate::stopCountingAllocations();
-        std::uint64_t texts = runner.textsApplied() - before;
-        heard += texts;
-        // Each processor's own handler of the shape change is the module's business; the rest is ours.
-        allocations += count.allocations - long(texts) * 2 * module.allocations;
-        releases += count.releases - long(texts) * 2 * module.releases;
+        allocations += count.allocations;
+        releases += count.releases;
     }
     editor.mouseUp(139, 21);
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(releases, 0);
-    EXPECT_GT(heard, 100u);
-    std::printf("[ figures  ] %llu pin texts heard; the module's shape-change handler allocates %ld and "
-                "releases %ld per processor and text, on the audio thread\n",
-                static_cast<unsigned long long>(heard), module.allocations, module.releases);
+    EXPECT_GT(runner.textsApplied(), 100u);
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include "curve/CurvePoint.h"
 
 #include <string>
+#include <string_view>
 
 namespace vl {
 
@@ -10,7 +11,8 @@ namespace vl {
 
 // Overwrites points from index 0 upwards, one per pair read; the rest keep their values. Empty text reads
 // as the default curve; a non-empty text in which no pair can be read changes nothing. No limit is applied.
-void parseShapeText(CurvePoints& points, const std::string& text);
+// Reads the text where it lies and allocates nothing, so the audio thread may call it.
+void parseShapeText(CurvePoints& points, std::string_view text);
 
 // All 11 points as "(%3.1f,%3.1f)" pairs in volts, "." as the decimal point, exact ties away from zero.
 // The text grows as needed, so points far outside the grid are written in full.

@@ -11,16 +11,14 @@ namespace {
 // Datatypes that keep their value inside the plug when the module names no variable.
 bool hasInlineStorage(std::int32_t datatype) {
     switch (datatype) {
-    case 0: // 16-bit value
-    case 4: // 8-bit value
-    case 5: // audio: the buffer address the host answers to request 7
-    case 6: // 32-bit value
-    case 8: // 32-bit value
-        return true;
+    case VL_PIN_VALUE_16:
+    case VL_PIN_VALUE_8:
+    case VL_PIN_AUDIO: // the buffer address the host answers to request 7
+    case VL_PIN_VALUE_32:
+    case VL_PIN_VALUE_32B: return true;
     default: return false;
     }
 }
-constexpr std::int32_t audioDatatype = 5;
 } // namespace
 
 void Plug::init(ProcessorModule* newOwner, std::int32_t index, std::int32_t newDatatype, void* variable) {
@@ -32,7 +30,7 @@ void Plug::init(ProcessorModule* newOwner, std::int32_t index, std::int32_t newD
     inlineValue = 0;
     if (variable) return;
     if (!hasInlineStorage(datatype)) return;
-    if (datatype == audioDatatype) inlineValue = Word(request(VL_PROCESSOR_REQ_PLUG_BUFFER, 0, nullptr));
+    if (datatype == VL_PIN_AUDIO) inlineValue = Word(request(VL_PROCESSOR_REQ_PLUG_BUFFER, 0, nullptr));
     valuePtr = &inlineValue;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace vl {
 
@@ -20,12 +21,9 @@ constexpr std::int32_t shapePlug = 0;
 constexpr std::int32_t inputPlug = 1;
 constexpr std::int32_t outputPlug = 2;
 
-constexpr Word textDatatype = 1;
-constexpr Word audioDatatype = 5;
-constexpr Word directionIn = 0;
-constexpr Word directionOut = 1;
-constexpr Word shapeFlags = 0x8500;
-constexpr Word inputFlags = 1;
+// The shape pin keeps its plug although it asks for none; 0x0100 and the input's 0x0001 are for the host.
+constexpr Word shapeFlags = VL_PIN_KEEP_PLUG | VL_PIN_NO_PLUG | 0x0100;
+constexpr Word inputFlags = 0x0001;
 
 // The number in lower-case hexadecimal without leading zeros: at most 29 characters.
 std::string tableName(SignedWord number) {
@@ -58,22 +56,22 @@ bool WaveshaperProcessor::getPinProperties(std::int32_t index, PinProperties* pr
     switch (index) {
     case shapePlug:
         properties->name = "shape";
-        properties->direction = directionIn;
-        properties->datatype = textDatatype;
+        properties->direction = VL_PIN_IN;
+        properties->datatype = VL_PIN_TEXT;
         properties->flags = shapeFlags;
         properties->variable = &shapeText;
         return true;
     case inputPlug:
         properties->name = "Signal In";
-        properties->direction = directionIn;
-        properties->datatype = audioDatatype;
+        properties->direction = VL_PIN_IN;
+        properties->datatype = VL_PIN_AUDIO;
         properties->flags = inputFlags;
         properties->variable = &inputBuffer;
         return true;
     case outputPlug:
         properties->name = "Signal Out";
-        properties->direction = directionOut;
-        properties->datatype = audioDatatype;
+        properties->direction = VL_PIN_OUT;
+        properties->datatype = VL_PIN_AUDIO;
         properties->variable = &outputBuffer;
         return true;
     default: return false;
@@ -111,8 +109,9 @@ void WaveshaperProcessor::onPlugStateChange(Plug& plug) {
 
 void WaveshaperProcessor::buildTransferTable() {
     CurvePoints points{};
-    // No text address counts as empty text: the default curve.
-    parseShapeText(points, std::string(shapeText ? shapeText : ""));
+    // The host's text is read where it lies: nothing is allocated on the audio thread. No text address
+    // counts as empty text, the default curve.
+    parseShapeText(points, shapeText ? std::string_view(shapeText) : std::string_view());
     if (!table) return; // the host answered request 20 without a block
     buildTransferTableFrom(table, points);
 }

@@ -34,9 +34,9 @@ const char* const signalNames[] = {"inside", "clipping", "special"};
 
 // One processor on a module driver, opened, with the default curve built and a streaming input: the
 // continuous routine is current. The driver keeps no log, so that a request costs no allocation.
-class HostedProcessor {
+class StreamingProcessor {
   public:
-    HostedProcessor() : processor(host.makeProcessor()) {
+    StreamingProcessor() : processor(host.makeProcessor()) {
         host.keepsLog = false;
         processor.open();
         processor.setShapeText("");
@@ -96,7 +96,7 @@ void countSamples(benchmark::State& state, std::int32_t count) {
         benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void registerBenchmarks(HostedProcessor& processor) {
+void registerBenchmarks(StreamingProcessor& processor) {
     for (int signal = 0; signal < 3; ++signal) {
         for (std::int32_t count : stretches) {
             const float* input = signals[signal].data();
@@ -204,7 +204,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 // The figures compare like with like only when module and peer give the same samples. The module rounds its
 // arithmetic toward minus infinity throughout, the peer to nearest: they may differ in the last bit.
-bool moduleAgreesWithPeer(HostedProcessor& processor) {
+bool moduleAgreesWithPeer(StreamingProcessor& processor) {
     std::vector<float> expected(longestStretch);
     for (int signal = 0; signal < 3; ++signal) {
         host::floorPeer(processor.table(), signals[signal].data(), expected.data(), longestStretch);
@@ -224,7 +224,7 @@ bool moduleAgreesWithPeer(HostedProcessor& processor) {
 int main(int argc, char** argv) {
     for (int signal = 0; signal < 3; ++signal)
         signals[signal] = makeSignal(signal);
-    HostedProcessor processor;
+    StreamingProcessor processor;
     if (!moduleAgreesWithPeer(processor)) return 1;
     registerBenchmarks(processor);
     benchmark::Initialize(&argc, argv);

@@ -1,4 +1,5 @@
 #include "curve/ShapeText.h"
+#include "host/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // type it acts on (a pin-0 report rebuilds the table). The executable links the counting operator new, which
 // replaces every global operator new of the program; the module is linked in, so its allocations are
 // counted on every build. An executable of its own, so that no other test runs with the replacement.
+#include "entry/Exports.h"
 #include "host/AllocationCounter.h"
 #include "host/Signal.h"
 #include "processor/Stretch.h"
@@ -38,6 +39,18 @@ TEST(WaveshaperAllocation, TheCountingOperatorNewIsTheOneInUse) {
     const long allocations = stopCountingAllocations().allocations;
     delete block;
     EXPECT_EQ(allocations, 1);
+}
+
+// The module is linked into this executable, so its operator new is the counting one too: on Windows as well,
+// where a module library would bring its own runtime.
+TEST(WaveshaperAllocation, TheCountSeesTheModulesOwnAllocations) {
+    ModuleDriver host;
+    startCountingAllocations();
+    void* record = makeModule(0, VL_MODULE_PROCESSOR, ModuleDriver::callback(), host.handle());
+    const long allocations = stopCountingAllocations().allocations;
+    ASSERT_NE(record, nullptr);
+    EXPECT_GE(allocations, 1) << "the processor object";
+    host.processor(static_cast<ProcessorHostRecord*>(record)).close();
 }
 
 TEST(WaveshaperAllocation, NeitherProcessRoutineAllocates) {

@@ -65,16 +65,15 @@ class ModuleDriver {
     SignedWord sampleClock = 0x1F400; // request 3, and the stamp of every event the driver sends
     SignedWord plugCount = 3;         // request 14
     SignedWord tableNumber = 0x2a;    // request 18
-    // Request 20: one zero-based block per name, filled with blockFill, shared by every processor that asks
-    // for that name. Without providesBlocks the request is answered 0 and the variable left alone.
+    // Request 20: one block per name, filled with blockFill, shared by every processor that asks for that
+    // name. Without providesBlocks the request is answered 0 and the variable left alone.
     bool providesBlocks = true;
     float blockFill = blockSentinel;
     std::vector<std::string> blockNames; // every name asked for, copied during the request
     std::map<std::string, std::vector<float>> blocks;
     float* lastBlock = nullptr;
 
-    // --- the editor's side, and pin 0
-    // ------------------------------------------------------------------------
+    // --- the editor's side, and pin 0 ----------------------------------------------------------------------
     std::string pinText;             // request 7 answers it, request 6 stores there
     bool pinHasText = true;          // false: request 7 answers a null text
     bool reportsDuringWrite = false; // request 6 reports the change back to the writing editor (dispatch 7)

@@ -1,5 +1,4 @@
 #include "curve/ShapeText.h"
-#include "host/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +55,8 @@ TEST(FormatShapeText, TheDefaultCurveReadsAndWritesBackToTheDefaultText) {
     CurvePoints points;
     parseShapeText(points, defaultShapeText());
     EXPECT_EQ(formatShapeText(points), defaultShapeText());
-    EXPECT_EQ(
-        defaultShapeText(),
-        "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)");
+    EXPECT_EQ(defaultShapeText(), "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)"
+                                  "(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)");
 }
 
 TEST(FormatShapeText, WritingAndReadingBackSnapsToWholeGridUnits) {

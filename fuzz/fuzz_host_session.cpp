@@ -178,11 +178,11 @@ class Session {
 
     // The driver answers as a host does; here every request is first held to what the module may ask.
     SignedWord answer(const HostRequest& request) {
-        if (vl::test::ModuleDriver::strayRequests() != straysAtStart) return 0;
-        if (*static_cast<Word*>(request.record) == VL_PROCESSOR_MAGIC)
-            checkProcessorRequest(request);
-        else
+        if (*static_cast<Word*>(request.record) != VL_PROCESSOR_MAGIC) {
             checkEditorRequest(request);
+            return host.standardAnswer(request);
+        }
+        checkProcessorRequest(request);
         const SignedWord result = host.standardAnswer(request);
         if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_BLOCK) table = host.lastBlock;
         return result;

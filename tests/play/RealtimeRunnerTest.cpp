@@ -5,7 +5,7 @@
 #include "host/Signal.h"
 
 #if defined(VL_COUNT_ALLOCATIONS)
-#include "host/validate/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 #endif
 
 #include <SDL.h>
@@ -192,9 +192,9 @@ TEST(RealtimeRunner, TheAudioSideAllocatesNothingAcrossARunWithDrags) {
             editor.mouseMove(100 + step % 40, 50 - step % 30); // the window side: may allocate
             runner.writePinText(0, shown->pins().text(0));
         }
-        validate::startCountingAllocations();
+        startCountingAllocations();
         runner.render(buffer.data(), 256); // the audio side, the module's shape-change handler included
-        validate::AllocationCount count = validate::stopCountingAllocations();
+        AllocationCount count = stopCountingAllocations();
         allocations += count.allocations;
         releases += count.releases;
     }

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace vl::host {
 namespace {
 
@@ -257,6 +259,11 @@ class DiskDevice {
     long long totalNs = 0, maxNs = 0, calls = 0;
 };
 
+// A file of this process alone: the runner's test also runs as a ThreadSanitizer build at the same time.
+std::string recordingPath(const char* name) {
+    return testing::TempDir() + name + "-" + std::to_string(getpid()) + ".raw";
+}
+
 std::uintmax_t fileFrames(const std::string& path, int channels) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     return std::uintmax_t(file.tellg()) / (sizeof(float) * std::size_t(channels));
@@ -264,7 +271,7 @@ std::uintmax_t fileFrames(const std::string& path, int channels) {
 
 TEST(RealtimeRunnerOnADevice, PlaysTenThousandPinWritesAtBlock32WithoutADroppedBlock) {
     Fixture f;
-    const std::string file = testing::TempDir() + "runner-stress.raw";
+    const std::string file = recordingPath("runner-stress");
     RealtimeRunner runner(f.host, stereo(32), testTone(2, 48000, 48000.0), bent);
     DiskDevice device(runner, file, false);
     ASSERT_TRUE(device.open()) << SDL_GetError();
@@ -298,7 +305,7 @@ TEST(RealtimeRunnerOnADevice, PlaysTenThousandPinWritesAtBlock32WithoutADroppedB
 
 TEST(RealtimeRunnerOnADevice, HearsEachPinWriteInTheNextBlockItRuns) {
     Fixture f;
-    const std::string file = testing::TempDir() + "runner-latency.raw";
+    const std::string file = recordingPath("runner-latency");
     RealtimeRunner runner(f.host, stereo(256), testTone(2, 48000, 48000.0), bent);
     DiskDevice device(runner, file, true);
     ASSERT_TRUE(device.open()) << SDL_GetError();

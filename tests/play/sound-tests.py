@@ -102,7 +102,7 @@ def drag():
 
 
 common = ["--in", "long.wav", "--shape", SHAPE, "--block", "256"]
-recorded, played, err, final = play("drag", [*common, "--size", "200x100", "--seconds", "2"],
+recorded, played, err, final = play("drag", [*common, "--size", "200x100", "--seconds", "3"],
                                     real_time=True, during=drag)
 heard = re.search(r"(\d+) pin texts heard, the first from frame (\d+), the latest from frame (\d+)", err)
 check(heard is not None, "drag-heard", err.strip().splitlines()[-1])

@@ -3,10 +3,33 @@
 #include "host/validate/Runner.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <locale>
 
 namespace vl::host::cli {
+namespace {
+
+constexpr double longestTimeLimit = 86400.0; // a day: beyond it a limit means none
+
+// A time limit in seconds: a positive finite number up to a day. CLI11's own range check lets NaN through.
+std::string timeLimitProblem(const std::string& text) {
+    std::size_t used = 0;
+    double seconds = 0.0;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(seconds) || !(seconds > 0.0) ||
+        seconds > longestTimeLimit)
+        return "expected a number of seconds above 0 and at most 86400, got '" + text + "'";
+    return {};
+}
+
+} // namespace
 
 void ValidateVerb::add(CLI::App& app) {
     CLI::App* verb =
@@ -16,6 +39,9 @@ void ValidateVerb::add(CLI::App& app) {
     seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
     verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)");
     verb->add_option("--only", only, "Run only the check of this name, or the checks whose names contain it");
+    verb->add_option("--timeout", timeLimit,
+                     "Seconds each check may take; a check without an answer by then fails (default: 10)")
+        ->check(CLI::Validator(timeLimitProblem, "SECONDS"));
 }
 
 int ValidateVerb::run() {
@@ -27,7 +53,16 @@ int ValidateVerb::run() {
         return 2;
     }
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale
-    return validate::runChecks(*lib, seed, chosen, std::cout) ? 1 : 0;
+    const validate::RunResult result = validate::runChecks(*lib, {seed, timeLimit}, chosen, std::cout);
+    const int code = result.failed ? 1 : 0;
+    if (result.threadLeftBehind) {
+        // A check's thread is still inside the module: unloading the library or destroying the objects that
+        // thread uses would pull them from under it. End here, with the report written out.
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace vl::host::cli

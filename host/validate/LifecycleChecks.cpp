@@ -253,7 +253,7 @@ Outcome processorCallOrders(Context& context) {
 }
 
 // Hosts that count more or fewer plugs than there are pins, give no table, or leave a pin variable unset:
-// every plug-state event and stretch is taken without harm.
+// every plug-state event (and a null event) and stretch is taken without harm.
 Problem rawHostOddities(Context& context) {
     struct Oddity {
         SignedWord plugs;
@@ -288,6 +288,7 @@ Problem rawHostOddities(Context& context) {
         }
         RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
         auto* processor = static_cast<ProcessorHostRecord*>(record);
+        processor->eventEntry(processor->object, nullptr); // no event at all: nothing to read
         for (Word position = 0; position < 6; ++position) {
             for (std::int32_t state : {VL_PLUG_CHANGED, VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
                 HostEvent e = {0, VL_EVENT_PLUG_STATE, state, 0, position, 0};

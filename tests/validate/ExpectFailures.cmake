@@ -1,8 +1,10 @@
 # Runs vlhost validate on one library and holds the checks that FAIL against the expected ones: exactly those
 # must FAIL (the others pass or skip), and the run must end on its tally.
-#   cmake -DVLHOST="wine;vlhost.exe" -DLIB=... -DEXPECTED="check;check" [-DARGS="--only|x"] [-DMATCH=regex] -P ExpectFailures.cmake
-string(REPLACE "|" ";" arguments "${ARGS}") # more options, separated by |
-execute_process(COMMAND ${VLHOST} validate --seed 1 --lib ${LIB} ${arguments}
+#   cmake -DVLHOST="wine|vlhost.exe" -DLIB=... -DEXPECTED="check;check" [-DARGS="--only|x"] [-DMATCH=regex] -P ExpectFailures.cmake
+# VLHOST and ARGS separate their words by |.
+string(REPLACE "|" ";" vlhost "${VLHOST}")
+string(REPLACE "|" ";" arguments "${ARGS}")
+execute_process(COMMAND ${vlhost} validate --seed 1 --lib ${LIB} ${arguments}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE code)
 string(REGEX MATCHALL "(^|\n)FAIL [A-Za-z0-9.]+" lines "${output}")
 set(failed "")

@@ -1,10 +1,10 @@
 // What the process routines and the event entry may not do on the audio thread: allocate from the heap; and
 // what the routines may not do besides: leave the caller's floating-point control (rounding mode,
 // flush-to-zero) changed, or call the host for anything but request 10.
-#include "host/validate/AllocationCounter.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CurveText.h"
 #include "host/validate/Describe.h"
+#include "host/validate/HeapCount.h"
 #include "host/validate/ProcessorRig.h"
 #include "host/validate/TestSignals.h"
 
@@ -20,26 +20,21 @@ namespace {
 
 constexpr std::int32_t block = 512;
 
-#if !defined(_WIN32)
 // Why the allocation count would not see the module's allocations; nothing when it does.
 Problem countReachesTheModule(Host& host) {
+    if (auto why = countTheModuleHeap(host.library()))
+        return "the count cannot see the module's heap: " + *why;
     auto probe = host.newInstance();
-    startCountingAllocations();
+    startCountingHeap();
     probe->createProcessor(64);
-    const AllocationCount making = stopCountingAllocations();
+    const AllocationCount making = stopCountingHeap();
     if (making.allocations == 0)
-        return std::string("the counting operator new saw no allocation while the module made a processor: "
-                           "the hook does not reach the module");
+        return std::string("the count saw no allocation while the module made a processor: the hook does not "
+                           "reach the module");
     return std::nullopt;
 }
-#endif
 
 Outcome noAllocationInRoutines(Context& context) {
-#if defined(_WIN32)
-    (void)context;
-    return skip(
-        "the module links its own runtime here, so its allocations never reach this host's operator new");
-#else
     Host host(context.library());
     if (Problem p = countReachesTheModule(host)) return fail(*p);
 
@@ -49,30 +44,24 @@ Outcome noAllocationInRoutines(Context& context) {
         rig.setInputState(state);
         for (int k = 0; k < 8; ++k) // past the countdown, so that request 10 is among the counted stretches
             rig.process(0, block);
-        startCountingAllocations();
+        startCountingHeap();
         for (int k = 0; k < 64; ++k) {
             const std::int32_t offset = context.uniform(0, block - 1);
             rig.process(offset, context.uniform(0, block - offset));
         }
-        const AllocationCount during = stopCountingAllocations();
+        const AllocationCount during = stopCountingHeap();
         if (during.allocations || during.releases)
             return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                         " routine made " + std::to_string(during.allocations) + " allocations and " +
                         std::to_string(during.releases) + " releases in 64 stretches");
     }
     return pass();
-#endif
 }
 
 // Events reach the processor on the audio thread, between stretches: a pin-0 report (the table is rebuilt
 // from the new text), input reports that switch the routine, and the types 2 and 21, through the event
 // entry as the host delivers them. The host's own part (texts, pin variables) is done before counting.
 Outcome noAllocationInEvents(Context& context) {
-#if defined(_WIN32)
-    (void)context;
-    return skip(
-        "the module links its own runtime here, so its allocations never reach this host's operator new");
-#else
     Host host(context.library());
     if (Problem p = countReachesTheModule(host)) return fail(*p);
 
@@ -92,9 +81,9 @@ Outcome noAllocationInEvents(Context& context) {
     processor.setPlugState(shape->plug, VL_PLUG_CHANGED);
 
     auto counted = [&](const HostEvent& event, const std::string& what) -> Problem {
-        startCountingAllocations();
+        startCountingHeap();
         processor.post(event);
-        const AllocationCount during = stopCountingAllocations();
+        const AllocationCount during = stopCountingHeap();
         if (during.allocations || during.releases)
             return what + " made " + std::to_string(during.allocations) + " allocations and " +
                    std::to_string(during.releases) + " releases in the event entry";
@@ -123,7 +112,6 @@ Outcome noAllocationInEvents(Context& context) {
             return fail(*p);
     }
     return pass();
-#endif
 }
 
 // The caller's floating-point control: the C rounding mode and, on x86, the x87 control word and the

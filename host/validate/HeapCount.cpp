@@ -3,8 +3,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "host/validate/ImportRoute.h"
+
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #endif
 
@@ -49,54 +50,14 @@ void __cdecl countedFree(void* block) {
     realFree(block);
 }
 
-struct Route {
-    const char* name;
-    void* counted;
-    void** real;
-};
-
-// Rewrites the module's import entries for the heap functions of the C runtime DLLs it imports; answers how
-// many entries were routed.
-int routeImports(HMODULE module) {
-    auto* base = reinterpret_cast<unsigned char*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!directory.VirtualAddress) return 0;
-    const Route routes[] = {
-        {"malloc", reinterpret_cast<void*>(&countedMalloc), reinterpret_cast<void**>(&realMalloc)},
-        {"calloc", reinterpret_cast<void*>(&countedCalloc), reinterpret_cast<void**>(&realCalloc)},
-        {"realloc", reinterpret_cast<void*>(&countedRealloc), reinterpret_cast<void**>(&realRealloc)},
-        {"free", reinterpret_cast<void*>(&countedFree), reinterpret_cast<void**>(&realFree)}};
-    int routed = 0;
-    for (auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-         import->Name; ++import) {
-        const char* dll = reinterpret_cast<const char*>(base + import->Name);
-        if (_stricmp(dll, "msvcrt.dll") != 0 && _strnicmp(dll, "api-ms-win-crt-heap", 19) != 0 &&
-            _strnicmp(dll, "ucrtbase", 8) != 0)
-            continue;
-        if (!import->OriginalFirstThunk) continue; // names are needed to know which entry is which
-        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-        auto* entries = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++entries) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName =
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Route& route : routes) {
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), route.name) != 0) continue;
-                void** slot = reinterpret_cast<void**>(&entries->u1.Function);
-                DWORD was = 0;
-                if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was)) continue;
-                if (*slot != route.counted) {
-                    if (!*route.real) *route.real = *slot;
-                    *slot = route.counted;
-                }
-                VirtualProtect(slot, sizeof *slot, was, &was);
-                ++routed;
-            }
-        }
-    }
-    return routed;
+// Routes one heap function of the module's C runtime; keeps the system's function the first time.
+template <typename Function> bool route(void* image, const char* name, Function counted, Function& real) {
+    void* before = nullptr;
+    for (const char* dll : {"msvcrt", "ucrtbase", "api-ms-win-crt-heap"})
+        if ((before = routeImport(image, dll, name, reinterpret_cast<void*>(counted)))) break;
+    if (!before) return false;
+    if (before != reinterpret_cast<void*>(counted)) real = reinterpret_cast<Function>(before);
+    return true;
 }
 
 } // namespace
@@ -104,13 +65,14 @@ int routeImports(HMODULE module) {
 std::optional<std::string> countTheModuleHeap(const ModuleLibrary& library) {
     static std::mutex once;
     std::lock_guard<std::mutex> hold(once);
-    // Loaded once more: the same image, kept while the process lives, as the routed entries must be.
-    HMODULE module = LoadLibraryA(library.path().c_str());
-    if (!module) return std::string("cannot reach the loaded library to read its import table");
-    const int routed = routeImports(module);
-    if (routed < 2 || !realMalloc || !realFree)
-        return "the library imports no malloc and free of a C runtime DLL to count (" +
-               std::to_string(routed) + " heap entries found)";
+    void* image = loadedImage(library);
+    if (!image) return std::string("cannot reach the loaded library to read its import table");
+    const bool canAllocate = route(image, "malloc", &countedMalloc, realMalloc);
+    const bool canRelease = route(image, "free", &countedFree, realFree);
+    route(image, "calloc", &countedCalloc, realCalloc);
+    route(image, "realloc", &countedRealloc, realRealloc);
+    if (!canAllocate || !canRelease)
+        return std::string("the library imports no malloc and free of a C runtime DLL");
     return std::nullopt;
 }
 

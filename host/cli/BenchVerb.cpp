@@ -3,6 +3,7 @@
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
+#include "host/cli/NumberCheck.h"
 
 #include <chrono>
 #include <cmath>
@@ -56,7 +57,7 @@ void BenchVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "bench", "Time the module's process routine against a std::floor peer and memcpy");
     verb->add_option("--samples", samplesPerRun, "Samples per timed round and stretch length")
-        ->check(CLI::Range(1.0e3, 1.0e10))
+        ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
 }
 
@@ -69,7 +70,8 @@ int BenchVerb::run() {
     instance->setStreaming(true);
     float* in = processor.input();
     float* out = processor.output();
-    if (!in || !out) throw std::runtime_error("the module has no audio input and output pin");
+    if (!in || !out)
+        throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
 
     // Inputs a little beyond the curve's range, so that both clamps are taken now and then.
     std::mt19937 random(12345);

@@ -1,35 +1,15 @@
 #include "host/cli/ValidateVerb.h"
 
+#include "host/cli/NumberCheck.h"
 #include "host/validate/Runner.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <locale>
 
 namespace vl::host::cli {
-namespace {
-
-constexpr double longestTimeLimit = 86400.0; // a day: beyond it a limit means none
-
-// A time limit in seconds: a positive finite number up to a day. CLI11's own range check lets NaN through.
-std::string timeLimitProblem(const std::string& text) {
-    std::size_t used = 0;
-    double seconds = 0.0;
-    try {
-        seconds = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || !std::isfinite(seconds) || !(seconds > 0.0) ||
-        seconds > longestTimeLimit)
-        return "expected a number of seconds above 0 and at most 86400, got '" + text + "'";
-    return {};
-}
-
-} // namespace
 
 void ValidateVerb::add(CLI::App& app) {
     CLI::App* verb =
@@ -37,11 +17,13 @@ void ValidateVerb::add(CLI::App& app) {
                    "Run the host-side checks of the module: one line per check, then 'N passed, N failed'");
     // Any seed the clock gives; the run prints it first, so that --seed replays it.
     seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
-    verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)");
+    verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)")
+        ->check(numberIn<std::uint32_t>(0, 4294967295u));
     verb->add_option("--only", only, "Run only the check of this name, or the checks whose names contain it");
+    // Up to a day: beyond that a limit means none.
     verb->add_option("--timeout", timeLimit,
                      "Seconds each check may take; a check without an answer by then fails (default: 10)")
-        ->check(CLI::Validator(timeLimitProblem, "SECONDS"));
+        ->check(numberIn<double>(0.001, 86400.0));
 }
 
 int ValidateVerb::run() {
@@ -53,6 +35,7 @@ int ValidateVerb::run() {
         return 2;
     }
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    std::cout << "library " << lib->path() << "\n";
     const validate::RunResult result = validate::runChecks(*lib, {seed, timeLimit}, chosen, std::cout);
     const int code = result.failed ? 1 : 0;
     if (result.threadLeftBehind) {

@@ -31,7 +31,7 @@ int ValidateVerb::run() {
     std::vector<validate::Check> checks = validate::allChecks();
     std::vector<const validate::Check*> chosen = validate::selectChecks(checks, only);
     if (chosen.empty()) {
-        std::cerr << "vlhost: no check is named '" << only << "' or has it in its name\n";
+        std::cerr << "vlhost: --only: no check is named '" << only << "' or has it in its name\n";
         return 2;
     }
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale

@@ -3,6 +3,7 @@
 #include "host/Host.h"
 #include "host/PanelArguments.h"
 #include "host/PanelCanvas.h"
+#include "host/cli/PresetOption.h"
 
 #include <iostream>
 
@@ -12,8 +13,9 @@ void PanelVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "panel",
                    "Open the editor, apply drags, paint the panel into a PNG and print the final shape text");
-    verb->add_option("--shape", shape,
-                     "Shape text of pin 0 before the editor opens (default: the editor's own)");
+    auto* text = verb->add_option("--shape", shape,
+                                  "Shape text of pin 0 before the editor opens (default: the editor's own)");
+    text->excludes(addPresetOption(verb, preset));
     verb->add_option("--size", size, "Panel size WxH in pixels (default: the size the editor asks for)")
         ->check([](const std::string& text) {
             return parsePanelSize(text) ? std::string() : "expected WxH, e.g. 200x100";
@@ -35,6 +37,7 @@ int PanelVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
+    if (!preset.empty()) shape = presetShape(preset);
     if (!shape.empty()) instance->writePinText(0, shape);
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 

@@ -3,6 +3,7 @@
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
+#include "host/cli/PresetOption.h"
 #include "host/cli/Progress.h"
 
 #if !defined(_WIN32)
@@ -70,7 +71,8 @@ void ProcessVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "process", what);
     auto* text = verb->add_option("--shape", shape, "Curve as shape text (default: a soft saturation)");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    text->excludes(file);
+    text->excludes(file, addPresetOption(verb, preset));
+    file->excludes("--preset");
 #if !defined(_WIN32)
     verb->add_option("--in", inPath, "Sound file to read (default: a generated test tone)")
         ->check(CLI::ExistingFile);
@@ -98,7 +100,10 @@ void ProcessVerb::add(CLI::App& app) {
 }
 
 int ProcessVerb::run() {
-    std::string curve = !shape.empty() ? shape : !shapeFile.empty() ? readShapeFile(shapeFile) : musicalShape;
+    std::string curve = !preset.empty()      ? presetShape(preset)
+                        : !shape.empty()     ? shape
+                        : !shapeFile.empty() ? readShapeFile(shapeFile)
+                                             : musicalShape;
 
     Source source;
 #if !defined(_WIN32)

@@ -16,6 +16,7 @@ class ProcessVerb : public Verb {
   private:
     std::string shape;
     std::string shapeFile;
+    std::string preset;
     std::string inPath;
     std::string outPath;
     std::string savedInputPath;

@@ -118,22 +118,43 @@ class Axes {
     double xMin, xMax, yMin, yMax;
 };
 
-void legend(Axes& a, const std::vector<CurveAnalysis>& curves, const std::vector<std::string>& extra = {}) {
+// Curve names with a line in their colour, on a white box in the top left or top right corner; a dashed
+// grey line for the input where the plot draws it.
+void legend(Axes& a, const std::vector<CurveAnalysis>& curves, bool right, bool withInput = false) {
     cairo_t* cr = a.cr;
     cairo_save(cr);
     cairo_set_font_size(cr, 12.0);
-    double y = a.f.y + 18;
-    for (std::size_t c = 0; c < curves.size(); ++c, y += 17) {
-        setColour(cr, curveColours[c]);
-        cairo_set_line_width(cr, 2.5);
-        a.line(a.f.x + 10, y - 4, a.f.x + 30, y - 4);
-        setColour(cr, ink);
-        a.text(curves[c].name, a.f.x + 36, y, 0.0);
+    std::vector<std::string> names;
+    for (const CurveAnalysis& c : curves)
+        names.push_back(c.name);
+    if (withInput) names.push_back("input");
+    double widest = 0.0;
+    for (const std::string& n : names) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, n.c_str(), &e);
+        widest = std::max(widest, e.x_advance);
     }
-    for (const std::string& s : extra) {
-        setColour(cr, faint);
-        a.text(s, a.f.x + 36, y, 0.0);
-        y += 17;
+    double boxW = widest + 48.0, boxH = 17.0 * double(names.size()) + 8.0;
+    double x = right ? a.f.x + a.f.width - boxW - 8.0 : a.f.x + 8.0, y = a.f.y + 8.0;
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_rectangle(cr, x, y, boxW, boxH);
+    cairo_fill(cr);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        double baseline = y + 17.0 * double(i) + 17.0;
+        bool input = withInput && i + 1 == names.size();
+        if (input) {
+            const double dash[] = {5.0, 3.0};
+            cairo_set_dash(cr, dash, 2, 0);
+            setColour(cr, faint);
+            cairo_set_line_width(cr, 1.5);
+        } else {
+            setColour(cr, curveColours[i]);
+            cairo_set_line_width(cr, 2.5);
+        }
+        a.line(x + 8, baseline - 4, x + 32, baseline - 4);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        setColour(cr, ink);
+        a.text(names[i], x + 40, baseline, 0.0);
     }
     cairo_restore(cr);
 }
@@ -160,7 +181,7 @@ void transferPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& cu
         a.polyline(xs, ys);
     }
     cairo_restore(cr);
-    legend(a, curves);
+    legend(a, curves, false);
 }
 
 void periodPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
@@ -192,7 +213,7 @@ void periodPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
         draw(curves[c].periodOutput, curves[c].periodRate);
     }
     cairo_restore(cr);
-    legend(a, curves, {"- - input"});
+    legend(a, curves, true, true);
 }
 
 void spectrumPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
@@ -227,6 +248,7 @@ void spectrumPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
         }
     }
     cairo_restore(cr);
+    legend(a, curves, true);
 }
 
 void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves) {
@@ -262,7 +284,7 @@ void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves)
         }
     }
     cairo_restore(cr);
-    legend(a, curves);
+    legend(a, curves, false);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {

@@ -3,6 +3,7 @@
 #include "host/Format.h"
 #include "host/analyze/FigureRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl::host::analyze {
@@ -28,12 +29,18 @@ void row(std::ostream& out, const std::string& label, const std::string& unit,
 
 void sweepTable(std::ostream& out, const CurveAnalysis& curve) {
     out << "\nsweep of " << curve.name << "\n";
-    for (const FigureRow& r : figureRows())
-        out << padded(std::string(r.label) + " " + r.unit, columnWidth - 4);
+    std::vector<std::size_t> widths;
+    for (const FigureRow& r : figureRows()) {
+        std::string head = std::string(r.label) + " " + r.unit;
+        widths.push_back(std::max<std::size_t>(head.size() + 2, 10));
+        out << padded(head, widths.back());
+    }
     out << "\n";
     for (const Figures& f : curve.sweep) {
-        for (const FigureRow& r : figureRows())
-            out << padded(number(r.value(f), r.decimals), columnWidth - 4);
+        for (std::size_t i = 0; i < figureRows().size(); ++i) {
+            const FigureRow& r = figureRows()[i];
+            out << padded(number(r.value(f), r.decimals), widths[i]);
+        }
         out << "\n";
     }
 }

@@ -33,8 +33,8 @@ def main():
     assert data["format"] == "vlhost-analysis" and data["version"] == 1
     curves = data["curves"]
     # Every figure row of the table: its label, its unit, one value per curve.
-    keys = {("input", "level"): "input_level_db", ("peak", "dBFS"): "peak_dbfs", ("rms", "dBFS"): "rms_dbfs",
-            ("dc", "offset"): "dc_offset_v", ("gain", "dB"): "gain_db", ("thd", "%"): "thd_percent",
+    keys = {("input level", "dB"): "input_level_db", ("peak", "dBFS"): "peak_dbfs", ("rms", "dBFS"): "rms_dbfs",
+            ("dc offset", "V"): "dc_offset_v", ("gain", "dB"): "gain_db", ("thd", "%"): "thd_percent",
             ("thd", "dB"): "thd_db", ("thd+n", "%"): "thdn_percent", ("thd+n", "dB"): "thdn_db",
             ("aliasing", "dB"): "aliasing_db", ("folding harmonics", "dB"): "folding_db"}
     failures = 0

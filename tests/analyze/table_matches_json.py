@@ -74,7 +74,7 @@ def main():
                 if not same(printed, curves[c]["sweep"][r][k]):
                     print(f"FAIL sweep {c} row {r} {k}: table {printed}, json {curves[c]['sweep'][r][k]}")
                     failures += 1
-    expected = 2 * (11 + 24) + 2 * 4 * 11
+    expected = 2 * (11 + 23) + 2 * 4 * 11  # rows, harmonics 2 to 24, four sweep levels
     print(f"{checked} table figures against the JSON, {failures} differ")
     return 1 if failures or checked != expected else 0
 

@@ -303,12 +303,18 @@ std::vector<PlotFrame> plotFrames(int width, int height) {
     return frames;
 }
 
-void drawAnalysis(const std::string& path, const AnalysisPlan& plan,
-                  const std::vector<CurveAnalysis>& curves) {
+PlotFrame singlePlotFrame(int width, int height) {
+    return {marginLeft, titleHeight + marginTop, width - marginLeft - marginRight,
+            height - titleHeight - marginTop - marginBottom};
+}
+
+void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::vector<CurveAnalysis>& curves,
+                  Plot plot) {
     bool svg = endsWith(path, ".svg");
-    cairo_surface_t* surface =
-        svg ? cairo_svg_surface_create(path.c_str(), pictureWidth, pictureHeight)
-            : cairo_image_surface_create(CAIRO_FORMAT_RGB24, pictureWidth, pictureHeight);
+    int width = plot == Plot::all ? pictureWidth : singlePlotWidth;
+    int height = plot == Plot::all ? pictureHeight : singlePlotHeight;
+    cairo_surface_t* surface = svg ? cairo_svg_surface_create(path.c_str(), width, height)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -317,18 +323,22 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan,
     std::string names;
     for (const CurveAnalysis& c : curves)
         names += (names.empty() ? "" : " vs ") + c.name;
-    Axes title(cr, {0, 0, double(pictureWidth), titleHeight}, 0, 1, 0, 1);
+    Axes title(cr, {0, 0, double(width), titleHeight}, 0, 1, 0, 1);
     setColour(cr, ink);
-    cairo_set_font_size(cr, 18.0);
+    cairo_set_font_size(cr, plot == Plot::all ? 18.0 : 15.0);
     title.text(names + ": " + fixed(plan.sine.frequency(), 2) + " Hz at " + fixed(plan.level, 1) + " dB, " +
                    fixed(plan.sine.rate, 0) + " Hz",
-               pictureWidth / 2.0, 29, 0.5);
+               width / 2.0, 29, 0.5);
 
-    std::vector<PlotFrame> frames = plotFrames(pictureWidth, pictureHeight);
-    transferPlot(cr, frames[0], curves);
-    periodPlot(cr, frames[1], plan, curves);
-    spectrumPlot(cr, frames[2], plan, curves);
-    thdPlot(cr, frames[3], curves);
+    std::vector<PlotFrame> frames = plotFrames(width, height);
+    PlotFrame alone = singlePlotFrame(width, height);
+    if (plot == Plot::all || plot == Plot::transfer)
+        transferPlot(cr, plot == Plot::all ? frames[0] : alone, curves);
+    if (plot == Plot::all || plot == Plot::period)
+        periodPlot(cr, plot == Plot::all ? frames[1] : alone, plan, curves);
+    if (plot == Plot::all || plot == Plot::spectrum)
+        spectrumPlot(cr, plot == Plot::all ? frames[2] : alone, plan, curves);
+    if (plot == Plot::all || plot == Plot::thd) thdPlot(cr, plot == Plot::all ? frames[3] : alone, curves);
 
     cairo_destroy(cr);
     cairo_status_t status =

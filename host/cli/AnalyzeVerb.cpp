@@ -96,6 +96,9 @@ void AnalyzeVerb::add(CLI::App& app) {
             return ext == ".png" || ext == ".svg" ? std::string()
                                                   : "the picture's name must end in .png or .svg";
         });
+    verb->add_option("--plot", plot, "The picture's plots: all four, or one of them alone")
+        ->check(CLI::IsMember({"all", "transfer", "period", "spectrum", "thd"}))
+        ->capture_default_str();
 #endif
 }
 
@@ -110,7 +113,8 @@ int AnalyzeVerb::run() {
     plan.sine = *sine;
     plan.level = level;
     plan.pictures = !picturePath.empty();
-    if (sweepOption->count() > 0 || plan.pictures)
+    // The THD plot draws the sweep: the default one unless another is asked for.
+    if (sweepOption->count() > 0 || (plan.pictures && (plot == "all" || plot == "thd")))
         plan.sweepLevels = *parseSweep(sweep.empty() ? defaultSweep : sweep);
 
     std::vector<NamedShape> shapes;
@@ -139,7 +143,12 @@ int AnalyzeVerb::run() {
         writeTable(std::cout, plan, curves);
 #if defined(VL_HAVE_CAIRO)
     if (!picturePath.empty()) {
-        drawAnalysis(picturePath, plan, curves);
+        const Plot plots[] = {Plot::all, Plot::transfer, Plot::period, Plot::spectrum, Plot::thd};
+        const char* names[] = {"all", "transfer", "period", "spectrum", "thd"};
+        Plot chosen = Plot::all;
+        for (int i = 0; i < 5; ++i)
+            if (plot == names[i]) chosen = plots[i];
+        drawAnalysis(picturePath, plan, curves, chosen);
         std::cerr << "vlhost: wrote " << picturePath << "\n";
     }
 #endif

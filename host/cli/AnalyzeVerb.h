@@ -25,6 +25,7 @@ class AnalyzeVerb : public Verb {
     double rate = 48000.0;
     bool json = false;
     std::string picturePath;
+    std::string plot = "all";
 };
 
 } // namespace vl::host::cli

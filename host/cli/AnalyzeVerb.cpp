@@ -52,7 +52,12 @@ constexpr const char* description =
     "window: the frequency moves to the nearest such one (the table says which), every harmonic lies on\n"
     "a bin of its own and the images of the harmonics above Nyquist on bins between them. Level 0 dB\n"
     "and 0 dBFS are a sine of amplitude 0.5 (5 V, the curve's full span). 'folding harmonics' is what\n"
-    "the curve folds back at this rate: its harmonics above Nyquist, measured at 16 times the rate.";
+    "the curve folds back at this rate: its harmonics above Nyquist, measured at 16 times the rate."
+#if defined(_WIN32)
+    "\nThis build reads the bins by exact projection and draws no pictures (--out): the FFT and plotting\n"
+    "libraries are not packaged for Windows."
+#endif
+    ;
 
 } // namespace
 

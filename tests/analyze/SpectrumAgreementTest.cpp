@@ -9,12 +9,6 @@
 namespace vl::host::analyze::test {
 namespace {
 
-std::vector<float> moduleOutput(const std::string& preset, double level) {
-    ModuleCurve curve(loadedModule(), sourcePresets().shape(preset));
-    CoherentSine sine = defaultSine();
-    return curve.process(sineRecord(sine, amplitudeOfLevel(level)), sine.rate);
-}
-
 TEST(ProjectedSpectrum, ReadsABinOfAKnownSineExactly) {
     CoherentSine sine = defaultSine();
     ProjectedSpectrum spectrum(sineRecord(sine, 0.25));
@@ -24,6 +18,12 @@ TEST(ProjectedSpectrum, ReadsABinOfAKnownSineExactly) {
 }
 
 #if defined(VL_HAVE_KISSFFT)
+std::vector<float> moduleOutput(const std::string& preset, double level) {
+    ModuleCurve curve(loadedModule(), sourcePresets().shape(preset));
+    CoherentSine sine = defaultSine();
+    return curve.process(sineRecord(sine, amplitudeOfLevel(level)), sine.rate);
+}
+
 class BothSpectra : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BothSpectra, AgreeOnEveryHarmonicAndOnWhatLiesBetween) {

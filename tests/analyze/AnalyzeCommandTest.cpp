@@ -109,7 +109,10 @@ TEST(PresetsCommand, ListsEveryPresetWithItsThdAndDescription) {
 
 class Picture : public ::testing::Test {
   protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "vl-analyze-picture";
+    // One folder per test: CTest runs them at the same time.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("vl-analyze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 };

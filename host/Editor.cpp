@@ -1,21 +1,22 @@
 #include "host/Editor.h"
 
-#include "host/Host.h"
-#include "host/Instance.h"
+#include "host/InstanceServices.h"
+#include "host/ModuleLibrary.h"
+#include "host/PinStore.h"
 
 #include <cstring>
 #include <stdexcept>
 
 namespace vl::host {
 
-Editor::Editor(Instance& owner) : owner(owner) {}
+Editor::Editor(InstanceServices& owner) : owner(owner) {}
 
 Editor::~Editor() {
     if (record) close();
 }
 
 void Editor::create() {
-    void* made = owner.host().library().makeModule(0, VL_MODULE_EDITOR, &Host::callback, Word(this));
+    void* made = owner.library().makeModule(0, VL_MODULE_EDITOR, owner.callback(), Word(this));
     if (!made) throw std::runtime_error("the module refuses to create an editor");
     auto* candidate = static_cast<EditorHostRecord*>(made);
     if (candidate->magic != VL_EDITOR_MAGIC || !candidate->dispatchEntry)

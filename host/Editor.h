@@ -1,5 +1,5 @@
 // The host's side of one editor object: its record, the panel it is shown on, mouse capture and the
-// repaint mark. Pin texts go through the owning Instance.
+// repaint mark. Pin texts go through the instance it belongs to.
 #pragma once
 
 #include "host/Request.h"
@@ -9,11 +9,11 @@
 
 namespace vl::host {
 
-class Instance;
+class InstanceServices;
 
 class Editor {
   public:
-    explicit Editor(Instance& owner);
+    explicit Editor(InstanceServices& owner);
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -49,7 +49,7 @@ class Editor {
     SignedWord request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
 
   private:
-    Instance& owner;
+    InstanceServices& owner;
     EditorHostRecord* record = nullptr;
     PanelInfo info = {100, 100};
     bool sizeSet = false;

@@ -1,5 +1,7 @@
 #include "host/Instance.h"
 
+#include "host/Callback.h"
+
 #include <algorithm>
 
 namespace vl::host {
@@ -11,12 +13,17 @@ constexpr int maxReportDepth = 8;
 
 } // namespace
 
-Instance::Instance(Host& host, std::uint32_t number) : owner(host), id(number) {}
+Instance::Instance(const ModuleLibrary& library, SharedBlocks& shared, std::uint32_t number)
+    : lib(library), shared(shared), id(number) {}
 
 Instance::~Instance() {
     closeEditor();
     while (!list.empty())
         removeProcessor(*list.back());
+}
+
+HostCallback Instance::callback() const {
+    return &hostCallback;
 }
 
 Processor& Instance::createProcessor(std::int32_t blockSize) {
@@ -50,14 +57,14 @@ void Instance::removeProcessor(Processor& processor) {
 
 Editor& Instance::createEditor() {
     closeEditor();
-    panel = std::make_unique<Editor>(*this);
+    currentEditor = std::make_unique<Editor>(*this);
     try {
-        panel->create();
+        currentEditor->create();
     } catch (...) {
-        panel.reset();
+        currentEditor.reset();
         throw;
     }
-    return *panel;
+    return *currentEditor;
 }
 
 Editor& Instance::openEditor() {
@@ -67,8 +74,8 @@ Editor& Instance::openEditor() {
 }
 
 void Instance::closeEditor() {
-    if (!panel) return;
-    std::unique_ptr<Editor> closing = std::move(panel);
+    if (!currentEditor) return;
+    std::unique_ptr<Editor> closing = std::move(currentEditor);
     closing->close();
 }
 
@@ -77,9 +84,9 @@ void Instance::writePinText(std::int32_t pin, const std::string& text) {
     // The old text is gone: no processor may keep its address, even for the length of the report.
     for (auto& processor : list)
         processor->pointTextPin(pin);
-    if (panel && reportDepth < maxReportDepth) {
+    if (currentEditor && reportDepth < maxReportDepth) {
         ++reportDepth;
-        panel->dispatch(VL_EDITOR_OP_PIN_CHANGED, pin, 0, nullptr, 0.0f);
+        currentEditor->dispatch(VL_EDITOR_OP_PIN_CHANGED, pin, 0, nullptr, 0.0f);
         --reportDepth;
     }
     for (auto& processor : list) {

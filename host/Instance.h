@@ -1,9 +1,11 @@
 // One module instance: the host's pin store, at most one editor and any number of processors (one per
 // audio channel). All processors of an instance get the instance's number from request 18 and so share
-// one table; the instance's sample clock advances as blocks run.
+// one table; the instance's sample clock advances as blocks run. It gives its processors and its editor the
+// few services they ask for, and nothing else of the host.
 #pragma once
 
 #include "host/Editor.h"
+#include "host/InstanceServices.h"
 #include "host/PinStore.h"
 #include "host/Processor.h"
 
@@ -14,19 +16,23 @@
 
 namespace vl::host {
 
-class Host;
+class ModuleLibrary;
+class SharedBlocks;
 
-class Instance {
+class Instance : public InstanceServices {
   public:
-    Instance(Host& host, std::uint32_t number);
+    // An instance of the module in library, sharing arrays by name through shared.
+    Instance(const ModuleLibrary& library, SharedBlocks& shared, std::uint32_t number);
     ~Instance(); // closes the editor, then every processor
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
-    Host& host() { return owner; }
-    std::uint32_t number() const { return id; }
-    std::uint64_t clock() const { return frames; }
-    PinStore& pins() { return store; }
+    const ModuleLibrary& library() const override { return lib; }
+    HostCallback callback() const override;
+    PinStore& pins() override { return store; }
+    SharedBlocks& sharedBlocks() override { return shared; }
+    std::uint64_t clock() const override { return frames; }
+    std::uint32_t number() const override { return id; }
 
     // A processor made and given its buffers, not yet opened.
     Processor& createProcessor(std::int32_t blockSize);
@@ -38,13 +44,13 @@ class Instance {
     // An editor made but not initialised, or made and initialised.
     Editor& createEditor();
     Editor& openEditor();
-    Editor* editor() { return panel.get(); }
+    Editor* editor() { return currentEditor.get(); }
     void closeEditor();
 
     // Stores a pin text and passes it on: reported back to the editor (dispatch 7, also during the
     // editor's own write), every processor's variable pointed at the new text, and a plug-state event
     // with state 1 for that pin's plug on every processor.
-    void writePinText(std::int32_t pin, const std::string& text);
+    void writePinText(std::int32_t pin, const std::string& text) override;
 
     // Every processor's first audio input plug set streaming (state 2) or steady (state 0).
     void setStreaming(bool streaming);
@@ -52,12 +58,13 @@ class Instance {
     void run(std::int32_t frames);
 
   private:
-    Host& owner;
+    const ModuleLibrary& lib;
+    SharedBlocks& shared;
     std::uint32_t id;
     std::uint64_t frames = 0;
     PinStore store;
     std::vector<std::unique_ptr<Processor>> list;
-    std::unique_ptr<Editor> panel;
+    std::unique_ptr<Editor> currentEditor;
     int reportDepth = 0;
 };
 

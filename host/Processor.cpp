@@ -1,9 +1,10 @@
 #include "host/Processor.h"
 
-#include "host/Host.h"
-#include "host/Instance.h"
+#include "host/InstanceServices.h"
 #include "host/ModuleLibrary.h"
 #include "host/ModuleText.h"
+#include "host/PinStore.h"
+#include "host/SharedBlocks.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,26 +12,18 @@
 namespace vl::host {
 namespace {
 
-constexpr std::int32_t maxPins = 256;         // a pin walk stops here whatever the module answers
-constexpr std::size_t maxQueuedEvents = 1024; // request 19 beyond this is answered 0
-constexpr std::size_t maxBlockName = 256;     // longest name of a shared block that we read
-
-void writePointer(Word variable, const void* value) {
-    if (variable) *reinterpret_cast<const void**>(variable) = value;
-}
+constexpr std::size_t maxBlockName = 256; // longest name of a shared array that we read
 
 } // namespace
 
-Processor::Processor(Instance& owner) : owner(owner) {
-    queue.reserve(64);
-}
+Processor::Processor(InstanceServices& owner) : owner(owner) {}
 
 Processor::~Processor() {
     if (record) close();
 }
 
 void Processor::create(std::int32_t blockSize) {
-    void* made = owner.host().library().makeModule(0, VL_MODULE_PROCESSOR, &Host::callback, Word(this));
+    void* made = owner.library().makeModule(0, VL_MODULE_PROCESSOR, owner.callback(), Word(this));
     if (!made) throw std::runtime_error("the module refuses to create a processor");
     auto* candidate = static_cast<ProcessorHostRecord*>(made);
     if (candidate->magic != VL_PROCESSOR_MAGIC || !candidate->dispatchEntry || !candidate->eventEntry)
@@ -38,50 +31,24 @@ void Processor::create(std::int32_t blockSize) {
     record = candidate;
     currentRoutine = record->currentRoutine;
     block = std::max<std::int32_t>(blockSize, 1);
-    readPins();
+    pinList = readPins(*record);
+    plugs = plugCountOf(pinList);
+    plugReports.assign(std::size_t(plugs), PlugReport{});
     allocateBuffers();
 }
 
-void Processor::readPins() {
-    pinList.clear();
-    plugs = 0;
-    for (std::int32_t i = 0; i < maxPins; ++i) {
-        PinProperties properties = {};
-        if (!dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, i, 0, &properties, 0.0f)) break;
-        PinInfo pin;
-        pin.index = i;
-        pin.variable = Word(properties.variable);
-        pin.direction = properties.direction;
-        pin.datatype = properties.datatype;
-        pin.name = textAt(Word(properties.name), 256);
-        pin.flags = properties.flags;
-        // Same rule as the module's own pin walk, so plug positions agree on both sides.
-        bool plugged = !(pin.flags & VL_PIN_NO_PLUG) || (pin.flags & VL_PIN_KEEP_PLUG);
-        pin.plug = plugged ? plugs++ : -1;
-        pinList.push_back(pin);
-    }
-    plugReports.assign(std::size_t(plugs), PlugReport{});
-}
-
 void Processor::allocateBuffers() {
+    buffers.allocate(pinList, block);
     lastOutput.clear();
     for (const PinInfo& pin : pinList) {
-        if (pin.isAudio()) {
-            std::vector<float>& samples = buffers[pin.index];
-            samples.assign(std::size_t(block), 0.0f);
-            writePointer(pin.variable, samples.data());
-            if (pin.direction == VL_PIN_OUT) lastOutput.push_back(0.0f);
-        } else if (pin.isText()) {
-            pointTextPin(pin.index);
-        }
+        if (pin.isAudio() && pin.direction == VL_PIN_OUT) lastOutput.push_back(0.0f);
+        if (pin.isText()) pointTextPin(pin.index);
     }
-    for (auto& entry : plugBuffers)
-        entry.second.assign(std::size_t(block), 0.0f);
 }
 
 void Processor::pointTextPin(std::int32_t index) {
     const PinInfo* info = pin(index);
-    if (info && info->isText()) writePointer(info->variable, owner.pins().text(index).c_str());
+    if (info && info->isText()) writePinVariable(info->variable, owner.pins().text(index).c_str());
 }
 
 void Processor::setSampleRate(float rate) {
@@ -104,7 +71,7 @@ void Processor::close() {
     dispatch(VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
     record = nullptr;
     opened = false;
-    owner.host().blocks().releaseAll(this);
+    owner.sharedBlocks().releaseAll(this);
     lastBlock = nullptr;
 }
 
@@ -120,8 +87,7 @@ const PinInfo* Processor::pin(std::int32_t index) const {
 }
 
 float* Processor::buffer(std::int32_t index) {
-    auto found = buffers.find(index);
-    return found == buffers.end() ? nullptr : found->second.data();
+    return buffers.forPin(index);
 }
 
 float* Processor::input(int n) {
@@ -159,14 +125,7 @@ void Processor::post(const Event& event) {
 }
 
 void Processor::schedule(const Event& event, std::uint64_t due) {
-    if (queue.size() >= maxQueuedEvents) return;
-    Pending pending;
-    pending.due = due;
-    pending.event = event;
-    // Kept in order of due clock; equal clocks keep their order of arrival.
-    auto at = std::upper_bound(queue.begin(), queue.end(), due,
-                               [](std::uint64_t d, const Pending& p) { return d < p.due; });
-    queue.insert(at, pending);
+    queue.push(event, due);
 }
 
 void Processor::deliver(const Event& event) {
@@ -176,30 +135,15 @@ void Processor::deliver(const Event& event) {
     record->eventEntry(record->object, &scratch);
 }
 
-void Processor::deliverDue(std::uint64_t now) {
-    while (!queue.empty() && queue.front().due <= now) {
-        Pending next = queue.front();
-        queue.erase(queue.begin());
-        deliver(next.event);
-    }
-}
-
 void Processor::run(std::int32_t frames, std::uint64_t blockStart) {
     if (!record || frames <= 0) return;
     if (frames > block) throw std::invalid_argument("a run longer than the block size");
     running = true;
     runStart = blockStart;
-    std::int32_t position = 0;
-    for (;;) {
-        stretchOffset = position;
-        deliverDue(blockStart + std::uint64_t(position));
-        if (position >= frames) break;
-        std::int32_t end = frames;
-        if (!queue.empty() && queue.front().due < blockStart + std::uint64_t(frames))
-            end = std::int32_t(queue.front().due - blockStart);
-        stretch(position, end - position);
-        position = end;
-    }
+    queue.runBlock(
+        blockStart, frames, [this](std::int32_t position) { stretchOffset = position; },
+        [this](const Event& event) { deliver(event); },
+        [this](std::int32_t offset, std::int32_t count) { stretch(offset, count); });
     running = false;
     stretchOffset = 0;
 }
@@ -210,7 +154,7 @@ void Processor::stretch(std::int32_t offset, std::int32_t count) {
         std::size_t k = 0;
         for (const PinInfo& p : pinList) {
             if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
-            std::fill_n(buffers[p.index].data() + offset, count, lastOutput[k++]);
+            std::fill_n(buffers.forPin(p.index) + offset, count, lastOutput[k++]);
         }
         return;
     }
@@ -218,7 +162,7 @@ void Processor::stretch(std::int32_t offset, std::int32_t count) {
     std::size_t k = 0;
     for (const PinInfo& p : pinList) {
         if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
-        lastOutput[k++] = buffers[p.index][std::size_t(offset + count - 1)];
+        lastOutput[k++] = buffers.forPin(p.index)[offset + count - 1];
     }
 }
 
@@ -241,12 +185,12 @@ SignedWord Processor::reportedClock(std::int32_t plug) const {
 SignedWord Processor::shareBlock(SignedWord variable, std::int32_t length, const char* name) {
     if (!variable || !name) return 0;
     std::string key = textAt(Word(name), maxBlockName);
-    float* block = owner.host().blocks().acquire(key, length, this);
-    if (!block) return 0;
-    writePointer(Word(variable), block);
-    lastBlock = block;
+    float* shared = owner.sharedBlocks().acquire(key, length, this);
+    if (!shared) return 0;
+    writePinVariable(Word(variable), shared);
+    lastBlock = shared;
     lastBlockName = key;
-    return SignedWord(block);
+    return SignedWord(shared);
 }
 
 SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
@@ -265,9 +209,7 @@ SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_
     case VL_PROCESSOR_REQ_SAMPLE_CLOCK: return SignedWord(clock());
     case VL_PROCESSOR_REQ_PLUG_BUFFER: {
         if (index < 0 || index >= plugs) return 0;
-        std::vector<float>& samples = plugBuffers[std::int32_t(index)];
-        if (samples.empty()) samples.assign(std::size_t(block), 0.0f);
-        return SignedWord(samples.data());
+        return SignedWord(buffers.forPlug(std::int32_t(index)));
     }
     case VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK: return SignedWord(running ? runStart : owner.clock());
     case VL_PROCESSOR_REQ_OUTPUT_SETTLED:
@@ -277,9 +219,8 @@ SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_
     case VL_PROCESSOR_REQ_PLUG_COUNT: return plugs;
     case VL_PROCESSOR_REQ_TABLE_NUMBER: return SignedWord(owner.number());
     case VL_PROCESSOR_REQ_ADD_EVENT: {
-        if (!ptr || queue.size() >= maxQueuedEvents) return 0;
-        schedule(*static_cast<const HostEvent*>(ptr), clock());
-        return 1;
+        if (!ptr) return 0;
+        return queue.push(*static_cast<const HostEvent*>(ptr), clock()) ? 1 : 0;
     }
     case VL_PROCESSOR_REQ_SHARED_BLOCK: return shareBlock(index, value, static_cast<const char*>(ptr));
     case VL_PROCESSOR_REQ_ROUTINE_CHANGED:

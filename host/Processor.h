@@ -1,38 +1,27 @@
-// The host's side of one processor object: its record, pins, buffers, events and sleep state.
-// A processor belongs to one Instance, which gives it the pin texts, the sample clock and the
-// instance's number.
+// The host's side of one processor object: its record, pins and buffers, its events, its sleep after
+// "output settled", and its answers to the module's requests. It belongs to an instance, which gives it the
+// pin texts, the shared arrays, the sample clock and the instance's number.
 #pragma once
 
+#include "host/EventQueue.h"
+#include "host/PinBuffers.h"
+#include "host/PinInfo.h"
 #include "host/Request.h"
 #include "vl/vl.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace vl::host {
 
-class Instance;
-
-struct PinInfo {
-    std::int32_t index = 0;
-    Word variable = 0; // address inside the processor where the host writes the pin's pointer
-    Word direction = 0;
-    Word datatype = 0;
-    std::string name;
-    Word flags = 0;
-    std::int32_t plug = -1; // position in the processor's plug array, -1 for a pin without a plug
-
-    bool isText() const { return datatype == VL_PIN_TEXT; }
-    bool isAudio() const { return datatype == VL_PIN_AUDIO; }
-};
+class InstanceServices;
 
 class Processor {
   public:
     using Event = HostEvent;
 
-    explicit Processor(Instance& owner);
+    explicit Processor(InstanceServices& owner);
     ~Processor();
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
@@ -94,25 +83,19 @@ class Processor {
     SignedWord request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
 
   private:
-    struct Pending {
-        std::uint64_t due;
-        Event event;
-    };
     struct PlugReport {
         std::int32_t state = -1;
         std::int32_t count = 0;
         SignedWord clock = 0;
     };
 
-    void readPins();
     void allocateBuffers();
     void deliver(const Event& event);
-    void deliverDue(std::uint64_t now);
     void stretch(std::int32_t offset, std::int32_t count);
     std::uint64_t clock() const;
     SignedWord shareBlock(SignedWord variable, std::int32_t length, const char* name);
 
-    Instance& owner;
+    InstanceServices& owner;
     ProcessorHostRecord* record = nullptr;
     ProcessRoutineEntry currentRoutine = nullptr;
     bool opened = false;
@@ -120,12 +103,11 @@ class Processor {
     std::vector<PinInfo> pinList;
     std::int32_t plugs = 0;
     std::int32_t block = 0;
-    std::map<std::int32_t, std::vector<float>> buffers;     // by pin
-    std::map<std::int32_t, std::vector<float>> plugBuffers; // request 7, by plug
-    std::vector<float> lastOutput;                          // by audio output, in pin order
+    PinBuffers buffers;
+    std::vector<float> lastOutput; // by audio output, in pin order: what a sleeping processor repeats
     std::vector<PlugReport> plugReports;
 
-    std::vector<Pending> queue;
+    EventQueue queue;
     Event scratch = {}; // the event being delivered; lives during the call only
     bool running = false;
     std::uint64_t runStart = 0;

@@ -2,6 +2,7 @@
 
 #include "host/Format.h"
 #include "host/Host.h"
+#include "host/cli/FileVersion.h"
 
 #include <iostream>
 
@@ -51,8 +52,13 @@ void InfoVerb::add(CLI::App& app) {
 int InfoVerb::run() {
     auto lib = ModuleLibrary::load(library);
     const ModuleDescription& d = lib->description();
-    std::cout << "library         " << lib->path() << "\n"
-              << "module 0\n"
+    std::cout << "vlhost          " << VL_PROJECT_VERSION << "\n"
+              << "library         " << lib->path() << "\n";
+    if (auto version = readFileVersion(lib->path()))
+        std::cout << "file version    " << version->fileVersion << "\n"
+                  << "product         " << version->productName << " " << version->productVersion << "\n"
+                  << "description     " << version->description << "\n";
+    std::cout << "module 0\n"
               << "  name          " << d.name << "\n"
               << "  id            " << d.id << "\n"
               << "  about         " << d.about << "\n"

@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
     using namespace vl::host::cli;
     CLI::App app("vlhost: loads a module library and plays the host's side of it", "vlhost");
+    app.set_version_flag("--version", "vlhost " VL_PROJECT_VERSION);
     app.require_subcommand(1);
     app.failure_message(CLI::FailureMessage::help);
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e); // prints the error and the usage

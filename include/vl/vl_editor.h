@@ -34,6 +34,7 @@ VL_ASSERT_WORDS(EditorHostRecord, 10, 40);
 VL_ASSERT_WORD(EditorHostRecord, dispatchEntry, 2);
 VL_ASSERT_WORD(EditorHostRecord, hostHandle, 3);
 VL_ASSERT_WORD(EditorHostRecord, object, 4);
+VL_ASSERT_WORD(EditorHostRecord, reserved, 5);
 
 /* The host's record of the panel, passed with paint and the mouse calls; the editor reads only these two
  * words (more host-owned words may follow), hands the same pointer back in the capture requests and never
@@ -62,7 +63,9 @@ enum {
     VL_EDITOR_OP_OPCODE_12 = 12   /* no meaning in this format; index handed on */
 };
 
-/* Editor to host: the requests (HostCallback opcodes). */
+/* Editor to host: the requests (HostCallback opcodes). [ui thread] Each is made from inside a call of the
+ * host into the editor (or from its construction), on that call's thread; the host may call the editor back
+ * before the request returns. */
 enum {
     VL_EDITOR_REQ_REPAINT = 0,          /* paint again soon; the editor never paints outside paint */
     VL_EDITOR_REQ_REQUEST_1 = 1,        /* no meaning in this format */

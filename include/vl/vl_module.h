@@ -31,6 +31,10 @@ typedef struct ModuleProperties {
 } ModuleProperties;
 
 VL_ASSERT_WORDS(ModuleProperties, 6, 24);
+VL_ASSERT_WORD(ModuleProperties, name, 0);
+VL_ASSERT_WORD(ModuleProperties, id, 1);
+VL_ASSERT_WORD(ModuleProperties, about, 2);
+VL_ASSERT_WORD(ModuleProperties, reserved3, 3);
 VL_ASSERT_WORD(ModuleProperties, flags, 4);
 VL_ASSERT_WORD(ModuleProperties, libraryNumber, 5);
 

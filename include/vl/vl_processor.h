@@ -41,11 +41,14 @@ typedef struct ProcessorHostRecord {
 } ProcessorHostRecord;
 
 VL_ASSERT_WORDS(ProcessorHostRecord, 12, 48);
+VL_ASSERT_WORD(ProcessorHostRecord, magic, 0);
+VL_ASSERT_WORD(ProcessorHostRecord, version, 1);
 VL_ASSERT_WORD(ProcessorHostRecord, hostHandle, 2);
 VL_ASSERT_WORD(ProcessorHostRecord, object, 3);
 VL_ASSERT_WORD(ProcessorHostRecord, dispatchEntry, 5);
 VL_ASSERT_WORD(ProcessorHostRecord, currentRoutine, 6);
 VL_ASSERT_WORD(ProcessorHostRecord, eventEntry, 7);
+VL_ASSERT_WORD(ProcessorHostRecord, reserved8, 8);
 
 /* Host to processor: the dispatch opcodes. Any other opcode is answered 0 and does nothing. */
 enum {
@@ -59,7 +62,9 @@ enum {
     VL_PROCESSOR_OP_GET_ROUTINE = 13        /* answers the address of the library's one RoutineReply */
 };
 
-/* Processor to host: the requests (HostCallback opcodes). */
+/* Processor to host: the requests (HostCallback opcodes). Each is made from inside a call of the host into
+ * the processor, on that call's thread; pointers passed are valid for the request only unless said otherwise.
+ */
 enum {
     VL_PROCESSOR_REQ_PLUG_STATE = 0,     /* index plug, value PlugState, ptr sample clock */
     VL_PROCESSOR_REQ_PLUG_QUERY_1 = 1,   /* index plug; non-zero means true */
@@ -96,8 +101,11 @@ typedef struct HostEvent {
 } HostEvent;
 
 VL_ASSERT_WORDS(HostEvent, 6, 24);
+VL_ASSERT_WORD(HostEvent, type, 1);
 VL_ASSERT_WORD(HostEvent, intValue, 2);
+VL_ASSERT_WORD(HostEvent, extraValue, 3);
 VL_ASSERT_WORD(HostEvent, pointerValue, 4);
+VL_ASSERT_WORD(HostEvent, reserved, 5);
 
 /* Event types; all others are ignored. */
 enum {
@@ -120,8 +128,11 @@ typedef struct PinProperties {
 } PinProperties;
 
 VL_ASSERT_WORDS(PinProperties, 8, 32);
+VL_ASSERT_WORD(PinProperties, direction, 1);
+VL_ASSERT_WORD(PinProperties, datatype, 2);
 VL_ASSERT_WORD(PinProperties, name, 3);
 VL_ASSERT_WORD(PinProperties, flags, 6);
+VL_ASSERT_WORD(PinProperties, reserved7, 7);
 
 enum { VL_PIN_IN = 0, VL_PIN_OUT = 1 };
 /* Datatype numbers. A pin without a variable keeps a 16-, 8- or 32-bit value of its own inside its plug. */
@@ -149,6 +160,8 @@ typedef struct ProcessRoutine {
 } ProcessRoutine;
 
 VL_ASSERT_WORDS(ProcessRoutine, 4, 16);
+VL_ASSERT_WORD(ProcessRoutine, objectOffset, 1);
+VL_ASSERT_WORD(ProcessRoutine, reserved3, 3);
 
 /* The answer to VL_PROCESSOR_OP_GET_ROUTINE. There is one for the whole library, rewritten by every such
  * request without a lock: an answer stays valid until the next request to any processor, so a host that asks
@@ -161,7 +174,9 @@ typedef struct RoutineReply {
 } RoutineReply;
 
 VL_ASSERT_WORDS(RoutineReply, 4, 16);
+VL_ASSERT_WORD(RoutineReply, routineSize, 1);
 VL_ASSERT_WORD(RoutineReply, routine, 2);
+VL_ASSERT_WORD(RoutineReply, reserved, 3);
 
 #ifdef __cplusplus
 } /* namespace vl */

@@ -20,7 +20,8 @@ class EditorModule {
     EditorModule(const EditorModule&) = delete;
     EditorModule& operator=(const EditorModule&) = delete;
 
-    // The virtual slots, in the order the host's table of this object expects.
+    // The operations, in the order of their virtual slots. The host never calls them: it calls only the
+    // dispatch entry in the record, which forwards here.
     virtual ~EditorModule();
     // [editor thread] host opcode to operation; opcode 1 closes and deletes this object.
     virtual SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,

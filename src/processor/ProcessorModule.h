@@ -24,7 +24,8 @@ class ProcessorModule {
     ProcessorModule(const ProcessorModule&) = delete;
     ProcessorModule& operator=(const ProcessorModule&) = delete;
 
-    // The virtual slots, in the order the host's view of the object relies on.
+    // The operations, in the order of their virtual slots. The host never calls them: it calls only the
+    // entries in the record, which forward here.
     virtual ~ProcessorModule();
     // [audio thread] after a plug stored a new state reported by the host.
     virtual void onPlugStateChange(Plug& plug);

@@ -127,9 +127,9 @@ TEST_F(Processing, TheTableIsReleasedWhenItsLastProcessorCloses) {
     Processor& right = addChannel();
     const std::string name = left.sharedBlockName();
     instance->removeProcessor(left);
-    EXPECT_NE(host.blocks().find(name), nullptr);
+    EXPECT_NE(host.sharedBlocks().find(name), nullptr);
     instance->removeProcessor(right);
-    EXPECT_EQ(host.blocks().find(name), nullptr);
+    EXPECT_EQ(host.sharedBlocks().find(name), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+# vl_add_version_resource(TARGET DESCRIPTION text): on Windows, a version resource in TARGET's file, the one
+# that the file's properties show and GetFileVersionInfo reads: file and product version (the project
+# version), the description, product name "Waveshaper" and the original file name. Elsewhere nothing.
+function(vl_add_version_resource target)
+  cmake_parse_arguments(V "" "DESCRIPTION" "" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(VL_RC_FILE_TYPE VFT_DLL)
+    set(VL_RC_ORIGINAL_NAME ${target}.dll)
+  else()
+    set(VL_RC_FILE_TYPE VFT_APP)
+    set(VL_RC_ORIGINAL_NAME ${target}.exe)
+  endif()
+  set(VL_RC_DESCRIPTION "${V_DESCRIPTION}")
+  set(VL_RC_INTERNAL_NAME ${target})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/release/VersionInfo.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

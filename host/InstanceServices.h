@@ -1,0 +1,35 @@
+// What a processor or an editor asks of the instance it belongs to, and nothing more: the module library,
+// the instance's pin texts, the arrays shared by name, the sample clock and the instance's number.
+// Instance provides it; Processor and Editor know no other part of the host.
+#pragma once
+
+#include "vl/vl_module.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vl::host {
+
+class ModuleLibrary;
+class PinStore;
+class SharedBlocks;
+
+class InstanceServices {
+  public:
+    virtual const ModuleLibrary& library() const = 0;
+    // The function the module's objects call the host through; it finds the object by its handle.
+    virtual HostCallback callback() const = 0;
+    virtual PinStore& pins() = 0;
+    virtual SharedBlocks& sharedBlocks() = 0;
+    // The clock of the next sample to run, counted from 0 at the instance's start.
+    virtual std::uint64_t clock() const = 0;
+    // The answer to request 18: shared by all processors of the instance.
+    virtual std::uint32_t number() const = 0;
+    // An editor's pin write: stored, reported back to the editor and passed on to every processor.
+    virtual void writePinText(std::int32_t pin, const std::string& text) = 0;
+
+  protected:
+    ~InstanceServices() = default;
+};
+
+} // namespace vl::host

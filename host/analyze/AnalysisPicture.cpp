@@ -4,6 +4,7 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -346,6 +347,10 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    // Nothing of cairo is alive any more: let it and fontconfig drop their font caches, which would
+    // otherwise outlive the program's last reference and read as leaks.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("'" + path + "': cannot write picture (" + cairo_status_to_string(status) +
                                  ")");

@@ -2,6 +2,8 @@
 // only (the test starts vlhost itself).
 #if defined(VL_VLHOST_PATH)
 
+#include "AnalysisFixture.h"
+
 #include "host/analyze/AnalysisPicture.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,21 @@ TEST_F(Picture, IsAnSvgWhenItsNameSaysSo) {
     EXPECT_NE(text.str().find("<svg"), std::string::npos);
     EXPECT_NE(text.str().find("width=\"1200pt\""), std::string::npos) << text.str().substr(0, 300);
     EXPECT_NE(text.str().find("<path"), std::string::npos);
+}
+
+TEST_F(Picture, CanBeDrawnAgainInTheSameProcess) {
+    // Each drawing ends by releasing cairo's and fontconfig's font caches; the next one builds them anew.
+    AnalysisPlan plan;
+    plan.sine = *CoherentSine::plan(1000.0, 48000.0);
+    plan.pictures = true;
+    plan.sweepLevels = {-12.0, 0.0};
+    ModuleCurve curve(loadedModule(), "(-5,-5)(5,5)");
+    std::vector<CurveAnalysis> curves = {analyzeCurve(curve, "identity", plan)};
+    for (const char* name : {"first.png", "second.png", "third.svg"}) {
+        std::string path = (folder / name).string();
+        drawAnalysis(path, plan, curves);
+        EXPECT_GT(std::filesystem::file_size(path), 10000u) << name;
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ struct Preset {
 
 class PresetLibrary {
   public:
-    // Reads every NAME.shape in folder, sorted by name; a missing folder gives an empty library.
+    // [any thread] reads every NAME.shape in folder, sorted by name; a missing folder gives an empty library.
     // Throws std::runtime_error naming a file that is not a description line and a shape line.
     static PresetLibrary read(const std::string& folder);
     // The presets/ folder beside the running executable.

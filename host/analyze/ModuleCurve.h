@@ -16,7 +16,8 @@ class ModuleCurve {
     ModuleCurve(const ModuleLibrary& library, std::string shape);
 
     const std::string& shape() const { return text; }
-    // The module's output for input, processed in blocks at rate.
+    // [one thread, offline] the module's output for input, run through its process routine in blocks at
+    // rate; allocates the output (this is a measurement, not the audio callback).
     std::vector<float> process(const std::vector<float>& input, double rate);
 
   private:

@@ -19,7 +19,7 @@ namespace vl::host {
 class ModuleLibrary;
 class SharedBlocks;
 
-class Instance : public InstanceServices {
+class Instance final : public InstanceServices {
   public:
     // An instance of the module in library, sharing arrays by name through shared.
     Instance(const ModuleLibrary& library, SharedBlocks& shared, std::uint32_t number);

@@ -2,22 +2,38 @@
 
 #include "host/LoadError.h"
 #include "host/ModuleText.h"
+#include "host/SystemError.h"
 
 #include <fstream>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 #endif
 
 namespace vl::host {
 namespace {
 
 #if defined(_WIN32)
+// The file the name reaches from the current folder. Loading by full path is what keeps Windows from
+// searching the executable's folder first, which would load another file of the same name.
+std::string fullPathOf(const std::string& path) {
+    std::vector<char> full(MAX_PATH + 1);
+    DWORD n = GetFullPathNameA(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n + 1);
+        n = GetFullPathNameA(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    return n > 0 && n < full.size() ? std::string(full.data(), n) : path;
+}
 void* openLibrary(const std::string& path, std::string& reason) {
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) reason = "not a loadable library (Windows error " + std::to_string(GetLastError()) + ")";
+    // The library's own dependencies are then looked for in its folder, not the executable's.
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) reason = "not a loadable library (" + windowsErrorText(GetLastError()) + ")";
     return reinterpret_cast<void*>(module);
 }
 void* findExport(void* library, const char* name) {
@@ -27,6 +43,10 @@ void closeLibrary(void* library) {
     FreeLibrary(static_cast<HMODULE>(library));
 }
 #else
+std::string fullPathOf(const std::string& path) {
+    char full[PATH_MAX];
+    return realpath(path.c_str(), full) ? std::string(full) : path;
+}
 void* openLibrary(const std::string& path, std::string& reason) {
     // A name without a slash would be searched for on the library path instead of taken as a file.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
@@ -55,12 +75,12 @@ template <typename F> F exportOf(void* library, const char* name, const std::str
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
     std::unique_ptr<ModuleLibrary> library(new ModuleLibrary);
-    library->file = path;
+    library->file = fullPathOf(path);
     std::string reason;
-    library->handle = openLibrary(path, reason);
-    // Asked only now: on Windows a bare file name is also searched for beside the executable.
-    if (!library->handle && !std::ifstream(path, std::ios::binary))
-        throw LoadError(path, "no such file, or not readable");
+    library->handle = openLibrary(library->file, reason);
+    if (!library->handle && !std::ifstream(library->file, std::ios::binary))
+        throw LoadError(path, "no such file, or not readable" +
+                                  (library->file != path ? " (looked for " + library->file + ")" : ""));
     if (!library->handle) throw LoadError(path, reason);
 
     library->describeExport =

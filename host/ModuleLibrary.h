@@ -22,14 +22,16 @@ struct ModuleDescription {
 
 class ModuleLibrary {
   public:
-    // Loads the file and reads module 0's description; throws LoadError when the file is missing, is not
-    // a loadable library, lacks either export, or refuses module 0.
+    // Loads the file that the path names from the current folder (never one found elsewhere by a search)
+    // and reads module 0's description; throws LoadError when the file is missing, is not a loadable
+    // library, lacks either export, or refuses module 0.
     static std::unique_ptr<ModuleLibrary> load(const std::string& path);
 
     ~ModuleLibrary();
     ModuleLibrary(const ModuleLibrary&) = delete;
     ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
+    // The full path of the file loaded.
     const std::string& path() const { return file; }
     const ModuleDescription& description() const { return module0; }
 

@@ -4,17 +4,22 @@
 
 namespace vl::host {
 
-std::vector<float> testTone(std::int32_t channels, std::int32_t frames, double sampleRate) {
-    std::vector<float> samples(std::size_t(channels) * std::size_t(frames > 0 ? frames : 0));
+TestTone::TestTone(std::int32_t channels, std::int64_t frames, double sampleRate)
+    : channels(channels > 0 ? channels : 0), length(frames > 0 ? frames : 0), rate(sampleRate) {}
+
+std::int64_t TestTone::read(float* interleaved, std::int64_t count) {
     const double twoPi = 6.283185307179586;
-    for (std::int32_t n = 0; n < frames; ++n) {
-        double amplitude = 0.05 + 0.45 * double(n) / double(frames > 1 ? frames - 1 : 1);
+    const double last = double(length > 1 ? length - 1 : 1);
+    std::int64_t n = count < length - position ? count : length - position;
+    if (n <= 0) return 0;
+    for (std::int64_t f = 0; f < n; ++f, ++position) {
+        double amplitude = 0.05 + 0.45 * double(position) / last;
         for (std::int32_t c = 0; c < channels; ++c) {
-            double phase = twoPi * 110.0 * double(c + 1) * double(n) / sampleRate;
-            samples[std::size_t(n) * channels + c] = float(amplitude * std::sin(phase));
+            double phase = twoPi * 110.0 * double(c + 1) * double(position) / rate;
+            *interleaved++ = float(amplitude * std::sin(phase));
         }
     }
-    return samples;
+    return n;
 }
 
 void SignalStats::add(const float* data, std::size_t count) {

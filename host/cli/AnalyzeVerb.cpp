@@ -8,6 +8,7 @@
 #include "host/analyze/LevelSweep.h"
 #include "host/analyze/TableReport.h"
 #include "host/cli/PresetOption.h"
+#include "host/cli/ShapeText.h"
 
 #if defined(VL_HAVE_CAIRO)
 #include "host/analyze/AnalysisPicture.h"
@@ -23,17 +24,6 @@ namespace vl::host::cli {
 namespace {
 
 using namespace vl::host::analyze;
-
-std::string readShapeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("'" + path + "': cannot read shape file");
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string shape = text.str();
-    while (!shape.empty() && std::isspace(static_cast<unsigned char>(shape.back())))
-        shape.pop_back();
-    return shape;
-}
 
 struct NamedShape {
     std::string name;
@@ -63,7 +53,9 @@ constexpr const char* description =
 
 void AnalyzeVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "analyze", description);
-    auto* text = verb->add_option("--shape", shape, "Curve as shape text (default: the soft saturation)");
+    auto* text = shapeOption = verb->add_option(
+        "--shape", shape,
+        "Curve as shape text (default: the soft saturation; empty text is the straight line)");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
     auto* named = addPresetOption(verb, preset);
     text->excludes(file, named);
@@ -127,8 +119,8 @@ int AnalyzeVerb::run() {
         shapes.push_back({preset, presetShape(preset)});
     else if (!shapeFile.empty())
         shapes.push_back({std::filesystem::path(shapeFile).stem().string(), readShapeFile(shapeFile)});
-    else if (!shape.empty())
-        shapes.push_back({"shape", shape});
+    else if (shapeOption->count())
+        shapes.push_back({"shape", trimmedShape(shape)});
     else
         shapes.push_back({"soft-saturation", musicalShape});
     if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));

@@ -15,6 +15,7 @@ class AnalyzeVerb : public Verb {
 
   private:
     std::string shape;
+    CLI::Option* shapeOption = nullptr;
     std::string shapeFile;
     std::string preset;
     std::string compare;

@@ -1,8 +1,10 @@
 #include "host/cli/BenchVerb.h"
 
+#include "host/FloorPeer.h"
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
+#include "host/cli/NumberCheck.h"
 
 #include <chrono>
 #include <cmath>
@@ -16,24 +18,6 @@ namespace {
 constexpr std::int32_t longest = 4096;
 constexpr std::int32_t stretches[] = {64, 1024, 4096};
 constexpr int rounds = 3; // the best of these counts
-
-// The same lookup as the module's, with a library floor per sample.
-void floorPeer(const float* table, const float* in, float* out, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        double position = (double(in[i]) + 0.5) * 512.0;
-        double whole = std::floor(position);
-        std::int32_t n = 0;
-        double f = 0.0;
-        if (!(position >= 0.0)) {
-        } else if (whole >= 512.0) {
-            n = 512;
-        } else {
-            n = std::int32_t(whole);
-            f = position - whole;
-        }
-        out[i] = float(double(table[n]) + f * double(table[n + 1] - table[n]));
-    }
-}
 
 // Samples per nanosecond of the best round.
 template <typename F> double measure(std::int32_t count, double samplesPerRun, F&& body) {
@@ -56,7 +40,7 @@ void BenchVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "bench", "Time the module's process routine against a std::floor peer and memcpy");
     verb->add_option("--samples", samplesPerRun, "Samples per timed round and stretch length")
-        ->check(CLI::Range(1.0e3, 1.0e10))
+        ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
 }
 
@@ -69,7 +53,8 @@ int BenchVerb::run() {
     instance->setStreaming(true);
     float* in = processor.input();
     float* out = processor.output();
-    if (!in || !out) throw std::runtime_error("the module has no audio input and output pin");
+    if (!in || !out)
+        throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
 
     // Inputs a little beyond the curve's range, so that both clamps are taken now and then.
     std::mt19937 random(12345);

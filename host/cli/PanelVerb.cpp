@@ -3,9 +3,15 @@
 #include "host/Host.h"
 #include "host/PanelArguments.h"
 #include "host/PanelCanvas.h"
+#include "host/cli/FileIdentity.h"
 #include "host/cli/PresetOption.h"
+#include "host/cli/ShapeText.h"
 
+#include <cstdint>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace vl::host::cli {
 
@@ -13,12 +19,15 @@ void PanelVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "panel",
                    "Open the editor, apply drags, paint the panel into a PNG and print the final shape text");
-    auto* text = verb->add_option("--shape", shape,
-                                  "Shape text of pin 0 before the editor opens (default: the editor's own)");
-    text->excludes(addPresetOption(verb, preset));
+    shapeOption = verb->add_option("--shape", shape,
+                                   "Shape text of pin 0 before the editor opens (default: the editor's own; "
+                                   "empty or blank text is the module's default, the straight line)");
+    shapeOption->excludes(addPresetOption(verb, preset));
     verb->add_option("--size", size, "Panel size WxH in pixels (default: the size the editor asks for)")
         ->check([](const std::string& text) {
-            return parsePanelSize(text) ? std::string() : "expected WxH, e.g. 200x100";
+            return parsePanelSize(text) ? std::string()
+                                        : "'" + text + "' is not WxH with each side from 1 to " +
+                                              std::to_string(maxPanelSide) + " pixels, e.g. 200x100";
         });
     verb->add_option(
             "--drag", drags,
@@ -34,11 +43,17 @@ void PanelVerb::add(CLI::App& app) {
 }
 
 int PanelVerb::run() {
+    if (!rawPath.empty() && sameFile(pngPath, rawPath)) {
+        std::cerr << "vlhost: '" << rawPath << "': --out and --raw name the same file\n";
+        return 2;
+    }
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
-    if (!preset.empty()) shape = presetShape(preset);
-    if (!shape.empty()) instance->writePinText(0, shape);
+    if (!preset.empty())
+        instance->writePinText(0, presetShape(preset));
+    else if (shapeOption->count())
+        instance->writePinText(0, trimmedShape(shape));
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();
@@ -48,6 +63,25 @@ int PanelVerb::run() {
     }
     editor.initialise();
 
+    // What the picture needs is asked for up front, so that a size the memory cannot hold ends here with
+    // the reason, not halfway through painting or encoding.
+    const std::int32_t width = editor.panel().width, height = editor.panel().height;
+    const std::string pictureName = "panel " + std::to_string(width) + " x " + std::to_string(height);
+    const std::vector<std::uint64_t> blocks = panelMemoryBlocks(width, height);
+    std::vector<std::unique_ptr<char[]>> held;
+    for (std::uint64_t bytes : blocks) {
+        char* block = bytes <= SIZE_MAX ? new (std::nothrow) char[std::size_t(bytes)] : nullptr;
+        if (!block) {
+            std::uint64_t need = 0;
+            for (std::uint64_t b : blocks)
+                need += b;
+            throw std::runtime_error(pictureName + ": needs " + std::to_string(need >> 20) +
+                                     " MB of memory to paint and encode, more than can be had");
+        }
+        held.emplace_back(block);
+    }
+    held.clear();
+
     for (std::size_t d = 0; d < drags.size(); ++d) {
         std::vector<PixelPoint> path = *parseDragPath(drags[d]);
         editor.mouseDown(path.front().x, path.front().y);
@@ -56,16 +90,14 @@ int PanelVerb::run() {
         if (!(hold && d + 1 == drags.size())) editor.mouseUp(path.back().x, path.back().y);
     }
 
-    PanelPicture picture = paintPanel(editor);
-    if (!writePng(pngPath, picture)) {
-        std::cerr << "vlhost: '" << pngPath << "': cannot write PNG\n";
-        return 1;
+    try {
+        PanelPicture picture = paintPanel(editor);
+        writePng(pngPath, picture);
+        if (!rawPath.empty()) writeRaw(rawPath, picture);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(pictureName + ": not enough memory to paint and encode");
     }
-    if (!rawPath.empty() && !writeRaw(rawPath, picture)) {
-        std::cerr << "vlhost: '" << rawPath << "': cannot write raw pixels\n";
-        return 1;
-    }
-    std::cerr << "vlhost: wrote " << pngPath << " (" << picture.width << " x " << picture.height << ")\n";
+    std::cerr << "vlhost: wrote " << pngPath << " (" << width << " x " << height << ")\n";
     std::cout << instance->pins().text(0) << "\n";
     return 0;
 }

@@ -3,37 +3,30 @@
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
+#include "host/cli/NumberCheck.h"
 #include "host/cli/PresetOption.h"
 #include "host/cli/Progress.h"
+#include "host/cli/ShapeText.h"
 
 #if !defined(_WIN32)
+#include "host/cli/FileIdentity.h"
 #include "host/cli/SoundFile.h"
 #endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace vl::host::cli {
 namespace {
 
 constexpr double toneRate = 44100.0;
-
-std::string readShapeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("'" + path + "': cannot read shape file");
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string shape = text.str();
-    while (!shape.empty() && std::isspace(static_cast<unsigned char>(shape.back())))
-        shape.pop_back();
-    return shape;
-}
 
 // Where the samples come from: a sound file, or the generated tone.
 class Source {
@@ -46,18 +39,23 @@ class Source {
 #if !defined(_WIN32)
         if (file) return file->read(interleaved, count);
 #endif
-        std::int64_t n = std::min<std::int64_t>(count, frames - position);
-        std::copy_n(tone.begin() + position * channels, n * channels, interleaved);
-        position += n;
-        return n;
+        return tone->read(interleaved, count);
     }
 
 #if !defined(_WIN32)
     std::optional<SoundFile> file;
 #endif
-    std::vector<float> tone;
-    std::int64_t position = 0;
+    std::optional<TestTone> tone;
 };
+
+// Samples of one interleaved block, counted in 64 bits; a count that memory cannot be asked for is refused.
+std::size_t blockSamples(std::int32_t block, std::int32_t channels) {
+    std::uint64_t samples = std::uint64_t(block) * std::uint64_t(channels);
+    if (samples > SIZE_MAX / sizeof(float))
+        throw std::runtime_error("--block " + std::to_string(block) + " with " + std::to_string(channels) +
+                                 " channels: a block is larger than this system can hold");
+    return std::size_t(samples);
+}
 
 } // namespace
 
@@ -69,9 +67,11 @@ void ProcessVerb::add(CLI::App& app) {
     const char* what = "Run a sound file (or a generated test tone) through the module";
 #endif
     CLI::App* verb = addCommand(app, "process", what);
-    auto* text = verb->add_option("--shape", shape, "Curve as shape text (default: a soft saturation)");
+    shapeOption = verb->add_option("--shape", shape,
+                                   "Curve as shape text (default: a soft saturation; empty or blank text, "
+                                   "here or in the file, is the module's default, the straight line)");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    text->excludes(file, addPresetOption(verb, preset));
+    shapeOption->excludes(file, addPresetOption(verb, preset));
     file->excludes("--preset");
 #if !defined(_WIN32)
     verb->add_option("--in", inPath, "Sound file to read (default: a generated test tone)")
@@ -84,26 +84,40 @@ void ProcessVerb::add(CLI::App& app) {
     verb->add_option("--save-input", savedInputPath,
                      "Sound file to write the input to, as the module received it")
         ->check(isSoundName);
+    verb->add_flag("--strict", strict,
+                   "Refuse an input file whose header and contents disagree (by default a warning)");
 #endif
     verb->add_option("--block", block, "Block size in samples")
-        ->check(CLI::Range(1, 65536))
+        ->check(numberIn(1, 65536))
         ->capture_default_str();
     verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
-        ->check(CLI::Range(-120.0, 60.0))
+        ->check(numberIn(-120.0, 60.0))
         ->capture_default_str();
     verb->add_option("--seconds", seconds, "Length of the generated test tone")
-        ->check(CLI::Range(0.001, 3600.0))
+        ->check(numberIn(0.001, 3600.0))
         ->capture_default_str();
     verb->add_option("--channels", channels, "Channels of the generated test tone")
-        ->check(CLI::Range(1, 64))
+        ->check(numberIn(1, 64))
         ->capture_default_str();
 }
 
 int ProcessVerb::run() {
-    std::string curve = !preset.empty()      ? presetShape(preset)
-                        : !shape.empty()     ? shape
-                        : !shapeFile.empty() ? readShapeFile(shapeFile)
-                                             : musicalShape;
+#if !defined(_WIN32)
+    // Reading a file while writing it, or writing one file twice, leaves garbage: refuse before anything.
+    const std::pair<const char*, const std::string*> paths[] = {
+        {"--in", &inPath}, {"--out", &outPath}, {"--save-input", &savedInputPath}};
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t b = a + 1; b < 3; ++b)
+            if (sameFile(*paths[a].second, *paths[b].second)) {
+                std::cerr << "vlhost: '" << *paths[b].second << "': " << paths[a].first << " and "
+                          << paths[b].first << " name the same file\n";
+                return 2;
+            }
+#endif
+    std::string curve = !preset.empty()        ? presetShape(preset)
+                        : shapeOption->count() ? trimmedShape(shape)
+                        : !shapeFile.empty()   ? readShapeFile(shapeFile)
+                                               : std::string(musicalShape);
 
     Source source;
 #if !defined(_WIN32)
@@ -112,14 +126,23 @@ int ProcessVerb::run() {
         source.channels = source.file->channels();
         source.rate = source.file->sampleRate();
         source.frames = source.file->frames();
+        if (!source.file->damage().empty()) {
+            if (strict) {
+                std::cerr << "vlhost: '" << inPath << "': " << source.file->damage() << "\n";
+                return 1;
+            }
+            std::cerr << "vlhost: '" << inPath << "': " << source.file->damage()
+                      << " (read as it is; --strict refuses it)\n";
+        }
     }
 #endif
     if (source.channels == 0) {
         source.channels = channels;
         source.rate = std::int32_t(toneRate);
         source.frames = std::int64_t(std::llround(seconds * toneRate));
-        source.tone = testTone(source.channels, std::int32_t(source.frames), toneRate);
+        source.tone.emplace(source.channels, source.frames, toneRate);
     }
+    const std::size_t samplesPerBlock = blockSamples(block, source.channels);
 
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
@@ -128,7 +151,7 @@ int ProcessVerb::run() {
     for (std::int32_t c = 0; c < source.channels; ++c) {
         Processor& p = instance->addProcessor(float(source.rate), block);
         if (!p.input() || !p.output())
-            throw std::runtime_error("the module has no audio input and output pin");
+            throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
     }
 
 #if !defined(_WIN32)
@@ -140,7 +163,7 @@ int ProcessVerb::run() {
 
     const float gain = float(std::pow(10.0, gainDb / 20.0));
     const std::size_t width = std::size_t(source.channels);
-    std::vector<float> in(std::size_t(block) * width), result(std::size_t(block) * width);
+    std::vector<float> in(samplesPerBlock), result(samplesPerBlock);
     SignalStats inStats, outStats;
     Progress progress(source.frames);
     std::int64_t done = 0;
@@ -175,6 +198,10 @@ int ProcessVerb::run() {
     }
     instance->setStreaming(false);
     progress.finish();
+#if !defined(_WIN32)
+    if (out) out->finish();
+    if (savedInput) savedInput->finish();
+#endif
 
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double audioSeconds = double(done) / double(source.rate);

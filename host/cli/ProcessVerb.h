@@ -15,6 +15,7 @@ class ProcessVerb : public Verb {
 
   private:
     std::string shape;
+    CLI::Option* shapeOption = nullptr;
     std::string shapeFile;
     std::string preset;
     std::string inPath;
@@ -24,6 +25,7 @@ class ProcessVerb : public Verb {
     double gainDb = 0.0;
     double seconds = 2.0;
     std::int32_t channels = 2;
+    bool strict = false;
 };
 
 } // namespace vl::host::cli

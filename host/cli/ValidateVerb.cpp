@@ -1,5 +1,6 @@
 #include "host/cli/ValidateVerb.h"
 
+#include "host/cli/NumberCheck.h"
 #include "host/validate/Runner.h"
 
 #include <chrono>
@@ -14,7 +15,8 @@ void ValidateVerb::add(CLI::App& app) {
                    "Run the host-side checks of the module: one line per check, then 'N passed, N failed'");
     // Any seed the clock gives; the run prints it first, so that --seed replays it.
     seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
-    verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)");
+    verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)")
+        ->check(numberIn<std::uint32_t>(0, 4294967295u));
     verb->add_option("--only", only, "Run only the check of this name, or the checks whose names contain it");
 }
 
@@ -23,10 +25,11 @@ int ValidateVerb::run() {
     std::vector<validate::Check> checks = validate::allChecks();
     std::vector<const validate::Check*> chosen = validate::selectChecks(checks, only);
     if (chosen.empty()) {
-        std::cerr << "vlhost: no check is named '" << only << "' or has it in its name\n";
+        std::cerr << "vlhost: --only: no check is named '" << only << "' or has it in its name\n";
         return 2;
     }
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    std::cout << "library " << lib->path() << "\n";
     return validate::runChecks(*lib, seed, chosen, std::cout) ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@ class Verb {
     // The exit code: 0 done, 1 failed (the reason on standard error).
     virtual int run() = 0;
     bool chosen() const { return command && command->parsed(); }
+    std::string name() const { return command ? command->get_name() : std::string(); }
 
   protected:
     CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& description);

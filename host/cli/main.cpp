@@ -1,5 +1,6 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "host/LoadError.h"
+#include "host/SystemError.h"
 #include "host/cli/AnalyzeVerb.h"
 #include "host/cli/BenchVerb.h"
 #include "host/cli/InfoVerb.h"
@@ -8,16 +9,77 @@
 #include "host/cli/ProcessVerb.h"
 #include "host/cli/ValidateVerb.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
+
+namespace {
+
+using vl::host::cli::Verb;
+
+std::string verbNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* verb : app.get_subcommands([](const CLI::App*) { return true; }))
+        names += (names.empty() ? "" : ", ") + verb->get_name();
+    return names;
+}
+
+// Every message has the form "vlhost: <what>: <why>"; a usage error is followed by the help of its verb.
+std::string usageFailure(const CLI::App* app, const CLI::Error& e) {
+    std::string why = e.what();
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && app->get_subcommands().empty())
+        why = "no verb given: name one of " + verbNames(*app);
+    std::size_t colon = why.rfind(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos) {
+        std::string extra = why.substr(colon + 2);
+        std::string verb = app->get_subcommands().empty() ? std::string("vlhost")
+                                                          : app->get_subcommands().front()->get_name();
+        why = "'" + extra + "': " + verb +
+              (extra[0] == '-' ? " has no such option" : " takes no such argument");
+    }
+    return "vlhost: " + why + "\n\n" + app->help();
+}
+
+// The first word that is not an option names the verb; one that names none is refused before parsing, so
+// that the message says which word was not understood.
+const char* unknownVerb(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        for (const CLI::App* verb : app.get_subcommands([](const CLI::App*) { return true; }))
+            if (verb->check_name(argv[i])) return nullptr;
+        return argv[i];
+    }
+    return nullptr;
+}
+
+// What a verb printed must have reached its reader: a full disk or a closed pipe behind standard output
+// makes the run a failure, not a success that printed nothing.
+int outputWritten() {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return 0;
+    std::cerr << "vlhost: standard output: cannot write"
+              << (errno ? ": " + vl::host::errnoText(errno) : std::string()) << "\n";
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace vl::host::cli;
+#if defined(SIGXFSZ)
+    // A file size limit then fails the write, which is reported, instead of ending vlhost without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     CLI::App app("vlhost: loads a module library and plays the host's side of it", "vlhost");
     app.set_version_flag("--version", "vlhost " VL_PROJECT_VERSION);
     app.require_subcommand(1);
-    app.failure_message(CLI::FailureMessage::help);
+    app.failure_message(usageFailure);
 
     std::vector<std::unique_ptr<Verb>> verbs;
     verbs.push_back(std::make_unique<InfoVerb>());
@@ -30,6 +92,11 @@ int main(int argc, char** argv) {
     for (auto& verb : verbs)
         verb->add(app);
 
+    if (const char* word = unknownVerb(app, argc, argv)) {
+        std::cerr << "vlhost: '" << word << "': no such verb; the verbs are " << verbNames(app) << "\n\n"
+                  << app.help();
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -43,11 +110,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    try {
-        for (auto& verb : verbs)
-            if (verb->chosen()) return verb->run();
-    } catch (const std::exception& e) {
-        std::cerr << "vlhost: " << e.what() << "\n";
+    for (auto& verb : verbs) {
+        if (!verb->chosen()) continue;
+        try {
+            int code = verb->run();
+            return code != 0 ? code : outputWritten();
+        } catch (const std::bad_alloc&) {
+            std::cerr << "vlhost: " << verb->name() << ": not enough memory for what was asked\n";
+        } catch (const std::runtime_error& e) {
+            std::cerr << "vlhost: " << e.what() << "\n"; // our own reasons, each naming what failed
+        } catch (const std::exception& e) {
+            std::cerr << "vlhost: " << verb->name() << ": unexpected failure (" << e.what() << ")\n";
+        }
         return 1;
     }
     return 0;

@@ -1,7 +1,7 @@
 // Objects through their whole life in every order the host may take: many create/open/close cycles, calls
 // before the rate is set, before the first pin report, after a block size change, stretches of no samples,
 // events outside the plugs, editors used before they are initialised, many instances at once.
-#include "host/validate/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CrashGuard.h"
 #include "host/validate/CurveText.h"

@@ -1,7 +1,7 @@
 // What the process routines may not do on the audio thread: allocate from the heap, leave the caller's
 // floating-point control (rounding mode, flush-to-zero) changed, or call the host for anything but
 // request 10.
-#include "host/validate/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CurveText.h"
 #include "host/validate/ProcessorRig.h"

@@ -1,22 +1,88 @@
-// vlhost as users run it: exit codes and messages. Native build only (the test starts vlhost itself).
-#if defined(VL_VLHOST_PATH)
+// vlhost as users run it, whatever they type: exit codes and messages. Natively the test starts vlhost;
+// in the Windows build it starts vlhost.exe beside itself, so that under Wine the rows run there too.
+#if defined(VL_VLHOST_PATH) || defined(_WIN32)
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace vl::host::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Outcome {
     int code;
     std::string output; // standard output and standard error together
 };
 
-Outcome vlhost(const std::string& arguments) {
-    std::string command = std::string(VL_VLHOST_PATH) + " " + arguments + " 2>&1";
+#if defined(_WIN32)
+
+std::string besideThisTest(const char* name) {
+    char self[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return (fs::path(self).parent_path() / name).string();
+}
+
+Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* /*shell*/) {
+    Outcome run{-1, {}};
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION child{};
+    std::string command = "\"" + besideThisTest("vlhost.exe") + "\" " + arguments;
+    std::string where = folder.string();
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                                  &startup, &child);
+    CloseHandle(writeEnd);
+    if (started) {
+        char chunk[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, chunk, sizeof chunk, &n, nullptr) && n > 0)
+            for (DWORD i = 0; i < n; ++i)
+                if (chunk[i] != '\r') run.output += chunk[i]; // lines as the native build ends them
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(child.hProcess, &code);
+        run.code = int(code);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+int processNumber() {
+    return _getpid();
+}
+
+#else
+
+Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* shell) {
+    // Grouped, so that a row may send standard output elsewhere while its messages still come here.
+    std::string command =
+        "cd '" + folder.string() + "' && { " + shell + " " + VL_VLHOST_PATH + " " + arguments + "; } 2>&1";
     Outcome run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -29,10 +95,83 @@ Outcome vlhost(const std::string& arguments) {
     return run;
 }
 
+int processNumber() {
+    return int(getpid());
+}
+
+#endif
+
+// A mono or wider 32-bit float WAV file whose data chunk says `declared` frames and holds `present`.
+void writeWav(const fs::path& path, std::uint16_t channels, std::uint32_t rate, std::uint32_t declared,
+              std::uint32_t present) {
+    std::string bytes;
+    auto word = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char((value >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t frameBytes = 4u * channels;
+    bytes += "RIFF";
+    word(36 + declared * frameBytes, 4);
+    bytes += "WAVEfmt ";
+    word(16, 4);
+    word(3, 2); // IEEE float
+    word(channels, 2);
+    word(rate, 4);
+    word(rate * frameBytes, 4);
+    word(frameBytes, 2);
+    word(32, 2);
+    bytes += "data";
+    word(declared * frameBytes, 4);
+    for (std::uint32_t f = 0; f < present * channels; ++f)
+        word(0x3E800000u, 4); // 0.25
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The files the rows name, in a folder of this test process's own, made before the first test and removed
+// after the last.
+class CommandLine : public ::testing::Environment {
+  public:
+    static const fs::path& folder() { return where; }
+
+    void SetUp() override {
+        where = fs::current_path() / ("vlhost_cli_" + std::to_string(processNumber()));
+        fs::remove_all(where);
+        fs::create_directories(where / "folder");
+        writeWav(where / "tone.wav", 1, 44100, 441, 441);
+        writeWav(where / "zero.wav", 1, 44100, 0, 100);
+        writeWav(where / "cut.wav", 1, 44100, 44100, 239);
+        writeWav(where / "wide.wav", 1024, 44100, 4, 4);
+        writeWav(where / "fast.wav", 1, 384000, 100, 100);
+        std::ofstream(where / "blank.txt") << "  \n\t\n";
+        std::ofstream(where / "empty.txt");
+        std::ofstream(where / "notalib.dll") << "just some text\n";
+#if defined(_WIN32)
+        // A library of the module's name in the folder the user is in, which is not the module: the one
+        // named must be the one loaded, not the one beside vlhost.exe.
+        fs::copy_file(besideThisTest("vlhost_fixture_RefusesModule.dll"), where / "waveshaper.dll");
+        fs::create_directories(where / "module");
+        fs::copy_file(besideThisTest("waveshaper.dll"), where / "module" / "waveshaper.dll");
+#else
+        fs::create_hard_link(where / "tone.wav", where / "hardlink.wav");
+        fs::create_symlink("tone.wav", where / "symlink.wav");
+#endif
+    }
+    void TearDown() override {
+        fs::remove_all(where);
+    }
+
+  private:
+    static fs::path where;
+};
+fs::path CommandLine::where;
+::testing::Environment* const commandLineFiles = ::testing::AddGlobalTestEnvironment(new CommandLine);
+
 struct Case {
     const char* arguments;
     int code;
-    const char* says;
+    std::vector<const char*> says; // words the output holds, each of them
+    const char* leavesNo = "";     // no file whose name holds this is left in the folder
+    const char* shell = "";        // natively, what the shell does first (a file size limit)
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -41,28 +180,161 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class VlhostCommand : public ::testing::TestWithParam<Case> {};
 
-TEST_P(VlhostCommand, ExitsWithItsCodeAndSaysWhy) {
+TEST_P(VlhostCommand, ExitsWithItsCodeAndSaysWhyInItsOwnWords) {
     const Case& c = GetParam();
-    Outcome run = vlhost(c.arguments);
+    Outcome run = vlhost(c.arguments, CommandLine::folder(), c.shell);
     EXPECT_EQ(run.code, c.code) << c.arguments << "\n" << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    for (const char* word : c.says)
+        EXPECT_NE(run.output.find(word), std::string::npos) << "no '" << word << "' in\n" << run.output;
+    if (c.code != 0) {
+        // A failure opens with vlhost's own words (the usage may follow); no exception's bare text.
+        std::string message = run.output.substr(0, run.output.find("\n\n"));
+        EXPECT_EQ(message.rfind("vlhost: ", 0), 0u) << run.output;
+        for (const char* bare : {"std::", "what()", "terminate", "bad_alloc", "Format not recognised"})
+            EXPECT_EQ(message.find(bare), std::string::npos) << run.output;
+    }
+    if (*c.leavesNo) {
+        for (const auto& entry : fs::directory_iterator(CommandLine::folder()))
+            EXPECT_EQ(entry.path().filename().string().find(c.leavesNo), std::string::npos)
+                << entry.path() << " left behind";
+    }
 }
 
+// The straight line: the output is the input.
+constexpr const char* straightLine = "peak out      0.3633   rms out 0.1937";
+
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, VlhostCommand,
+    WhatAnyoneMayType, VlhostCommand,
     ::testing::Values(
-        Case{"", 2, "Usage"}, Case{"frobnicate", 2, "Usage"}, Case{"info --bogus", 2, "Usage"},
-        Case{"panel --size 0x100", 2, "expected WxH"}, Case{"panel --drag 100,50", 2, "expected X,Y:X,Y"},
-        Case{"process --block 0", 2, "Usage"}, Case{"process --shape a --shape-file b", 2, "excludes"},
-        Case{"process --out tone.mp9", 2, "unknown sound file type"},
-        Case{"process --in no_such_input.wav", 2, "no_such_input.wav"}, Case{"info --help", 0, "--lib"},
-        Case{"process --help", 0, "--shape-file"}, Case{"panel --help", 0, "--hold"},
-        Case{"bench --help", 0, "--samples"},
-        Case{"info --lib no_such_module.so", 1, "'no_such_module.so': no such file"},
-        Case{"process --shape-file no_such_shape.txt --seconds 0.01", 1, "'no_such_shape.txt'"},
-        Case{"info", 0, "Waveshaper (vlm)"}, Case{"process --seconds 0.1 --channels 3", 0, "channels      3"},
-        Case{"panel --out vlhost_cli_panel.png --size 200x100 --drag 100,50:110,45", 0,
-             "(-1.0,-1.0)(0.5,0.5)(1.0,1.0)"}));
+        Case{"", 2, {"vlhost: no verb given", "info, process, panel", "Usage"}},
+        Case{"frobnicate", 2, {"'frobnicate': no such verb", "info, process, panel"}},
+        Case{"info --bogus", 2, {"'--bogus': info has no such option", "Usage"}},
+        Case{"panel --size 0x100", 2, {"'0x100'", "from 1 to 16384 pixels"}},
+        Case{"panel --size 100000x100000", 2, {"'100000x100000'", "from 1 to 16384 pixels"}},
+        Case{"panel --drag 100,50", 2, {"expected X,Y:X,Y"}},
+        Case{"process --block 0", 2, {"--block: '0' is not a whole number from 1 to 65536"}},
+        Case{"process --shape a --shape-file b", 2, {"excludes"}}, Case{"info --help", 0, {"--lib"}},
+        Case{"process --help", 0, {"--shape-file", "empty or blank text"}},
+        Case{"panel --help", 0, {"--hold", "empty or blank text"}}, Case{"bench --help", 0, {"--samples"}},
+        Case{"info --lib no_such_module.dll", 1, {"'no_such_module.dll': no such file"}},
+        Case{"info --lib notalib.dll", 1, {"'notalib.dll': not a loadable library ("}},
+        Case{"process --shape-file no_such_shape.txt --seconds 0.01", 1, {"'no_such_shape.txt'"}},
+        Case{"info", 0, {"Waveshaper (vlm)"}},
+        Case{"process --seconds 0.1 --channels 3", 0, {"channels      3"}},
+        Case{"panel --out vlhost_cli_panel.png --size 200x100 --drag 100,50:110,45",
+             0,
+             {"(-1.0,-1.0)(0.5,0.5)(1.0,1.0)"}},
+        // A tone longer than 32-bit sizes can count is set up without memory for its length.
+        Case{"process --seconds 1521.75 --channels 64 --lib no_such_module.dll", 1, {"no such file"}},
+        // Two paths to one file.
+        Case{"panel --out same.png --raw ./same.png",
+             2,
+             {"'./same.png': --out and --raw name the same file"},
+             "same.png"},
+        Case{"panel --out blank.txt --raw ./folder/../blank.txt", 2, {"--out and --raw name the same file"}},
+        // Shape text: a folder is no shape file; empty and blank text are the module's default curve.
+        Case{"process --shape-file folder --seconds 0.01",
+             1,
+             {"'folder': cannot read shape file: it is a folder"}},
+        Case{"process --seconds 0.01 --channels 1 --shape \"\"", 0, {straightLine}},
+        Case{"process --seconds 0.01 --channels 1 --shape \" \"", 0, {straightLine}},
+        Case{"process --seconds 0.01 --channels 1 --shape-file blank.txt", 0, {straightLine}},
+        Case{"process --seconds 0.01 --channels 1 --shape-file empty.txt", 0, {straightLine}},
+        // Numbers: NaN and infinities are no numbers.
+        Case{"process --seconds nan", 2, {"--seconds: 'nan' is not a number from 0.001 to 3600"}},
+        Case{"process --seconds inf", 2, {"--seconds: 'inf' is not a number"}},
+        Case{"process --gain nan", 2, {"--gain: 'nan' is not a number from -120 to 60"}},
+        Case{"process --gain -inf", 2, {"--gain: '-inf' is not a number"}},
+        Case{"process --channels nan", 2, {"--channels: 'nan' is not a whole number from 1 to 64"}},
+        Case{"process --block 1e99", 2, {"--block: '1e99' is not a whole number"}},
+        Case{"bench --samples nan", 2, {"--samples: 'nan' is not a number"}},
+        Case{"bench --samples inf", 2, {"--samples: 'inf' is not a number"}},
+        Case{"validate --seed -1", 2, {"--seed: '-1' is not a whole number from 0 to 4294967295"}},
+        Case{"validate --only no_such_check", 2, {"--only: no check is named 'no_such_check'"}}));
+
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(
+    OnWindows, VlhostCommand,
+    ::testing::Values(
+        // The library named is the one loaded, from the user's folder, and info says its full path.
+        Case{"validate --lib waveshaper.dll", 1, {"'waveshaper.dll': refuses module 0"}},
+        Case{"info --lib waveshaper.dll", 1, {"'waveshaper.dll': refuses module 0"}},
+        Case{"info --lib module\\waveshaper.dll", 0, {":\\", "\\module\\waveshaper.dll", "Waveshaper (vlm)"}},
+        Case{"info --lib notalib.dll", 1, {"not a loadable library (", "the file", "(error 193)"}},
+        Case{"panel --out Same.png --raw same.PNG", 2, {"--out and --raw name the same file"}, "ame."},
+        // More than the address space holds is refused before painting.
+        Case{"panel --size 16384x16384 --out huge.png",
+             1,
+             {"panel 16384 x 16384: needs 3584 MB", "more than can be had"},
+             "huge"},
+        Case{"panel --out no_such_folder\\p.png", 1, {"'no_such_folder\\p.png': cannot write"}}));
+#else
+INSTANTIATE_TEST_SUITE_P(
+    WithSoundFiles, VlhostCommand,
+    ::testing::Values(
+        Case{"info", 0, {"library         /"}},
+        Case{"info >/dev/full", 1, {"vlhost: standard output: cannot write: No space left on device"}},
+        Case{"process --out tone.mp9", 2, {"unknown sound file type"}},
+        Case{"process --in no_such_input.wav", 2, {"no_such_input.wav"}},
+        // Two paths to one file, refused before anything is written.
+        Case{"process --in tone.wav --out tone.wav", 2, {"'tone.wav': --in and --out name the same file"}},
+        Case{"process --in tone.wav --out hardlink.wav", 2, {"--in and --out name the same file"}},
+        Case{"process --in symlink.wav --save-input tone.wav",
+             2,
+             {"--in and --save-input name the same file"}},
+        Case{"process --out new.wav --save-input ./new.wav",
+             2,
+             {"--out and --save-input name the same file"},
+             "new.wav"},
+        // Full disks and failing writes: exit 1 with the reason, and no partial file.
+        Case{"panel --raw /dev/full", 1, {"'/dev/full': cannot write: No space left on device"}},
+        Case{"panel --size 10x10 --out /dev/full", 1, {"'/dev/full': cannot write: No space left on device"}},
+        Case{"panel --out no_such_folder/p.png", 1, {"'no_such_folder/p.png': cannot write: No such file"}},
+        Case{"panel --size 2000x2000 --out big.png",
+             1,
+             {"'big.png': cannot write: File too large"},
+             "big",
+             "ulimit -f 16;"},
+        Case{"process --seconds 1 --out big.wav",
+             1,
+             {"'big.wav': cannot write sound file", "File too large"},
+             "big",
+             "ulimit -f 16;"},
+        // Formats that cannot hold what is asked say so before writing.
+        Case{"process --seconds 0.01 --channels 64 --out many.flac",
+             1,
+             {"'many.flac': FLAC holds at most 8 channels, not 64"},
+             "many"},
+        Case{"process --in wide.wav --out wide.ogg",
+             1,
+             {"'wide.ogg': Ogg Vorbis holds at most 255 channels, not 1024"},
+             "wide.ogg"},
+        Case{"process --in fast.wav --out fast.ogg",
+             1,
+             {"'fast.ogg': Ogg Vorbis holds sample rates up to 200000 Hz, not 384000"},
+             "fast.ogg"},
+        // Damaged files are read as they are with a warning, or refused with --strict.
+        Case{"process --in zero.wav", 0, {"'zero.wav': its header says 0 frames, but 100 frames follow it"}},
+        Case{"process --in cut.wav",
+             0,
+             {"'cut.wav': file ends after 239 of 44100 frames", "frames        239"}},
+        Case{"process --in cut.wav --strict", 1, {"'cut.wav': file ends after 239 of 44100 frames"}},
+        Case{"process --in tone.wav --strict", 0, {"frames        441"}}));
+
+std::string contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(VlhostCommandLine, RefusingToWriteOverItsInputLeavesTheInputAsItWas) {
+    const fs::path tone = CommandLine::folder() / "tone.wav";
+    std::string before = contents(tone);
+    ASSERT_EQ(before.size(), 44u + 441u * 4u);
+    EXPECT_EQ(vlhost("process --in tone.wav --out tone.wav", CommandLine::folder(), "").code, 2);
+    EXPECT_EQ(vlhost("process --in tone.wav --out hardlink.wav", CommandLine::folder(), "").code, 2);
+    EXPECT_EQ(contents(tone), before);
+}
+#endif
 
 } // namespace
 } // namespace vl::host::test

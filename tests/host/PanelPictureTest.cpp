@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace vl::host::test {
 namespace {
@@ -16,14 +17,32 @@ std::string contents(const std::string& path) {
 const PanelPicture twoByOne{2, 1, {0x00112233u, 0x00FFFFFFu}};
 
 TEST(PanelPicture, RawDumpHoldsLittleEndianWordsRowByRow) {
-    ASSERT_TRUE(writeRaw("vlhost_picture.raw", twoByOne));
+    writeRaw("vlhost_picture.raw", twoByOne);
     EXPECT_EQ(contents("vlhost_picture.raw"), std::string("\x33\x22\x11\x00\xFF\xFF\xFF\x00", 8));
 }
 
 TEST(PanelPicture, PngStartsWithItsSignatureAndAnEmptyPictureIsRefused) {
-    ASSERT_TRUE(writePng("vlhost_picture.png", twoByOne));
+    writePng("vlhost_picture.png", twoByOne);
     EXPECT_EQ(contents("vlhost_picture.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_FALSE(writePng("vlhost_empty.png", PanelPicture{}));
+    EXPECT_THROW(writePng("vlhost_empty.png", PanelPicture{}), std::runtime_error);
+    EXPECT_FALSE(std::ifstream("vlhost_empty.png"));
+}
+
+TEST(PanelPicture, AFolderThatIsNotThereIsNamedAndNothingIsWritten) {
+    try {
+        writePng("vlhost_no_such_folder/picture.png", twoByOne);
+        FAIL() << "wrote into a folder that does not exist";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'vlhost_no_such_folder/picture.png': cannot write"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(PanelPicture, ARewrittenFileIsReplacedWhole) {
+    writeRaw("vlhost_picture_again.raw", PanelPicture{1, 1, {0x00ABCDEFu}});
+    writeRaw("vlhost_picture_again.raw", twoByOne);
+    EXPECT_EQ(contents("vlhost_picture_again.raw"), std::string("\x33\x22\x11\x00\xFF\xFF\xFF\x00", 8));
 }
 
 } // namespace

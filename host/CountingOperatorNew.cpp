@@ -1,6 +1,6 @@
-// The global operator new and delete of vlhost, counting while AllocationCounter says so. Visible to the
-// libraries vlhost loads, so that their allocations come here too.
-#include "host/validate/AllocationCounter.h"
+// The global operator new and delete of the executables that count allocations, counting while
+// AllocationCounter says so. Visible to the libraries they load, so that their allocations come here too.
+#include "host/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -11,7 +11,7 @@
 #define VLHOST_REPLACED __attribute__((visibility("default")))
 #endif
 
-namespace vl::host::validate {
+namespace vl::host {
 namespace {
 
 bool counting = false;
@@ -44,11 +44,11 @@ AllocationCount stopCountingAllocations() {
     return count;
 }
 
-} // namespace vl::host::validate
+} // namespace vl::host
 
-using vl::host::validate::allocate;
-using vl::host::validate::allocateOrThrow;
-using vl::host::validate::release;
+using vl::host::allocate;
+using vl::host::allocateOrThrow;
+using vl::host::release;
 
 // The aligned forms keep their own pairing of allocation and release.
 VLHOST_REPLACED void* operator new(std::size_t size) {

@@ -1,24 +1,46 @@
-#include "host/validate/Blend.h"
-
-#include "host/validate/Describe.h"
+#include "host/TransferOracle.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-namespace vl::host::validate {
+namespace vl::host {
+namespace {
 
-Lookup lookup(float sample) {
+std::string bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += digits[(bits >> shift) & 15];
+    return text;
+}
+
+// The shortest text that reads back, the same in every locale.
+template <typename T> std::string number(T value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+TablePosition tablePosition(float sample) {
     const double sum = double(sample) + 0.5;
     const double position = sum * 512.0;
     if (!(position >= 0.0)) return {0, 0.0, true};
-    if (position >= double(lastEntry)) return {lastEntry, 0.0, true};
+    if (position >= double(transferTableLastEntry)) return {transferTableLastEntry, 0.0, true};
     const double whole = std::floor(position);
     return {int(whole), position - whole, sum - 0.5 == double(sample)};
 }
 
-Problem blendProblem(const float* table, float sample, float output) {
-    const Lookup at = lookup(sample);
+std::optional<std::string> blendProblem(const float* table, float sample, float output) {
+    const TablePosition at = tablePosition(sample);
     const float a = table[at.entry];
     auto said = [&](const std::string& what) {
         return "input " + number(sample) + " (" + bitsOf(sample) + ") gave " + number(output) + " (" +
@@ -30,7 +52,7 @@ Problem blendProblem(const float* table, float sample, float output) {
     }
     // The entries the output may lie between: n and n + 1, and n - 1 where the position is not exact.
     const int first = at.exact || at.entry == 0 ? at.entry : at.entry - 1;
-    const int last = std::min(at.entry + 1, lastEntry);
+    const int last = std::min(at.entry + 1, transferTableLastEntry);
     double low = double(a), high = double(a), largest = 0.0;
     for (int n = first; n <= last; ++n) {
         if (!std::isfinite(table[n])) return std::nullopt;
@@ -38,9 +60,9 @@ Problem blendProblem(const float* table, float sample, float output) {
         high = std::max(high, double(table[n]));
         largest = std::max(largest, std::fabs(double(table[n])));
     }
-    const float b = table[std::min(at.entry + 1, lastEntry)];
+    const float b = table[std::min(at.entry + 1, transferTableLastEntry)];
     const double exact = double(a) + at.fraction * (double(b) - double(a));
-    const double tolerance = 8.0 * FLT_EPSILON * largest + FLT_TRUE_MIN;
+    const double tolerance = 4.0 * double(FLT_EPSILON) * largest + double(FLT_TRUE_MIN);
     if (std::isfinite(output) && std::fabs(double(output) - exact) <= tolerance &&
         output >= low - tolerance && output <= high + tolerance)
         return std::nullopt;
@@ -50,9 +72,9 @@ Problem blendProblem(const float* table, float sample, float output) {
 }
 
 int firstNonFiniteEntry(const float* table) {
-    for (int n = 0; n <= lastEntry; ++n)
+    for (int n = 0; n <= transferTableLastEntry; ++n)
         if (!std::isfinite(table[n])) return n;
     return -1;
 }
 
-} // namespace vl::host::validate
+} // namespace vl::host

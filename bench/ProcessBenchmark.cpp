@@ -1,12 +1,14 @@
 // How fast the waveshaper maps samples, side by side with two yardsticks, for three kinds of signal:
 // - module: the processor made through makeModule, its routine called through record word 6 as a host does;
-// - peer: the same mapping written plainly, with std::floor per sample and branching clamps;
+// - peer: the same mapping written plainly, with std::floor per sample and branching clamps (host::floorPeer,
+//   the peer of vlhost bench);
 // - memcpy: what any routine that reads every input and writes every output cannot beat.
 // Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
 // are printed at the end.
 #include "curve/ShapeText.h"
-#include "entry/Exports.h"
+#include "host/FloorPeer.h"
 #include "processor/TransferTable.h"
+#include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
 
 #include <benchmark/benchmark.h>
@@ -30,74 +32,26 @@ constexpr std::int32_t longestStretch = 4096;
 const std::int32_t stretches[] = {64, 1024, 4096};
 const char* const signalNames[] = {"inside", "clipping", "special"};
 
-// The host's side: three plugs, one shared block, every other request answered with 0.
-float sharedBlock[transferTableLength];
-
-SignedWord VL_CDECL benchHost(void*, std::int32_t opcode, SignedWord index, std::int32_t, void*, float) {
-    switch (opcode) {
-    case VL_PROCESSOR_REQ_PLUG_COUNT: return 3;
-    case VL_PROCESSOR_REQ_TABLE_NUMBER: return 1;
-    case VL_PROCESSOR_REQ_SHARED_BLOCK: *reinterpret_cast<float**>(index) = sharedBlock; return 1;
-    default: return 0;
-    }
-}
-
-// One processor, opened, with the default curve built and a streaming input: the continuous routine is
-// current.
-class HostedProcessor {
+// One processor on a module driver, opened, with the default curve built and a streaming input: the
+// continuous routine is current. The driver keeps no log, so that a request costs no allocation.
+class StreamingProcessor {
   public:
-    HostedProcessor()
-        : record(static_cast<ProcessorHostRecord*>(makeModule(0, VL_MODULE_PROCESSOR, &benchHost, 0))) {
-        dispatch(VL_PROCESSOR_OP_OPEN);
-        *static_cast<const char**>(pinVariable(0)) = "";
-        report(0, 1);
-        report(1, 2);
+    StreamingProcessor() : processor(host.makeProcessor()) {
+        host.keepsLog = false;
+        processor.open();
+        processor.setShapeText("");
+        processor.report(0, VL_PLUG_CHANGED);
+        processor.report(1, VL_PLUG_STREAMING);
     }
-    ~HostedProcessor() { dispatch(VL_PROCESSOR_OP_CLOSE); }
 
-    void bind(const float* input, float* output) {
-        *static_cast<const float**>(pinVariable(1)) = input;
-        *static_cast<float**>(pinVariable(2)) = output;
-    }
-    void process(std::int32_t count) {
-        reinterpret_cast<ProcessRoutineEntry>(record->currentRoutine)(object(), 0, count);
-    }
+    void bind(const float* input, float* output) { processor.setBuffers(input, output); }
+    void process(std::int32_t count) { processor.process(0, count); }
+    const float* table() const { return host.lastBlock; }
 
   private:
-    void* object() { return reinterpret_cast<void*>(record->object); }
-    SignedWord dispatch(std::int32_t opcode, SignedWord index = 0, void* ptr = nullptr) {
-        return reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index, 0, ptr,
-                                                                               0.0f);
-    }
-    void* pinVariable(std::int32_t pin) {
-        PinProperties properties{};
-        dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, &properties);
-        return properties.variable;
-    }
-    void report(std::int32_t plug, std::int32_t state) {
-        HostEvent event{0, VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0};
-        reinterpret_cast<ProcessorEventEntry>(record->eventEntry)(object(), &event);
-    }
-
-    ProcessorHostRecord* record;
+    test::ModuleDriver host;
+    test::ProcessorDriver processor;
 };
-
-// The plain way: the same positions and blends, with a library floor and a branch for each clamp.
-void peerProcess(const float* table, const float* input, float* output, std::int32_t count) {
-    for (std::int32_t j = 0; j < count; ++j) {
-        const double position = (double(input[j]) + 0.5) * 512.0;
-        if (!(position >= 0.0)) {
-            output[j] = table[0];
-        } else if (position >= 512.0) {
-            output[j] = table[512];
-        } else {
-            const double whole = std::floor(position);
-            const auto n = std::int32_t(whole);
-            const double f = position - whole;
-            output[j] = float(table[n] + f * (double(table[n + 1]) - table[n]));
-        }
-    }
-}
 
 // A small generator of its own, so that every run sees the same signals.
 std::uint32_t nextRandom(std::uint32_t& seed) {
@@ -142,7 +96,7 @@ void countSamples(benchmark::State& state, std::int32_t count) {
         benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void registerBenchmarks(HostedProcessor& processor) {
+void registerBenchmarks(StreamingProcessor& processor) {
     for (int signal = 0; signal < 3; ++signal) {
         for (std::int32_t count : stretches) {
             const float* input = signals[signal].data();
@@ -155,14 +109,14 @@ void registerBenchmarks(HostedProcessor& processor) {
                                              }
                                              countSamples(state, count);
                                          });
-            benchmark::RegisterBenchmark(nameOf("peer", signal, count).c_str(),
-                                         [input, count](benchmark::State& state) {
-                                             for (auto _ : state) {
-                                                 peerProcess(sharedBlock, input, output.data(), count);
-                                                 benchmark::ClobberMemory();
-                                             }
-                                             countSamples(state, count);
-                                         });
+            benchmark::RegisterBenchmark(
+                nameOf("peer", signal, count).c_str(), [&processor, input, count](benchmark::State& state) {
+                    for (auto _ : state) {
+                        host::floorPeer(processor.table(), input, output.data(), count);
+                        benchmark::ClobberMemory();
+                    }
+                    countSamples(state, count);
+                });
             benchmark::RegisterBenchmark(
                 nameOf("memcpy", signal, count).c_str(), [input, count](benchmark::State& state) {
                     for (auto _ : state) {
@@ -250,10 +204,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 // The figures compare like with like only when module and peer give the same samples. The module rounds its
 // arithmetic toward minus infinity throughout, the peer to nearest: they may differ in the last bit.
-bool moduleAgreesWithPeer(HostedProcessor& processor) {
+bool moduleAgreesWithPeer(StreamingProcessor& processor) {
     std::vector<float> expected(longestStretch);
     for (int signal = 0; signal < 3; ++signal) {
-        peerProcess(sharedBlock, signals[signal].data(), expected.data(), longestStretch);
+        host::floorPeer(processor.table(), signals[signal].data(), expected.data(), longestStretch);
         processor.bind(signals[signal].data(), output.data());
         processor.process(longestStretch);
         for (std::size_t j = 0; j < expected.size(); ++j) {
@@ -270,7 +224,7 @@ bool moduleAgreesWithPeer(HostedProcessor& processor) {
 int main(int argc, char** argv) {
     for (int signal = 0; signal < 3; ++signal)
         signals[signal] = makeSignal(signal);
-    HostedProcessor processor;
+    StreamingProcessor processor;
     if (!moduleAgreesWithPeer(processor)) return 1;
     registerBenchmarks(processor);
     benchmark::Initialize(&argc, argv);

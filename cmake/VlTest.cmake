@@ -14,7 +14,7 @@ function(vl_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  # Test helpers are included from the tests root ("editor/PanelHost.h"); the code under test brings its own
+  # Test helpers are included from the tests root ("support/ModuleDriver.h"); the code under test brings its own
   # include folders with the libraries in LIBS.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace vl::fuzz {
 
@@ -11,6 +13,12 @@ inline void require(bool holds, const char* property) {
     if (holds) return;
     std::fprintf(stderr, "property broken: %s\n", property);
     std::abort();
+}
+
+// The property holds when a check found no problem; the problem, when there is one, is printed first.
+inline void requireNone(const std::optional<std::string>& problem, const char* property) {
+    if (problem) std::fprintf(stderr, "%s\n", problem->c_str());
+    require(!problem, property);
 }
 
 } // namespace vl::fuzz

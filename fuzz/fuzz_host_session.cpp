@@ -13,12 +13,12 @@
 // flags, then operations, each a byte naming it followed by its arguments.
 #include "ByteReader.h"
 #include "FuzzCheck.h"
-#include "OutputCheck.h"
 #include "curve/ShapeText.h"
 #include "editor/HandleWord.h"
 #include "editor/WaveshaperEditor.h"
-#include "entry/Exports.h"
+#include "host/TransferOracle.h"
 #include "processor/WaveshaperProcessor.h"
+#include "support/ModuleDriver.h"
 #include "vl/vl_editor.h"
 #include "vl/vl_processor.h"
 
@@ -36,6 +36,7 @@ using vl::SignedWord;
 using vl::Word;
 using vl::fuzz::ByteReader;
 using vl::fuzz::require;
+using vl::test::HostRequest;
 
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
@@ -104,24 +105,32 @@ struct HostPanel {
 class Session {
   public:
     explicit Session(ByteReader& in) : in(in) {
-        plugCount = pick(in, plugCounts);
+        const std::int32_t plugCount = pick(in, plugCounts);
         const std::uint8_t flags = in.u8();
-        pinHasText = !(flags & 1);
-        honoursCapture = !(flags & 2);
-        reportsDuringWrite = !(flags & 4);
+        const bool pinHasText = !(flags & 1);
+        const bool honoursCapture = !(flags & 2);
+        const bool reportsDuringWrite = !(flags & 4);
         input.assign(bufferSamples + 2 * guardSamples, 0.0f);
         output.assign(input.size(), outputSentinel);
         pixels.assign(std::size_t(paintLimit) * paintLimit + 2 * pixelGuard, pixelGuardPattern);
         panel.info = {100, 100};
         liveObjectsAtStart = vlLiveObjectCount();
+        straysAtStart = vl::test::ModuleDriver::strayRequests();
 
-        processor = static_cast<vl::ProcessorHostRecord*>(
-            makeModule(0, vl::VL_MODULE_PROCESSOR, &Session::callback, Word(this)));
-        editor = static_cast<vl::EditorHostRecord*>(
-            makeModule(0, vl::VL_MODULE_EDITOR, &Session::callback, Word(this)));
-        require(processor && editor, "makeModule creates both objects");
-        processorBefore = *processor;
-        editorBefore = *editor;
+        host.keepsLog = false;
+        host.plugCount = plugCount;
+        host.tableNumber = 0x7e;
+        host.sampleClock = 0;
+        host.blockFill = 0.0f;
+        host.pinHasText = pinHasText;
+        host.grantsCapture = honoursCapture;
+        host.reportsDuringWrite = reportsDuringWrite;
+        host.answerWith([this](const HostRequest& request) { return answer(request); });
+        processor = host.makeProcessor();
+        editor = host.makeEditor();
+        require(processor.record() && editor.record(), "makeModule creates both objects");
+        processorBefore = *processor.record();
+        editorBefore = *editor.record();
         learnPinVariables();
         attachBuffers(true);
         if (!(flags & 8)) processorDispatch(vl::VL_PROCESSOR_OP_OPEN);
@@ -132,10 +141,11 @@ class Session {
         while (!in.empty()) {
             step();
             checkRecords();
+            require(vl::test::ModuleDriver::strayRequests() == straysAtStart,
+                    "every request passes the object's own record");
         }
-        require(editorDispatch(vl::VL_EDITOR_OP_CLOSE, 0, 0, nullptr, 0.0f) == 1,
-                "the editor's close answers 1");
-        require(processorDispatch(vl::VL_PROCESSOR_OP_CLOSE) == 1, "the processor's close answers 1");
+        require(editor.close() == 1, "the editor's close answers 1");
+        require(processor.close() == 1, "the processor's close answers 1");
         require(vlLiveObjectCount() == liveObjectsAtStart, "no drawing object outlives the session");
         require(!strayRoutineRan, "no event runs a routine the processor did not schedule");
     }
@@ -152,7 +162,7 @@ class Session {
         case 6: resizePanel(); break;
         case 7: mouse(); break;
         case 8: paint(); break;
-        case 9: captured = in.u8() & 1; break; // the host takes or grants the capture on its own
+        case 9: host.captured = in.u8() & 1; break; // the host takes or grants the capture on its own
         case 10: processorDispatch(vl::VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, anyOr(in, blockSizes)); break;
         case 11: processorDispatch(vl::VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, pickRate()); break;
         case 12: attachBuffers(in.u8() & 1); break;
@@ -166,100 +176,72 @@ class Session {
 
     // --- the host's side of the requests -------------------------------------------------------------
 
-    static SignedWord VL_CDECL callback(void* record, std::int32_t opcode, SignedWord index,
-                                        std::int32_t value, void* ptr, float) {
-        const Word magic = *static_cast<Word*>(record);
-        if (magic == VL_PROCESSOR_MAGIC) {
-            auto* r = static_cast<vl::ProcessorHostRecord*>(record);
-            return reinterpret_cast<Session*>(r->hostHandle)->processorRequest(opcode, index, value, ptr);
+    // The driver answers as a host does; here every request is first held to what the module may ask.
+    SignedWord answer(const HostRequest& request) {
+        if (*static_cast<Word*>(request.record) != VL_PROCESSOR_MAGIC) {
+            checkEditorRequest(request);
+            return host.standardAnswer(request);
         }
-        require(magic == VL_EDITOR_MAGIC, "every request passes the object's own record");
-        auto* r = static_cast<vl::EditorHostRecord*>(record);
-        return reinterpret_cast<Session*>(r->hostHandle)->editorRequest(opcode, ptr);
+        checkProcessorRequest(request);
+        const SignedWord result = host.standardAnswer(request);
+        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_BLOCK) table = host.lastBlock;
+        return result;
     }
 
-    SignedWord processorRequest(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr) {
-        switch (opcode) {
+    void checkProcessorRequest(const HostRequest& request) {
+        switch (request.opcode) {
         case vl::VL_PROCESSOR_REQ_PLUG_STATE:
-            require(index == 2, "the processor reports only its output plug");
-            return 0;
-        case vl::VL_PROCESSOR_REQ_SAMPLE_CLOCK: return sampleClock;
-        case vl::VL_PROCESSOR_REQ_OUTPUT_SETTLED: return 0;
-        case vl::VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
-        case vl::VL_PROCESSOR_REQ_TABLE_NUMBER: return 0x7e;
-        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK: {
-            require(index != 0 && ptr != nullptr, "request 20 names a variable and a block");
-            require(value == vl::transferTableLength, "the table block holds 514 floats");
-            std::vector<float>& block = blocks[static_cast<const char*>(ptr)];
-            if (block.empty()) block.assign(std::size_t(value), 0.0f);
-            *reinterpret_cast<float**>(index) = block.data();
-            table = block.data();
-            return 1;
-        }
-        case vl::VL_PROCESSOR_REQ_ROUTINE_CHANGED: return 0;
-        default: require(false, "the processor makes only requests 0, 3, 10, 14, 18, 20 and 22"); return 0;
+            require(request.index == 2, "the processor reports only its output plug");
+            break;
+        case vl::VL_PROCESSOR_REQ_SAMPLE_CLOCK:
+        case vl::VL_PROCESSOR_REQ_OUTPUT_SETTLED:
+        case vl::VL_PROCESSOR_REQ_PLUG_COUNT:
+        case vl::VL_PROCESSOR_REQ_TABLE_NUMBER:
+        case vl::VL_PROCESSOR_REQ_ROUTINE_CHANGED: break;
+        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK:
+            require(request.index != 0 && request.ptr != nullptr, "request 20 names a variable and a block");
+            require(request.value == vl::host::transferTableLength, "the table block holds 514 floats");
+            break;
+        default: require(false, "the processor makes only requests 0, 3, 10, 14, 18, 20 and 22");
         }
     }
 
-    SignedWord editorRequest(std::int32_t opcode, void* ptr) {
-        switch (opcode) {
+    void checkEditorRequest(const HostRequest& request) {
+        switch (request.opcode) {
         case vl::VL_EDITOR_REQ_REPAINT:
         case vl::VL_EDITOR_REQ_PREFERRED_SIZE:
-        case vl::VL_EDITOR_REQ_PANEL_OPTIONS: return 0;
+        case vl::VL_EDITOR_REQ_PANEL_OPTIONS:
+        case vl::VL_EDITOR_REQ_GET_PIN_TEXT: break;
         case vl::VL_EDITOR_REQ_SET_PIN_TEXT:
-            hostWritesPin(static_cast<const char*>(ptr), 1, true, true);
-            return 1;
-        case vl::VL_EDITOR_REQ_GET_PIN_TEXT: return pinHasText ? SignedWord(pinText.c_str()) : 0;
+            require(request.ptr != nullptr, "a pin write carries its text");
+            break;
         case vl::VL_EDITOR_REQ_SET_CAPTURE:
         case vl::VL_EDITOR_REQ_RELEASE_CAPTURE:
         case vl::VL_EDITOR_REQ_HAS_CAPTURE:
-            require(ptr == callPanel, "capture requests pass the mouse call's panel");
-            if (opcode == vl::VL_EDITOR_REQ_SET_CAPTURE && honoursCapture) captured = true;
-            if (opcode == vl::VL_EDITOR_REQ_RELEASE_CAPTURE) captured = false;
-            return opcode == vl::VL_EDITOR_REQ_HAS_CAPTURE && captured ? 1 : 0;
-        default: require(false, "the editor makes only requests 0, 3, 4, 6, 7, 18, 19 and 20"); return 0;
+            require(request.ptr == host.editorCallPointer, "capture requests pass the mouse call's panel");
+            break;
+        default: require(false, "the editor makes only requests 0, 3, 4, 6, 7, 18, 19 and 20");
         }
-    }
-
-    // A new pin-0 text: the host keeps its copy, tells the editor (also from inside the editor's own
-    // write), points the processor's variable at it and reports the change on plug 0.
-    void hostWritesPin(const char* text, std::int32_t state, bool fromEditor, bool tellEditor) {
-        require(text != nullptr, "a pin write carries its text");
-        pinText = text;
-        pinHasText = true;
-        if (fromEditor) ++editorWrites;
-        if (tellEditor && (reportsDuringWrite || !fromEditor))
-            editorDispatch(vl::VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
-        if (shapeVariable) *shapeVariable = pinText.c_str();
-        processorEvent(vl::VL_EVENT_PLUG_STATE, state, 0, 0);
     }
 
     // --- calls into the module -----------------------------------------------------------------------
 
     SignedWord processorDispatch(std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0,
                                  void* ptr = nullptr, float opt = 0.0f) {
-        return reinterpret_cast<vl::ProcessorDispatchEntry>(processor->dispatchEntry)(processor, opcode,
-                                                                                      index, value, ptr, opt);
+        return processor.dispatch(opcode, index, value, ptr, opt);
     }
 
     SignedWord editorDispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                               float opt) {
-        void* outerPanel = callPanel;
-        callPanel = ptr;
-        const SignedWord result = reinterpret_cast<vl::EditorDispatchEntry>(editor->dispatchEntry)(
-            editor, opcode, index, value, ptr, opt);
-        callPanel = outerPanel;
-        return result;
+        return editor.dispatch(opcode, index, value, ptr, opt);
     }
 
     void processorEvent(Word type, std::int32_t intValue, Word extraValue, Word pointerValue) {
-        vl::HostEvent event{0x5eed, type, intValue, extraValue, pointerValue, 0};
-        reinterpret_cast<vl::ProcessorEventEntry>(processor->eventEntry)(processorObject(), &event);
+        processor.deliver(vl::HostEvent{0x5eed, type, intValue, extraValue, pointerValue, 0});
     }
 
-    void* processorObject() const { return reinterpret_cast<void*>(processor->object); }
     vl::WaveshaperEditor& editorObject() const {
-        return static_cast<vl::WaveshaperEditor&>(*reinterpret_cast<vl::EditorModule*>(editor->object));
+        return static_cast<vl::WaveshaperEditor&>(*static_cast<vl::EditorModule*>(editor.object()));
     }
 
     void learnPinVariables() {
@@ -270,7 +252,7 @@ class Session {
                     "pins 0 to 2 exist");
             variables[pin] = properties.variable;
         }
-        shapeVariable = static_cast<const char**>(variables[0]);
+        host.followShapePin(processor); // every write of pin 0 points its variable at the host's text
         inputVariable = static_cast<const float**>(variables[1]);
         outputVariable = static_cast<float**>(variables[2]);
     }
@@ -310,7 +292,7 @@ class Session {
             require(reply && reply->version == 1 && reply->routineSize == sizeof(vl::ProcessRoutine) &&
                         reply->routine && reply->reserved == 0,
                     "opcode 13 answers the routine reply");
-            require(reply->routine->entry == processor->currentRoutine,
+            require(reply->routine->entry == processor.routine(),
                     "the record's routine is the processor's routine");
         }
     }
@@ -340,7 +322,7 @@ class Session {
             const Word addresses[] = {Word(&strayRoutine),
                                       Word(&vl::WaveshaperProcessor::processInterpolated),
                                       Word(&vl::ProcessorModule::doNothing),
-                                      Word(processor->dispatchEntry),
+                                      Word(processor.record()->dispatchEntry),
                                       0,
                                       anyAddress};
             pointerValue = pick(in, addresses);
@@ -352,7 +334,7 @@ class Session {
             break;
         case 5:
             // No event at all.
-            reinterpret_cast<vl::ProcessorEventEntry>(processor->eventEntry)(processorObject(), nullptr);
+            processor.deliver(nullptr);
             return;
         }
         processorEvent(type, intValue, extraValue, pointerValue);
@@ -387,22 +369,22 @@ class Session {
 
         const std::vector<float> inputBefore = input;
         const std::vector<float> outputBefore = output;
-        const vl::ProcessRoutineEntry routine = processor->currentRoutine;
-        routine(processorObject(), offset, count);
-        if (count > 0) sampleClock += count;
+        const vl::ProcessRoutineEntry routine = processor.routine();
+        processor.process(offset, count);
+        if (count > 0) host.sampleClock += count;
 
         require(std::memcmp(input.data(), inputBefore.data(), input.size() * sizeof(float)) == 0,
                 "the input stays as it was");
         const bool writes = routine != &vl::ProcessorModule::doNothing && buffersAttached && count > 0;
         const std::size_t first = guardSamples + std::size_t(offset);
         const std::size_t last = writes ? first + std::size_t(count) : first;
-        const bool finiteTable = table && vl::fuzz::isFiniteTable(table);
         for (std::size_t j = 0; j < output.size(); ++j) {
             if (j < first || j >= last) {
                 require(std::memcmp(&output[j], &outputBefore[j], sizeof(float)) == 0,
                         "nothing is written outside the stretch");
             } else if (table) {
-                vl::fuzz::checkOutputSample(input[j], output[j], table, finiteTable);
+                vl::fuzz::requireNone(vl::host::blendProblem(table, input[j], output[j]),
+                                      "every output sample is a table entry or a blend of its neighbours");
             }
         }
     }
@@ -411,7 +393,8 @@ class Session {
         std::string text = in.text(600);
         text.resize(std::strlen(text.c_str())); // a pin text ends at its first NUL
         static const std::int32_t states[] = {1, 1, 1, 0, 2, -1, 7};
-        hostWritesPin(text.c_str(), anyOr(in, states), false, in.u8() & 1);
+        const std::int32_t state = anyOr(in, states);
+        host.writeShapeText(text, state, in.u8() & 1);
     }
 
     void fuzzEditorDispatch() {
@@ -459,9 +442,9 @@ class Session {
         void* ptr = in.u8() % 8 == 7 ? nullptr : &panel;
 
         const vl::CurvePoints before = editorObject().curve();
-        const int writesBefore = editorWrites;
+        const int writesBefore = host.editorWrites;
         editorDispatch(opcode, x, y, ptr, opt);
-        if (opcode == vl::VL_EDITOR_OP_MOUSE_MOVE && editorWrites != writesBefore) checkDragStep(before);
+        if (opcode == vl::VL_EDITOR_OP_MOUSE_MOVE && host.editorWrites != writesBefore) checkDragStep(before);
     }
 
     static std::int32_t pixelNear(float pixel, int delta) {
@@ -472,7 +455,7 @@ class Session {
     void checkDragStep(const vl::CurvePoints& before) {
         const vl::WaveshaperEditor& e = editorObject();
         const vl::CurvePoints& now = e.curve();
-        require(pinText == vl::formatShapeText(now),
+        require(host.pinText == vl::formatShapeText(now),
                 "after a drag step the pin holds the text of the points shown");
         const std::int32_t i = e.draggedPoint();
         require(i >= 0 && i < vl::curvePointCount, "a drag step moves a point");
@@ -517,7 +500,7 @@ class Session {
     }
 
     void checkRecords() {
-        vl::ProcessorHostRecord p = *processor;
+        vl::ProcessorHostRecord p = *processor.record();
         const Word routine = Word(p.currentRoutine);
         require(routine == Word(&vl::ProcessorModule::doNothing) ||
                     routine == Word(&vl::WaveshaperProcessor::processInterpolated) ||
@@ -525,24 +508,23 @@ class Session {
                 "the current routine is one of the processor's own");
         p.currentRoutine = processorBefore.currentRoutine;
         require(std::memcmp(&p, &processorBefore, sizeof p) == 0, "the processor's record keeps its words");
-        require(std::memcmp(editor, &editorBefore, sizeof editorBefore) == 0,
+        require(std::memcmp(editor.record(), &editorBefore, sizeof editorBefore) == 0,
                 "the editor's record keeps its words");
     }
 
     enum class PanelPointPick { Raw, OnPoint, Step };
 
     ByteReader& in;
-    vl::ProcessorHostRecord* processor = nullptr;
-    vl::EditorHostRecord* editor = nullptr;
+    // The host: the driver answers the requests, keeps pin 0's text, the capture and the shared blocks.
+    vl::test::ModuleDriver host;
+    vl::test::ProcessorDriver processor{host, nullptr};
+    vl::test::EditorDriver editor{host, nullptr};
     vl::ProcessorHostRecord processorBefore{};
     vl::EditorHostRecord editorBefore{};
+    long straysAtStart = 0;
 
-    // Processor side: plug count, shared blocks, the pin variables and the buffers they point at.
-    std::int32_t plugCount = 3;
-    SignedWord sampleClock = 0;
-    std::map<std::string, std::vector<float>> blocks;
+    // Processor side: the table, the buffer variables and the buffers they point at.
     const float* table = nullptr;
-    const char** shapeVariable = nullptr;
     const float** inputVariable = nullptr;
     float** outputVariable = nullptr;
     std::vector<float> input;
@@ -550,15 +532,8 @@ class Session {
     bool buffersAttached = false;
     std::size_t samplesProcessed = 0;
 
-    // Editor side: pin 0's text, the capture, the panel and the bitmap that paint draws into.
-    std::string pinText;
-    bool pinHasText = true;
-    bool honoursCapture = true;
-    bool reportsDuringWrite = true;
-    bool captured = false;
-    int editorWrites = 0;
+    // Editor side: the panel and the bitmap that paint draws into.
     HostPanel panel{};
-    void* callPanel = nullptr;
     std::int32_t lastX = 0;
     std::int32_t lastY = 0;
     std::vector<std::uint32_t> pixels;

@@ -8,10 +8,10 @@
 //   table is; nothing is written outside the stretch, the input stays as it was, and the routine leaves the
 //   caller's floating-point control setting as it found it.
 #include "FuzzCheck.h"
-#include "OutputCheck.h"
 #include "curve/ShapeText.h"
-#include "entry/Exports.h"
+#include "host/TransferOracle.h"
 #include "processor/TransferTable.h"
+#include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
 
 #include <xmmintrin.h>
@@ -30,61 +30,6 @@ constexpr float tableSentinel = -8765.25f;
 constexpr float outputSentinel = 4321.5f;
 constexpr std::size_t guardSamples = 16; // around the stretch, in both buffers
 
-// The host of one processor: three plugs, one table number, one block, a sample clock.
-struct TinyHost {
-    std::vector<float> block = std::vector<float>(std::size_t(vl::transferTableLength), tableSentinel);
-
-    static vl::SignedWord VL_CDECL callback(void* record, std::int32_t opcode, vl::SignedWord index,
-                                            std::int32_t value, void*, float) {
-        auto& host = *reinterpret_cast<TinyHost*>(static_cast<vl::ProcessorHostRecord*>(record)->hostHandle);
-        switch (opcode) {
-        case vl::VL_PROCESSOR_REQ_PLUG_COUNT: return 3;
-        case vl::VL_PROCESSOR_REQ_TABLE_NUMBER: return 0x51;
-        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK:
-            require(value == vl::transferTableLength, "the processor asks for a block of 514 floats");
-            *reinterpret_cast<float**>(index) = host.block.data();
-            return 1;
-        case vl::VL_PROCESSOR_REQ_SAMPLE_CLOCK: return 4096;
-        default: return 0;
-        }
-    }
-};
-
-class Processor {
-  public:
-    explicit Processor(TinyHost& host)
-        : record(static_cast<vl::ProcessorHostRecord*>(
-              makeModule(0, vl::VL_MODULE_PROCESSOR, &TinyHost::callback, vl::Word(&host)))) {
-        require(record != nullptr, "makeModule creates a processor");
-    }
-    ~Processor() { require(dispatch(vl::VL_PROCESSOR_OP_CLOSE) == 1, "close answers 1"); }
-    Processor(const Processor&) = delete;
-    Processor& operator=(const Processor&) = delete;
-
-    vl::SignedWord dispatch(std::int32_t opcode, vl::SignedWord index = 0, std::int32_t value = 0,
-                            void* ptr = nullptr) {
-        return reinterpret_cast<vl::ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index,
-                                                                                   value, ptr, 0.0f);
-    }
-    template <typename T> void setPin(std::int32_t pin, T value) {
-        vl::PinProperties properties{};
-        require(dispatch(vl::VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties) == 1,
-                "pins 0 to 2 exist");
-        *static_cast<T*>(properties.variable) = value;
-    }
-    void report(std::int32_t plug, std::int32_t state) {
-        vl::HostEvent event{0, vl::VL_EVENT_PLUG_STATE, state, 0, vl::Word(plug), 0};
-        reinterpret_cast<vl::ProcessorEventEntry>(record->eventEntry)(object(), &event);
-    }
-    void process(std::int32_t offset, std::int32_t count) {
-        reinterpret_cast<vl::ProcessRoutineEntry>(record->currentRoutine)(object(), offset, count);
-    }
-
-  private:
-    void* object() { return reinterpret_cast<void*>(record->object); }
-    vl::ProcessorHostRecord* record;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,19 +46,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vl::buildTransferTableFrom(built.data(), points);
     require(built[513] == tableSentinel, "entry 513 is never written");
 
-    // The same text through a processor's pin.
-    TinyHost host;
-    Processor processor(host);
-    processor.dispatch(vl::VL_PROCESSOR_OP_OPEN);
+    // The same text through a processor's pin, on a host of three plugs, one table number and one block.
+    vl::test::ModuleDriver host;
+    host.keepsLog = false;
+    host.tableNumber = 0x51;
+    host.sampleClock = 4096;
+    host.blockFill = tableSentinel;
+    host.answerWith([&host](const vl::test::HostRequest& request) {
+        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_BLOCK)
+            require(request.value == vl::transferTableLength, "the processor asks for a block of 514 floats");
+        return host.standardAnswer(request);
+    });
+    const vl::test::ProcessorDriver processor = host.makeProcessor();
+    require(processor.record() != nullptr, "makeModule creates a processor");
+    for (std::int32_t pin = 0; pin < 3; ++pin)
+        require(processor.pinVariable(pin) != nullptr, "pins 0 to 2 exist");
+    processor.open();
     std::vector<float> input(count + 2 * guardSamples);
     if (count) std::memcpy(input.data() + guardSamples, split + 1, count * sizeof(float));
     const std::vector<float> inputBefore = input;
     std::vector<float> output(input.size(), outputSentinel);
-    processor.setPin(0, text.c_str());
-    processor.setPin(1, static_cast<const float*>(input.data()));
-    processor.setPin(2, output.data());
-    processor.report(0, 1);
-    require(std::memcmp(built.data(), host.block.data(), built.size() * sizeof(float)) == 0,
+    processor.setShapeText(text.c_str());
+    processor.setBuffers(input.data(), output.data());
+    processor.report(0, vl::VL_PLUG_CHANGED);
+    const float* block = host.lastBlock;
+    require(block != nullptr, "the processor shares a table block");
+    require(std::memcmp(built.data(), block, built.size() * sizeof(float)) == 0,
             "the processor builds the table its text describes");
 
     const unsigned control = _mm_getcsr();
@@ -124,14 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor.process(std::int32_t(guardSamples), std::int32_t(count));
     require(_mm_getcsr() == control, "the routine restores the caller's control setting");
 
-    const bool finiteTable = vl::fuzz::isFiniteTable(host.block.data());
     for (std::size_t j = 0; j < input.size(); ++j) {
         if (j < guardSamples || j >= guardSamples + count)
             require(output[j] == outputSentinel, "nothing is written outside the stretch");
         else
-            vl::fuzz::checkOutputSample(input[j], output[j], host.block.data(), finiteTable);
+            vl::fuzz::requireNone(vl::host::blendProblem(block, input[j], output[j]),
+                                  "every output sample is a table entry or a blend of its neighbours");
     }
     require(std::memcmp(input.data(), inputBefore.data(), input.size() * sizeof(float)) == 0,
             "the input stays as it was");
+    require(processor.close() == 1, "close answers 1");
     return 0;
 }

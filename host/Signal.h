@@ -7,8 +7,8 @@
 namespace vl::host {
 
 // A soft saturation: steep around 0 V, flattening towards ±5 V.
-constexpr const char* musicalShape = "(-5.0,-4.2)(-4.0,-3.9)(-3.0,-3.4)(-2.0,-2.6)(-1.0,-1.4)(0.0,0.0)(1.0,1."
-                                     "4)(2.0,2.6)(3.0,3.4)(4.0,3.9)(5.0,4.2)";
+constexpr const char* musicalShape =
+    "(-5.0,-4.2)(-4.0,-3.9)(-3.0,-3.4)(-2.0,-2.6)(-1.0,-1.4)(0.0,0.0)(1.0,1.4)(2.0,2.6)(3.0,3.4)(4.0,3.9)(5.0,4.2)";
 
 // Interleaved test tone: channel c a sine of 110 Hz x (c + 1), its amplitude rising linearly from 0.05
 // to 0.5 (0.5 V to 5 V, the curve's whole range) over the length. Made as it is read, so that an hour of

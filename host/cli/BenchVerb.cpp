@@ -1,5 +1,6 @@
 #include "host/cli/BenchVerb.h"
 
+#include "host/FloorPeer.h"
 #include "host/Format.h"
 #include "host/Host.h"
 #include "host/Signal.h"
@@ -17,24 +18,6 @@ namespace {
 constexpr std::int32_t longest = 4096;
 constexpr std::int32_t stretches[] = {64, 1024, 4096};
 constexpr int rounds = 3; // the best of these counts
-
-// The same lookup as the module's, with a library floor per sample.
-void floorPeer(const float* table, const float* in, float* out, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        double position = (double(in[i]) + 0.5) * 512.0;
-        double whole = std::floor(position);
-        std::int32_t n = 0;
-        double f = 0.0;
-        if (!(position >= 0.0)) {
-        } else if (whole >= 512.0) {
-            n = 512;
-        } else {
-            n = std::int32_t(whole);
-            f = position - whole;
-        }
-        out[i] = float(double(table[n]) + f * double(table[n + 1] - table[n]));
-    }
-}
 
 // Samples per nanosecond of the best round.
 template <typename F> double measure(std::int32_t count, double samplesPerRun, F&& body) {

@@ -1,5 +1,7 @@
 #include "host/validate/CurveText.h"
 
+#include "host/ShapeTexts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -7,9 +9,7 @@
 
 namespace vl::host::validate {
 
-const char* const defaultShape =
-    "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.0,"
-    "2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)";
+const char* const defaultShape = identityShape;
 
 namespace {
 

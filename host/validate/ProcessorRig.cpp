@@ -1,6 +1,6 @@
 #include "host/validate/ProcessorRig.h"
 
-#include "host/validate/Blend.h"
+#include "host/TransferOracle.h"
 #include "host/validate/Describe.h"
 
 #include <cstring>

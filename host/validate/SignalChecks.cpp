@@ -3,7 +3,7 @@
 // to 8192 (sampled) cut into random stretches. Each output sample must be a table entry or a blend of two
 // neighbouring entries, the input and everything outside the stretch untouched; in countdown mode request 10
 // must follow exactly the stretches that reach a block's worth of samples.
-#include "host/validate/Blend.h"
+#include "host/TransferOracle.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CrashGuard.h"
 #include "host/validate/CurveText.h"
@@ -55,7 +55,8 @@ Outcome hostileInputs(Context& context) {
         for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
             rig.setInputState(state);
             for (float beyond : after) {
-                rig.table()[lastEntry + 1] = beyond; // never written by the module, never to be read
+                rig.table()[transferTableLastEntry + 1] =
+                    beyond; // never written by the module, never to be read
                 if (Problem p = stretchProblem(rig, 0, block))
                     return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry 513 " +
                                 number(beyond) + ": " + *p);

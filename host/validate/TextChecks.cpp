@@ -3,7 +3,7 @@
 // No text may crash the processor or the editor; the table stays finite wherever the text's numbers are
 // moderate; and once the editor has formatted what it parsed, parsing and formatting again gives the same
 // text.
-#include "host/validate/Blend.h"
+#include "host/TransferOracle.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CrashGuard.h"
 #include "host/validate/CurveText.h"

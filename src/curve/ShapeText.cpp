@@ -7,8 +7,8 @@ namespace vl {
 
 namespace {
 
-constexpr std::string_view defaultText = "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1."
-                                         "0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)";
+constexpr std::string_view defaultText =
+    "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)";
 
 // Pairs of points inside the grid take at most 11 characters, as "(-5.0,-5.0)".
 constexpr std::string::size_type usualLength = 11 * curvePointCount;

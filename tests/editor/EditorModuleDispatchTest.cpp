@@ -1,8 +1,7 @@
 // The host's opcodes reach the editor's operations through the record, with their arguments.
 #include "editor/EditorModule.h"
 #include "editor/HandleWord.h"
-#include "editor/HostCall.h"
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,7 @@
 namespace vl {
 namespace {
 
-using test::hostCall;
-using test::RecordingHost;
+using test::ModuleDriver;
 
 // What one operation received; unused fields stay 0.
 struct Seen {
@@ -34,7 +32,8 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 
 class ProbeEditor : public EditorModule {
   public:
-    ProbeEditor(std::vector<Seen>& log) : EditorModule(RecordingHost::callback(), 0), log(log) {}
+    ProbeEditor(ModuleDriver& host, std::vector<Seen>& log)
+        : EditorModule(ModuleDriver::callback(), host.handle()), log(log) {}
     ~ProbeEditor() override { log.push_back({"destroyed"}); }
 
     void initialise(bool flag) override { log.push_back({"initialise", flag}); }
@@ -70,11 +69,16 @@ class ProbeEditor : public EditorModule {
 class EditorDispatch : public ::testing::Test {
   protected:
     void TearDown() override {
-        if (editor) hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE);
+        if (editor) hostCall(VL_EDITOR_OP_CLOSE);
     }
-    RecordingHost host;
+    // Through the record, as the host calls.
+    SignedWord hostCall(std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0,
+                        void* ptr = nullptr, float opt = 0.0f) {
+        return host.editor(editor->hostRecord()).dispatch(opcode, index, value, ptr, opt);
+    }
+    ModuleDriver host;
     std::vector<Seen> log;
-    ProbeEditor* editor = new ProbeEditor(log);
+    ProbeEditor* editor = new ProbeEditor(host, log);
     PanelInfo panel{200, 100};
     int other = 0;
 };
@@ -106,15 +110,14 @@ TEST_F(EditorDispatch, EachOpcodeCallsItsOperationWithTheHostsArguments) {
     };
     for (const Case& c : cases) {
         log.clear();
-        EXPECT_EQ(hostCall(editor->hostRecord(), c.opcode, c.index, c.value, c.ptr, c.opt), 0)
-            << "opcode " << c.opcode;
+        EXPECT_EQ(hostCall(c.opcode, c.index, c.value, c.ptr, c.opt), 0) << "opcode " << c.opcode;
         EXPECT_EQ(log, std::vector<Seen>{c.expected}) << "opcode " << c.opcode;
     }
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST_F(EditorDispatch, PinChangeHandsTheSharedAccessorForTheReportedPinAndThisEditor) {
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 5);
+    hostCall(VL_EDITOR_OP_PIN_CHANGED, 5);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].operation, "pinChanged");
     EXPECT_EQ(log[0].a, 5);
@@ -123,21 +126,21 @@ TEST_F(EditorDispatch, PinChangeHandsTheSharedAccessorForTheReportedPinAndThisEd
 }
 
 TEST_F(EditorDispatch, QueryTenAnswersOneOnlyWhenTheOperationSaysTrue) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 0);
+    EXPECT_EQ(hostCall(VL_EDITOR_OP_QUERY_10), 0);
     editor->answer10 = true;
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 1);
+    EXPECT_EQ(hostCall(VL_EDITOR_OP_QUERY_10), 1);
 }
 
 TEST_F(EditorDispatch, OpcodesOutsideTheMapAnswerZeroAndCallNothing) {
     for (std::int32_t opcode : {13, 14, 100, -1, -100000}) {
-        EXPECT_EQ(hostCall(editor->hostRecord(), opcode, 1, 1, &panel, 1.0f), 0) << opcode;
+        EXPECT_EQ(hostCall(opcode, 1, 1, &panel, 1.0f), 0) << opcode;
     }
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST_F(EditorDispatch, CloseRunsBeforeTheEditorDeletesItselfAndAnswersOne) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
+    EXPECT_EQ(hostCall(VL_EDITOR_OP_CLOSE), 1);
     editor = nullptr;
     EXPECT_EQ(log, (std::vector<Seen>{{"close"}, {"destroyed"}}));
 }
@@ -150,22 +153,23 @@ class ThrowingEditor : public EditorModule {
 };
 
 TEST(EditorEntry, AnExceptionInsideTheEditorIsAnsweredWithZero) {
+    ModuleDriver host;
     auto* editor = new ThrowingEditor;
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_OPCODE_8), 0);
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_QUERY_10), 0);
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
+    EXPECT_EQ(host.editor(editor->hostRecord()).dispatch(VL_EDITOR_OP_OPCODE_8), 0);
+    EXPECT_EQ(host.editor(editor->hostRecord()).dispatch(VL_EDITOR_OP_QUERY_10), 0);
+    EXPECT_EQ(host.editor(editor->hostRecord()).dispatch(VL_EDITOR_OP_CLOSE), 1);
 }
 
 TEST(EditorModuleBase, EveryOperationOfTheBaseDoesNothingAndAnswersZero) {
-    RecordingHost host;
-    auto* editor = new EditorModule(RecordingHost::callback(), 9);
+    ModuleDriver host;
+    auto* editor = new EditorModule(ModuleDriver::callback(), host.handle());
     PanelInfo panel{100, 100};
     for (std::int32_t opcode = 0; opcode <= 12; ++opcode) {
         if (opcode == VL_EDITOR_OP_CLOSE) continue;
-        EXPECT_EQ(hostCall(editor->hostRecord(), opcode, 1, 1, &panel, 1.0f), 0) << opcode;
+        EXPECT_EQ(host.editor(editor->hostRecord()).dispatch(opcode, 1, 1, &panel, 1.0f), 0) << opcode;
     }
     EXPECT_TRUE(host.requests().empty());
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
+    EXPECT_EQ(host.editor(editor->hostRecord()).dispatch(VL_EDITOR_OP_CLOSE), 1);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the editor's own record first; and the record the host receives.
 #include "editor/EditorModule.h"
 #include "editor/PinAccessor.h"
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,13 @@ namespace vl {
 namespace {
 
 using test::HostRequest;
-using test::RecordingHost;
-
-constexpr Word handle = 0xC0FFEE;
+using test::ModuleDriver;
 
 class EditorRequests : public ::testing::Test {
   protected:
     ~EditorRequests() override { delete editor; }
-    RecordingHost host;
-    EditorModule* editor = new EditorModule(RecordingHost::callback(), handle);
+    ModuleDriver host;
+    EditorModule* editor = new EditorModule(ModuleDriver::callback(), host.handle());
     PanelInfo panel{200, 100};
     int block = 0;
 };
@@ -32,7 +30,7 @@ TEST_F(EditorRequests, ConstructionFillsTheRecordInItsWordsAndAsksTheHostNothing
     EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', 'M'));
     EXPECT_EQ(record->version, 1u);
     EXPECT_NE(record->dispatchEntry, nullptr);
-    EXPECT_EQ(record->hostHandle, handle);
+    EXPECT_EQ(record->hostHandle, host.handle());
     EXPECT_EQ(record->object, static_cast<void*>(editor));
     for (Word word : record->reserved)
         EXPECT_EQ(word, 0u);
@@ -198,7 +196,7 @@ TEST_F(EditorRequests, GetIntAndGetFloatReadWhatTheHostWritesIntoALocationThatSt
 }
 
 TEST_F(EditorRequests, TheLibraryHoldsOneAccessorDescribingTheLastPinCallOfAnyEditor) {
-    EditorModule other(RecordingHost::callback(), 0);
+    EditorModule other(ModuleDriver::callback(), host.handle());
     PinAccessor& first = editor->pin(0);
     PinAccessor& second = editor->pin(3);
     EXPECT_EQ(&first, &second);

@@ -60,8 +60,7 @@ TEST_F(Dragging, OneStepMovesPointFiveByThePointersStepAndWritesTheWholeText) {
     EXPECT_EQ(host.requests()[1].index, 0);
     EXPECT_EQ(
         host.pinText,
-        "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.5,0.5)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)"
-        "(5.0,5.0)");
+        "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.5,0.5)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)");
 }
 
 TEST_F(Dragging, PointFiveStopsOneUnitShortOfItsNeighboursAndAtTheGridsTopAndBottom) {
@@ -125,7 +124,7 @@ TEST_F(Dragging, WithoutTheCaptureOrADraggedPointMovesOnlyAsk) {
     move(120, 40);
     EXPECT_EQ(host.opcodes(), Requests{20}) << "no point dragged";
     press(100, 50);
-    host.captureHeld = false;
+    host.captured = false;
     host.clear();
     move(120, 40);
     EXPECT_EQ(host.opcodes(), Requests{20}) << "capture not held";
@@ -136,7 +135,7 @@ TEST_F(Dragging, WithoutTheCaptureOrADraggedPointMovesOnlyAsk) {
 
 TEST_F(Dragging, AReleaseWithoutTheCaptureKeepsTheDraggedPoint) {
     press(100, 50);
-    host.captureHeld = false;
+    host.captured = false;
     host.clear();
     release(100, 50);
     EXPECT_EQ(host.opcodes(), Requests{20});

@@ -52,7 +52,7 @@ class Painting : public EditorFixture {
     Painting() { load(defaultShapeText()); }
 
     void paint(PanelBitmap& bitmap, PanelInfo* on) {
-        EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_PAINT, bitmap.dcWord(), 0, on, 0.0f), 0);
+        EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_PAINT, bitmap.dcWord(), 0, on, 0.0f), 0);
         EXPECT_TRUE(bitmap.guardsIntact()) << "painting stays inside the bitmap";
     }
 

@@ -9,13 +9,14 @@ namespace {
 using ShapeLoading = EditorFixture;
 
 TEST(WaveshaperEditorConstruction, AsksForSizeThenOptionsThroughTheFilledRecordAndLeavesThePinUnread) {
-    RecordingHost host;
+    ModuleDriver host;
     std::vector<void*> objectsSeen;
     host.answerWith([&](const HostRequest& r) {
         objectsSeen.push_back(static_cast<EditorHostRecord*>(r.record)->object);
         return SignedWord(0);
     });
-    auto* editor = new WaveshaperEditor(RecordingHost::callback(), 77);
+    const EditorDriver made = host.makeEditor();
+    auto* editor = static_cast<WaveshaperEditor*>(static_cast<EditorModule*>(made.object()));
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
     const HostRequest& size = host.requests()[0];
     const HostRequest& options = host.requests()[1];
@@ -31,28 +32,30 @@ TEST(WaveshaperEditorConstruction, AsksForSizeThenOptionsThroughTheFilledRecordA
     }
     EXPECT_EQ(objectsSeen, (std::vector<void*>{static_cast<void*>(editor), static_cast<void*>(editor)}))
         << "the record is complete before the first request";
-    EXPECT_EQ(editor->hostRecord()->hostHandle, 77u);
+    EXPECT_EQ(editor->hostRecord()->hostHandle, host.handle());
     for (const CurvePoint& p : editor->curve()) {
         EXPECT_EQ(p.x, 0.0f);
         EXPECT_EQ(p.y, 0.0f);
     }
     EXPECT_EQ(editor->draggedPoint(), -1);
     host.clear();
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
+    EXPECT_EQ(made.dispatch(VL_EDITOR_OP_CLOSE), 1);
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST(WaveshaperEditorConstruction, WorksWithoutACallback) {
+    ModuleDriver host; // calls the editor only; the editor has no callback to reach it
     auto* editor = new WaveshaperEditor(nullptr, 0);
+    const EditorDriver driver = host.editor(editor->hostRecord());
     PanelInfo panel{100, 100};
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1);
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_MOUSE_DOWN, 50, 50, &panel);
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_CLOSE), 1);
+    driver.dispatch(VL_EDITOR_OP_INITIALISE, 1);
+    driver.dispatch(VL_EDITOR_OP_MOUSE_DOWN, 50, 50, &panel);
+    EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_CLOSE), 1);
 }
 
 TEST_F(ShapeLoading, InitialiseParsesThePinTextAndRequestsARepaint) {
     host.pinText = "(1,2)";
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1), 0);
+    EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);
     EXPECT_EQ(point(0).x, 60.0f);
@@ -61,7 +64,7 @@ TEST_F(ShapeLoading, InitialiseParsesThePinTextAndRequestsARepaint) {
 }
 
 TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
-    EXPECT_EQ(hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 1), 0);
+    EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 6}));
     EXPECT_EQ(host.requests()[1].index, 0);
     EXPECT_EQ(host.pinText, defaultShapeText());
@@ -71,7 +74,7 @@ TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
     }
 
     host.clear();
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 0);
+    driver.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     for (int k = 0; k < curvePointCount; ++k) {
         EXPECT_EQ(point(k).x, 10.0f * k) << k;
@@ -80,8 +83,8 @@ TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
 }
 
 TEST_F(ShapeLoading, AReportDuringTheDefaultWriteLoadsTheDefaultCurve) {
-    host.reportDuringWrite = true;
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_INITIALISE, 0);
+    host.reportsDuringWrite = true;
+    driver.dispatch(VL_EDITOR_OP_INITIALISE, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 6, 7, 0}));
     EXPECT_EQ(point(3).x, 30.0f);
     EXPECT_EQ(point(3).y, 70.0f);
@@ -90,7 +93,7 @@ TEST_F(ShapeLoading, AReportDuringTheDefaultWriteLoadsTheDefaultCurve) {
 TEST_F(ShapeLoading, AChangeReportedForAnyPinReloadsPinZero) {
     load(defaultShapeText());
     host.pinText = "(5,5)";
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 2);
+    driver.dispatch(VL_EDITOR_OP_PIN_CHANGED, 2);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);
     EXPECT_EQ(point(0).x, 100.0f);
@@ -99,15 +102,15 @@ TEST_F(ShapeLoading, AChangeReportedForAnyPinReloadsPinZero) {
 
 TEST_F(ShapeLoading, AReportDuringTheEditorsOwnDragWriteIsNotParsedBack) {
     load(defaultShapeText());
-    host.reportDuringWrite = true;
+    host.reportsDuringWrite = true;
     press(100, 50);
     move(101, 50); // half a grid unit: the text rounds it, the point keeps it
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{18, 20, 6, 7, 0}));
     EXPECT_EQ(point(5).x, 50.5f);
 
-    host.reportDuringWrite = false;
+    host.reportsDuringWrite = false;
     host.clear();
-    hostCall(editor->hostRecord(), VL_EDITOR_OP_PIN_CHANGED, 0);
+    driver.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(point(5).x, 50.0f) << "a later report snaps the point to the text";
 }

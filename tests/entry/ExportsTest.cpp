@@ -3,7 +3,7 @@
 #include "vl/vl_editor.h"
 #include "vl/vl_processor.h"
 
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace vl {
 namespace {
 
-using test::RecordingHost;
+using test::ModuleDriver;
 
 constexpr Word marker = Word(-1) / 0xFF * 0x5A; // 0x5A in every byte of a word
 
@@ -50,62 +50,59 @@ TEST(Exports, ARefusedModuleStillGetsTheLibraryNumberAndNothingElse) {
 }
 
 TEST(Exports, OnlyModuleZeroOfTypeOneOrTwoIsCreated) {
-    RecordingHost host;
-    EXPECT_EQ(makeModule(0, 0, RecordingHost::callback(), 0), nullptr);
-    EXPECT_EQ(makeModule(0, 3, RecordingHost::callback(), 0), nullptr);
-    EXPECT_EQ(makeModule(1, 1, RecordingHost::callback(), 0), nullptr);
-    EXPECT_EQ(makeModule(-1, 2, RecordingHost::callback(), 0), nullptr);
+    ModuleDriver host;
+    EXPECT_EQ(host.make(0, 0), nullptr);
+    EXPECT_EQ(host.make(0, 3), nullptr);
+    EXPECT_EQ(host.make(1, 1), nullptr);
+    EXPECT_EQ(host.make(-1, 2), nullptr);
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST(Exports, AProcessorRecordCarriesItsMagicHandleObjectAndEntries) {
-    RecordingHost host;
-    auto* record = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 0x1234));
+    ModuleDriver host;
+    auto* record = static_cast<ProcessorHostRecord*>(host.make(0, 1));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', '{'));
     EXPECT_EQ(record->version, 1u);
-    EXPECT_EQ(record->hostHandle, 0x1234u);
+    EXPECT_EQ(record->hostHandle, host.handle());
     EXPECT_NE(record->object, nullptr);
     EXPECT_NE(record->dispatchEntry, nullptr);
     EXPECT_NE(record->currentRoutine, nullptr);
     EXPECT_NE(record->eventEntry, nullptr);
     EXPECT_TRUE(host.requests().empty());
-    auto dispatch = record->dispatchEntry;
-    EXPECT_EQ(dispatch(record, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(host.processor(record).close(), 1);
 }
 
 TEST(Exports, AnEditorRecordCarriesItsMagicHandleAndObjectInItsOwnOrder) {
-    RecordingHost host;
-    auto* record = static_cast<EditorHostRecord*>(makeModule(0, 2, RecordingHost::callback(), 0x4321));
+    ModuleDriver host;
+    auto* record = static_cast<EditorHostRecord*>(host.make(0, 2));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->magic, VL_FOURCC('V', 'L', 'P', 'M'));
     EXPECT_EQ(record->version, 1u);
     EXPECT_NE(record->dispatchEntry, nullptr);
-    EXPECT_EQ(record->hostHandle, 0x4321u);
+    EXPECT_EQ(record->hostHandle, host.handle());
     EXPECT_NE(record->object, nullptr);
     for (Word word : record->reserved)
         EXPECT_EQ(word, 0u);
     // The editor's set-up requests come before makeModule returns, on the record it then returns.
     ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(host.requests()[0].record, record);
-    auto dispatch = reinterpret_cast<EditorDispatchEntry>(record->dispatchEntry);
-    EXPECT_EQ(dispatch(record, VL_EDITOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(host.editor(record).close(), 1);
 }
 
 TEST(Exports, TwoProcessorsAreIndependentObjects) {
-    RecordingHost host;
-    auto* first = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 1));
-    auto* second = static_cast<ProcessorHostRecord*>(makeModule(0, 1, RecordingHost::callback(), 2));
+    ModuleDriver host;
+    auto* first = static_cast<ProcessorHostRecord*>(host.make(0, 1));
+    auto* second = static_cast<ProcessorHostRecord*>(host.make(0, 1));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     EXPECT_NE(first->object, second->object);
-    auto dispatch = reinterpret_cast<ProcessorDispatchEntry>(first->dispatchEntry);
-    dispatch(first, VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64, nullptr, 0.0f);
-    EXPECT_EQ(dispatch(first, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
+    host.processor(first).setBlockSize(64);
+    EXPECT_EQ(host.processor(first).close(), 1);
     // the second is untouched by the first's block size and close
     EXPECT_EQ(second->magic, VL_PROCESSOR_MAGIC);
-    EXPECT_EQ(dispatch(second, VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(host.processor(second).close(), 1);
 }
 
 } // namespace

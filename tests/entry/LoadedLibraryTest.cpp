@@ -3,7 +3,7 @@
 #include "vl/vl_module.h"
 #include "vl/vl_processor.h"
 
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@
 namespace vl {
 namespace {
 
-using test::RecordingHost;
+using test::ModuleDriver;
+using test::ProcessorDriver;
 using GetPropertiesFn = std::int32_t(VL_CDECL*)(std::int32_t, ModuleProperties*);
 using MakeModuleFn = void*(VL_CDECL*)(std::int32_t, std::int32_t, HostCallback, Word);
 
@@ -51,13 +52,8 @@ class LoadedLibrary : public ::testing::Test {
 #endif
     }
 
-    ProcessorHostRecord* makeProcessor(Word handleValue = 0) {
-        return static_cast<ProcessorHostRecord*>(make(0, 1, RecordingHost::callback(), handleValue));
-    }
-    static SignedWord dispatch(ProcessorHostRecord* record, std::int32_t opcode, SignedWord index = 0,
-                               std::int32_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
-        return reinterpret_cast<ProcessorDispatchEntry>(record->dispatchEntry)(record, opcode, index, value,
-                                                                               ptr, opt);
+    static ProcessorHostRecord* makeProcessor(ModuleDriver& host) {
+        return static_cast<ProcessorHostRecord*>(host.make(0, 1));
     }
 
 #if defined(_WIN32)
@@ -83,19 +79,20 @@ TEST_F(LoadedLibrary, DescribesModuleZeroAndRefusesModuleOne) {
 }
 
 TEST_F(LoadedLibrary, ProcessorRecordWordsAndDispatchAnswers) {
-    RecordingHost host;
-    ProcessorHostRecord* record = makeProcessor(0xBEEF);
+    ModuleDriver host(make);
+    ProcessorHostRecord* record = makeProcessor(host);
     ASSERT_NE(record, nullptr);
+    const ProcessorDriver processor = host.processor(record);
     const Word* words = reinterpret_cast<const Word*>(record);
     EXPECT_EQ(words[0], Word(0x564C507B));
     EXPECT_EQ(words[1], 1u);
-    EXPECT_EQ(words[2], 0xBEEFu);
+    EXPECT_EQ(words[2], host.handle());
     EXPECT_NE(words[3], 0u);
     EXPECT_EQ(words[4], 0u);
     for (int w = 8; w < 12; ++w)
         EXPECT_EQ(words[w], 0u);
 
-    auto* reply = reinterpret_cast<const RoutineReply*>(dispatch(record, 13));
+    auto* reply = reinterpret_cast<const RoutineReply*>(processor.dispatch(13));
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->version, 1u);
     EXPECT_EQ(reply->routineSize, sizeof(ProcessRoutine));
@@ -103,39 +100,39 @@ TEST_F(LoadedLibrary, ProcessorRecordWordsAndDispatchAnswers) {
     EXPECT_EQ(reply->routine->objectOffset, 0);
 
     for (std::int32_t opcode : {-1, 4, 5, 7, 9, 10, 11, 14})
-        EXPECT_EQ(dispatch(record, opcode), 0);
-    EXPECT_EQ(dispatch(record, 2, 0, 0, nullptr, 48000.0f), 0);
-    EXPECT_EQ(dispatch(record, 3, 0, 256), 0);
+        EXPECT_EQ(processor.dispatch(opcode), 0);
+    EXPECT_EQ(processor.dispatch(2, 0, 0, nullptr, 48000.0f), 0);
+    EXPECT_EQ(processor.dispatch(3, 0, 256), 0);
 
     PinProperties pin;
     std::memset(&pin, 0x22, sizeof pin);
-    ASSERT_EQ(dispatch(record, 6, 0, 0, &pin), 1);
+    ASSERT_EQ(processor.dispatch(6, 0, 0, &pin), 1);
     EXPECT_STREQ(pin.name, "shape");
     EXPECT_EQ(pin.direction, 0u);
     EXPECT_EQ(pin.datatype, 1u);
     EXPECT_EQ(pin.flags, 0x8500u);
     EXPECT_EQ(pin.reserved4, Word(-1) / 0xFF * 0x22);
     std::memset(&pin, 0x22, sizeof pin);
-    ASSERT_EQ(dispatch(record, 6, 2, 0, &pin), 1);
+    ASSERT_EQ(processor.dispatch(6, 2, 0, &pin), 1);
     EXPECT_STREQ(pin.name, "Signal Out");
     EXPECT_EQ(pin.direction, 1u);
     EXPECT_EQ(pin.flags, Word(-1) / 0xFF * 0x22); // the output pin leaves its flags word alone
-    EXPECT_EQ(dispatch(record, 6, 3, 0, &pin), 0);
-    EXPECT_EQ(dispatch(record, 6, -1, 0, &pin), 0);
+    EXPECT_EQ(processor.dispatch(6, 3, 0, &pin), 0);
+    EXPECT_EQ(processor.dispatch(6, -1, 0, &pin), 0);
 
     EXPECT_TRUE(host.requests().empty());
-    EXPECT_EQ(dispatch(record, 1), 1);
+    EXPECT_EQ(processor.dispatch(1), 1);
 }
 
 TEST_F(LoadedLibrary, EditorRecordWordsAndItsSetUpRequests) {
-    RecordingHost host;
-    auto* record = static_cast<EditorHostRecord*>(make(0, 2, RecordingHost::callback(), 0xCAFE));
+    ModuleDriver host(make);
+    auto* record = static_cast<EditorHostRecord*>(host.make(0, 2));
     ASSERT_NE(record, nullptr);
     const Word* words = reinterpret_cast<const Word*>(record);
     EXPECT_EQ(words[0], Word(0x564C504D));
     EXPECT_EQ(words[1], 1u);
     EXPECT_NE(words[2], 0u);
-    EXPECT_EQ(words[3], 0xCAFEu);
+    EXPECT_EQ(words[3], host.handle());
     EXPECT_NE(words[4], 0u);
     for (int w = 5; w < 10; ++w)
         EXPECT_EQ(words[w], 0u);
@@ -143,40 +140,41 @@ TEST_F(LoadedLibrary, EditorRecordWordsAndItsSetUpRequests) {
     EXPECT_EQ(host.requests()[0].index, 100);
     EXPECT_EQ(host.requests()[0].value, 100);
     EXPECT_EQ(host.requests()[1].index, 1);
-    auto dispatchEditor = reinterpret_cast<EditorDispatchEntry>(record->dispatchEntry);
-    EXPECT_EQ(dispatchEditor(record, 13, 0, 0, nullptr, 0.0f), 0);
-    EXPECT_EQ(dispatchEditor(record, 1, 0, 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(host.editor(record).dispatch(13), 0);
+    EXPECT_EQ(host.editor(record).dispatch(1), 1);
 }
 
 TEST_F(LoadedLibrary, RefusesOtherTypesAndModules) {
-    RecordingHost host;
-    EXPECT_EQ(make(0, 0, RecordingHost::callback(), 0), nullptr);
-    EXPECT_EQ(make(0, 3, RecordingHost::callback(), 0), nullptr);
-    EXPECT_EQ(make(1, 1, RecordingHost::callback(), 0), nullptr);
+    ModuleDriver host(make);
+    EXPECT_EQ(host.make(0, 0), nullptr);
+    EXPECT_EQ(host.make(0, 3), nullptr);
+    EXPECT_EQ(host.make(1, 1), nullptr);
 }
 
 TEST_F(LoadedLibrary, TwoProcessorsKeepTheirOwnSettings) {
-    RecordingHost host;
-    ProcessorHostRecord* first = makeProcessor(1);
-    ProcessorHostRecord* second = makeProcessor(2);
+    ModuleDriver firstHost(make), secondHost(make);
+    ProcessorHostRecord* first = makeProcessor(firstHost);
+    ProcessorHostRecord* second = makeProcessor(secondHost);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
     EXPECT_NE(first->object, second->object);
-    EXPECT_EQ(first->hostHandle, 1u);
-    EXPECT_EQ(second->hostHandle, 2u);
+    EXPECT_EQ(first->hostHandle, firstHost.handle());
+    EXPECT_EQ(second->hostHandle, secondHost.handle());
     // Each opens with its own table variable (request 20's index) and its own record in every request.
-    dispatch(first, 0);
-    dispatch(second, 0);
+    firstHost.processor(first).open();
+    secondHost.processor(second).open();
     std::vector<SignedWord> tableVariables;
-    for (const auto& request : host.requests()) {
-        if (request.opcode == 20) tableVariables.push_back(request.index);
-        EXPECT_TRUE(request.record == first || request.record == second);
+    for (const ModuleDriver* host : {&firstHost, &secondHost}) {
+        for (const auto& request : host->requests()) {
+            if (request.opcode == 20) tableVariables.push_back(request.index);
+            EXPECT_EQ(request.record, host == &firstHost ? first : second);
+        }
     }
     ASSERT_EQ(tableVariables.size(), 2u);
     EXPECT_NE(tableVariables[0], tableVariables[1]);
-    EXPECT_EQ(dispatch(first, 1), 1);
-    EXPECT_EQ(dispatch(second, 1), 1);
+    EXPECT_EQ(firstHost.processor(first).close(), 1);
+    EXPECT_EQ(secondHost.processor(second).close(), 1);
 }
 
 } // namespace

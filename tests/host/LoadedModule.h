@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/Host.h"
+#include "host/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,9 @@ class WithModule : public ::testing::Test {
 };
 
 // The curve's identity line, as the module writes it.
-constexpr const char* straightShape = "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,"
-                                      "1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)";
+constexpr const char* straightShape = identityShape;
 // Every point at +5 V: the whole table reads 0.5.
-constexpr const char* flatTopShape = "(-5.0,5.0)(-4.0,5.0)(-3.0,5.0)(-2.0,5.0)(-1.0,5.0)(0.0,5.0)(1.0,5.0)(2."
-                                     "0,5.0)(3.0,5.0)(4.0,5.0)(5.0,5.0)";
+constexpr const char* flatTopShape =
+    "(-5.0,5.0)(-4.0,5.0)(-3.0,5.0)(-2.0,5.0)(-1.0,5.0)(0.0,5.0)(1.0,5.0)(2.0,5.0)(3.0,5.0)(4.0,5.0)(5.0,5.0)";
 
 } // namespace vl::host::test

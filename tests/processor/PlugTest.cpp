@@ -1,7 +1,7 @@
 // Plugs: binding to a pin, state reports, and the requests that name a pin.
 #include "processor/Plug.h"
 #include "processor/ProcessorModule.h"
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,18 @@
 namespace vl {
 namespace {
 
-using test::RecordingHost;
+using test::ModuleDriver;
 
 class OwnerProbe : public ProcessorModule {
   public:
-    OwnerProbe() : ProcessorModule(RecordingHost::callback(), 0) {}
+    explicit OwnerProbe(ModuleDriver& host) : ProcessorModule(ModuleDriver::callback(), host.handle()) {}
     void onPlugStateChange(Plug& plug) override { seenStates.push_back(plug.getState()); }
     std::vector<std::int32_t> seenStates;
 };
 
 TEST(Plug, WithAVariableItPointsThereAndAsksNothing) {
-    RecordingHost host;
-    OwnerProbe owner;
+    ModuleDriver host;
+    OwnerProbe owner(host);
     float* buffer = nullptr;
     Plug plug;
     plug.init(&owner, 2, 5, &buffer);
@@ -32,9 +32,9 @@ TEST(Plug, WithAVariableItPointsThereAndAsksNothing) {
 }
 
 TEST(Plug, AudioWithoutAVariableAsksTheHostForItsBufferOnce) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_BUFFER, 0x5000);
-    OwnerProbe owner;
+    OwnerProbe owner(host);
     Plug plug;
     plug.init(&owner, 3, 5, nullptr);
     ASSERT_EQ(host.requests().size(), 1u);
@@ -50,8 +50,8 @@ TEST(Plug, AudioWithoutAVariableAsksTheHostForItsBufferOnce) {
 }
 
 TEST(Plug, OnlyDatatypesZeroFourFiveSixAndEightGetInlineStorage) {
-    RecordingHost host;
-    OwnerProbe owner;
+    ModuleDriver host;
+    OwnerProbe owner(host);
     for (std::int32_t datatype : {0, 4, 6, 8}) {
         Plug plug;
         plug.init(&owner, 0, datatype, nullptr);
@@ -67,8 +67,8 @@ TEST(Plug, OnlyDatatypesZeroFourFiveSixAndEightGetInlineStorage) {
 }
 
 TEST(Plug, AOneOffChangeIsSeenByTheOwnerThenFallsBackToSteady) {
-    RecordingHost host;
-    OwnerProbe owner;
+    ModuleDriver host;
+    OwnerProbe owner(host);
     Plug plug;
     plug.init(&owner, 1, 5, nullptr);
     host.clear();
@@ -83,10 +83,10 @@ TEST(Plug, AOneOffChangeIsSeenByTheOwnerThenFallsBackToSteady) {
 }
 
 TEST(Plug, RequestsPassThePlugIndexAndLeaveTheStateAlone) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_QUERY_1, 9);
     host.answer(VL_PROCESSOR_REQ_PLUG_REQUEST_4, 44);
-    OwnerProbe owner;
+    OwnerProbe owner(host);
     float* buffer = nullptr;
     Plug plug;
     plug.init(&owner, 2, 5, &buffer);
@@ -106,10 +106,10 @@ TEST(Plug, RequestsPassThePlugIndexAndLeaveTheStateAlone) {
 }
 
 TEST(Plug, CurrentSampleReadsTheBufferAtTheClockDifference) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK, 100);
     host.answer(VL_PROCESSOR_REQ_SAMPLE_CLOCK, 105);
-    OwnerProbe owner;
+    OwnerProbe owner(host);
     float samples[8] = {0, 1, 2, 3, 4, 5.5f, 6, 7};
     float* buffer = samples;
     Plug plug;

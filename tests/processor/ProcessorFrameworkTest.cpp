@@ -1,7 +1,7 @@
 // The processor framework as the host sees it: record, dispatch map, routine switching, events, plug walk.
 #include "processor/ProcessorEntries.h"
 #include "processor/ProcessorModule.h"
-#include "support/RecordingHost.h"
+#include "support/ModuleDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace vl {
 namespace {
 
-using test::RecordingHost;
+using test::ModuleDriver;
 
 // A processor that records which virtual operations the framework calls, and offers scripted pins.
 class ProbeProcessor : public ProcessorModule {
@@ -24,8 +24,8 @@ class ProbeProcessor : public ProcessorModule {
         void* variable;
     };
 
-    ProbeProcessor(HostCallback callback = RecordingHost::callback(), Word handle = 0)
-        : ProcessorModule(callback, handle) {}
+    explicit ProbeProcessor(ModuleDriver& host) : ProcessorModule(ModuleDriver::callback(), host.handle()) {}
+    ProbeProcessor(HostCallback callback, Word handle) : ProcessorModule(callback, handle) {}
 
     void onPlugStateChange(Plug& plug) override {
         calls.push_back("change " + std::to_string(plug.getIndex()) + " state " +
@@ -57,25 +57,24 @@ class ProbeProcessor : public ProcessorModule {
     std::vector<std::int32_t> pinReads;
 };
 
-SignedWord dispatchThroughRecord(ProcessorModule& processor, std::int32_t opcode, SignedWord index = 0,
-                                 std::int32_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
-    auto entry = reinterpret_cast<ProcessorDispatchEntry>(processor.hostRecord()->dispatchEntry);
-    return entry(processor.hostRecord(), opcode, index, value, ptr, opt);
+// Calls through the record, as a host does.
+SignedWord dispatchThroughRecord(ModuleDriver& host, ProcessorModule& processor, std::int32_t opcode,
+                                 SignedWord index = 0, std::int32_t value = 0, void* ptr = nullptr,
+                                 float opt = 0.0f) {
+    return host.processor(processor.hostRecord()).dispatch(opcode, index, value, ptr, opt);
 }
 
-void deliver(ProcessorModule& processor, HostEvent event) {
-    auto entry = reinterpret_cast<ProcessorEventEntry>(processor.hostRecord()->eventEntry);
-    entry(reinterpret_cast<void*>(processor.hostRecord()->object), &event);
+void deliver(ModuleDriver& host, ProcessorModule& processor, HostEvent event) {
+    host.processor(processor.hostRecord()).deliver(event);
 }
 
 TEST(ProcessorFramework, ConstructionFillsTheRecordAndMakesNoRequest) {
-    RecordingHost host;
-    int handle = 0;
-    ProbeProcessor processor(RecordingHost::callback(), reinterpret_cast<Word>(&handle));
+    ModuleDriver host;
+    ProbeProcessor processor(host);
     const ProcessorHostRecord& record = *processor.hostRecord();
     EXPECT_EQ(record.magic, Word(0x564C507B)); // "VLP{"
     EXPECT_EQ(record.version, 1u);
-    EXPECT_EQ(record.hostHandle, reinterpret_cast<Word>(&handle));
+    EXPECT_EQ(record.hostHandle, host.handle());
     EXPECT_EQ(record.object, static_cast<void*>(static_cast<ProcessorModule*>(&processor)));
     EXPECT_EQ(record.reserved4, 0u);
     EXPECT_EQ(record.dispatchEntry, &processorDispatchEntry);
@@ -89,10 +88,10 @@ TEST(ProcessorFramework, ConstructionFillsTheRecordAndMakesNoRequest) {
 }
 
 TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingProcessor) {
-    RecordingHost host;
-    ProbeProcessor first, second;
-    auto* reply =
-        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(first, VL_PROCESSOR_OP_GET_ROUTINE));
+    ModuleDriver host;
+    ProbeProcessor first(host), second(host);
+    auto* reply = reinterpret_cast<const RoutineReply*>(
+        dispatchThroughRecord(host, first, VL_PROCESSOR_OP_GET_ROUTINE));
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->version, 1u);
     EXPECT_EQ(reply->routineSize, sizeof(ProcessRoutine));
@@ -100,8 +99,8 @@ TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingPr
     EXPECT_EQ(reply->routine->entry, first.hostRecord()->currentRoutine);
     const ProcessRoutine* firstRoutine = reply->routine;
 
-    auto* again =
-        reinterpret_cast<const RoutineReply*>(dispatchThroughRecord(second, VL_PROCESSOR_OP_GET_ROUTINE));
+    auto* again = reinterpret_cast<const RoutineReply*>(
+        dispatchThroughRecord(host, second, VL_PROCESSOR_OP_GET_ROUTINE));
     EXPECT_EQ(again, reply);
     EXPECT_NE(reply->routine, firstRoutine);
     EXPECT_EQ(reply->routine->entry, second.hostRecord()->currentRoutine);
@@ -111,67 +110,69 @@ TEST(ProcessorFramework, OpcodeThirteenAnswersTheOneSharedReplyNamingTheAskingPr
 }
 
 TEST(ProcessorFramework, UnknownOpcodesAnswerZeroAndCallNothing) {
-    RecordingHost host;
-    ProbeProcessor processor;
+    ModuleDriver host;
+    ProbeProcessor processor(host);
     for (std::int32_t opcode : {-1, 4, 5, 7, 9, 10, 11, 14, 99})
-        EXPECT_EQ(dispatchThroughRecord(processor, opcode, 1, 2, nullptr, 3.0f), 0) << opcode;
+        EXPECT_EQ(dispatchThroughRecord(host, processor, opcode, 1, 2, nullptr, 3.0f), 0) << opcode;
     EXPECT_TRUE(processor.calls.empty());
     EXPECT_TRUE(host.requests().empty());
 }
 
 TEST(ProcessorFramework, SampleRateAndBlockSizeAreStored) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, 48000.0f), 0);
-    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64), 0);
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    EXPECT_EQ(
+        dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, 48000.0f), 0);
+    EXPECT_EQ(dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64), 0);
     EXPECT_FLOAT_EQ(processor.getSampleRate(), 48000.0f);
     EXPECT_EQ(processor.getBlockSize(), 64);
 }
 
 TEST(ProcessorFramework, OpcodeEightCallsTheIndexOperationOnlyForPositiveIndices) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 3);
-    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 0);
-    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_8, -2);
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 3);
+    dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_HOST_OPCODE_8, 0);
+    dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_HOST_OPCODE_8, -2);
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"op8", "op8 index 3", "op8", "op8"}));
 }
 
 TEST(ProcessorFramework, OpcodeTwelvePassesValueBeforeIndex) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    dispatchThroughRecord(processor, VL_PROCESSOR_OP_HOST_OPCODE_12, 5, 7);
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_HOST_OPCODE_12, 5, 7);
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"op12 7 5"}));
 }
 
 TEST(ProcessorFramework, OpcodeSixFillsTheHostsRecordWithoutClearingIt) {
-    RecordingHost host;
-    ProbeProcessor processor;
+    ModuleDriver host;
+    ProbeProcessor processor(host);
     processor.pins = {{0x10, 5, nullptr}};
     PinProperties pin;
     std::memset(&pin, 0xAB, sizeof pin);
-    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, &pin), 1);
+    EXPECT_EQ(dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, &pin), 1);
     EXPECT_EQ(pin.flags, 0x10u);
     EXPECT_EQ(pin.reserved4, Word(-1) / 0xFF * 0xAB); // untouched
-    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 1, 0, &pin), 0);
-    EXPECT_EQ(dispatchThroughRecord(processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr), 0);
+    EXPECT_EQ(dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 1, 0, &pin), 0);
+    EXPECT_EQ(dispatchThroughRecord(host, processor, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr), 0);
 }
 
 TEST(ProcessorFramework, CloseRunsCloseThenDeletesTheObject) {
-    RecordingHost host;
+    ModuleDriver host;
     static bool destroyed;
     destroyed = false;
     struct Closing : ProbeProcessor {
+        using ProbeProcessor::ProbeProcessor;
         ~Closing() override { destroyed = true; }
     };
-    auto* processor = new Closing;
-    EXPECT_EQ(dispatchThroughRecord(*processor, VL_PROCESSOR_OP_CLOSE), 1);
+    auto* processor = new Closing(host);
+    EXPECT_EQ(dispatchThroughRecord(host, *processor, VL_PROCESSOR_OP_CLOSE), 1);
     EXPECT_TRUE(destroyed);
 }
 
 TEST(ProcessorFramework, RoutineChangesAreToldOnlyWhenTheRoutineReallyChanges) {
-    RecordingHost host;
-    ProbeProcessor processor;
+    ModuleDriver host;
+    ProbeProcessor processor(host);
     auto other = [](void*, std::int32_t, std::int32_t) {};
     ProcessRoutineEntry otherEntry = other;
 
@@ -195,7 +196,7 @@ TEST(ProcessorFramework, RoutineEqualityIgnoresTheOtherWordsOnlyForANullEntry) {
 }
 
 TEST(ProcessorFramework, RequestsWithoutACallbackAnswerZero) {
-    ProbeProcessor processor(nullptr);
+    ProbeProcessor processor(nullptr, 0);
     EXPECT_EQ(processor.callHost(3), 0);
     processor.pins = {{0, 5, nullptr}};
     processor.open(); // plug count 0: no plugs
@@ -214,9 +215,9 @@ class PlugWalk : public ::testing::TestWithParam<PlugWalkCase> {};
 
 TEST_P(PlugWalk, GivesEveryPinItsPlugAsTheFlagsSay) {
     const PlugWalkCase& c = GetParam();
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, c.hostCount);
-    ProbeProcessor processor;
+    ProbeProcessor processor(host);
     int variables[4];
     processor.pins = c.pins;
     for (std::size_t p = 0; p < processor.pins.size(); ++p)
@@ -270,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ProcessorFramework, HostCountingFewerPlugsStillReadsTheNextPin) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
-    ProbeProcessor processor;
+    ProbeProcessor processor(host);
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}, {0, 6, nullptr}};
     processor.open();
     // pins 0 and 1 become plugs, pin 2 is read but gets none, then the last examined pin is read again
@@ -280,52 +281,51 @@ TEST(ProcessorFramework, HostCountingFewerPlugsStillReadsTheNextPin) {
 }
 
 TEST(ProcessorFramework, PlugStateEventReachesTheOwnerAndAOneOffChangeFallsBack) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
-    ProbeProcessor processor;
+    ProbeProcessor processor(host);
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}};
     processor.open();
-    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 1, 0});
+    deliver(host, processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 1, 0});
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"change 1 state 1"}));
     EXPECT_EQ(processor.getPlug(1).getState(), 0);
 }
 
 TEST(ProcessorFramework, EventsForPlugsThatDoNotExistAreIgnored) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 0, 0}); // before open
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    deliver(host, processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, 0, 0}); // before open
     host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 2);
     processor.pins = {{0, 1, nullptr}, {0, 5, nullptr}};
     processor.open();
     for (Word position : {Word(2), Word(1000), Word(-1)})
-        deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, position, 0});
+        deliver(host, processor, HostEvent{0, VL_EVENT_PLUG_STATE, 1, 0, position, 0});
     EXPECT_TRUE(processor.calls.empty());
 }
 
 TEST(ProcessorFramework, UninitialisedPlugsStoreTheirStateAndTellNobody) {
-    RecordingHost host;
+    ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_COUNT, 3);
-    ProbeProcessor processor;
+    ProbeProcessor processor(host);
     processor.pins = {{0, 1, nullptr}};
     processor.open();
-    deliver(processor, HostEvent{0, VL_EVENT_PLUG_STATE, 2, 0, 2, 0});
+    deliver(host, processor, HostEvent{0, VL_EVENT_PLUG_STATE, 2, 0, 2, 0});
     EXPECT_TRUE(processor.calls.empty());
     EXPECT_EQ(processor.getPlug(2).getState(), 2);
 }
 
 TEST(ProcessorFramework, EventTypeTwoHandsOnTheLowSixteenBitsOfItsExtraValue) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    deliver(processor, HostEvent{77, VL_EVENT_TYPE_2, -4, 0x12345678, 0, 0});
-    deliver(processor, HostEvent{0, 7, 1, 0, 0, 0}); // any other type changes nothing
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    deliver(host, processor, HostEvent{77, VL_EVENT_TYPE_2, -4, 0x12345678, 0, 0});
+    deliver(host, processor, HostEvent{0, 7, 1, 0, 0, 0}); // any other type changes nothing
     EXPECT_EQ(processor.calls, (std::vector<std::string>{"event2 77 -4 22136"}));
 }
 
 TEST(ProcessorFramework, NullEventAtTheEntryDoesNothing) {
-    RecordingHost host;
-    ProbeProcessor processor;
-    auto entry = reinterpret_cast<ProcessorEventEntry>(processor.hostRecord()->eventEntry);
-    entry(reinterpret_cast<void*>(processor.hostRecord()->object), nullptr);
+    ModuleDriver host;
+    ProbeProcessor processor(host);
+    host.processor(processor.hostRecord()).deliver(nullptr);
     EXPECT_TRUE(processor.calls.empty());
 }
 
@@ -337,30 +337,30 @@ void bump(ProcessorModule&) {
 } // namespace scheduled
 
 TEST(ProcessorFramework, ScheduledCallsRunWhenTheirEventArrives) {
-    RecordingHost host;
+    ModuleDriver host;
     HostEvent sent{};
     host.answerWith([&](const test::HostRequest& request) {
         if (request.opcode == VL_PROCESSOR_REQ_ADD_EVENT) sent = *static_cast<HostEvent*>(request.ptr);
         return SignedWord(1);
     });
-    ProbeProcessor processor;
+    ProbeProcessor processor(host);
     scheduled::runs = 0;
     EXPECT_EQ(processor.scheduleCall(42, &scheduled::bump), 1);
     EXPECT_EQ(sent.stamp, 42u);
     EXPECT_EQ(sent.type, VL_EVENT_SCHEDULED_CALL);
     EXPECT_EQ(sent.pointerValue, reinterpret_cast<Word>(&scheduled::bump));
     EXPECT_EQ(sent.reserved, 0u);
-    deliver(processor, sent);
+    deliver(host, processor, sent);
     EXPECT_EQ(scheduled::runs, 1);
 }
 
 TEST(ProcessorFramework, TypeTwentyOneEventsNamingAnUnscheduledAddressRunNothing) {
-    RecordingHost host;
-    ProbeProcessor processor;
+    ModuleDriver host;
+    ProbeProcessor processor(host);
     scheduled::runs = 0;
-    deliver(processor,
+    deliver(host, processor,
             HostEvent{0, VL_EVENT_SCHEDULED_CALL, 0, 0, reinterpret_cast<Word>(&scheduled::bump), 0});
-    deliver(processor, HostEvent{0, VL_EVENT_SCHEDULED_CALL, 0, 0, 0x1234, 0});
+    deliver(host, processor, HostEvent{0, VL_EVENT_SCHEDULED_CALL, 0, 0, 0x1234, 0});
     EXPECT_EQ(scheduled::runs, 0);
 }
 

@@ -1,12 +1,18 @@
-// Building the transfer table from curve points: segment by segment along the curve, in 32-bit floats.
+// Building the transfer table from curve points: segment by segment along the curve, in 32-bit floats, to the
+// bit on both builds.
 #include "processor/TransferTable.h"
 
 #include "curve/ShapeText.h"
+#include "host/Signal.h"
+#include "processor/GoldenTables.h"
+#include "support/ModuleDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -157,39 +163,72 @@ TEST(TransferTable, ASegmentThatRunsBackwardsFillsNothingAndTheNextStartsAtItsEn
                 << "entry " << n;
 }
 
-// The same curve through an exact model of the arithmetic: 5.12 and 0.01 as 32-bit constants, every product,
-// quotient and sum rounded to 32 bits. Double constants or a fused multiply-add change the last bits.
-TEST(TransferTable, EntriesCarryExactly32BitArithmetic) {
-    // Grid x 5, 23 and 33 give positions that a double 5.12 rounds differently.
+// Steep between -0.1 V and +0.1 V, with points at grid x near 5, 23 and 33, whose positions a double 5.12
+// would round differently from the 32-bit one.
+const char steepShape[] =
+    "(-5.0,-5.0)(-4.5,-5.0)(-2.7,-4.9)(-1.7,-4.8)(-0.1,-4.5)(0.1,4.5)(1.3,4.8)(2.3,4.9)(3.3,5.0)(4.5,5.0)(5.0,5.0)";
+// Flat at 0 V from -1 V to +1 V.
+const char flatPartShape[] =
+    "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,0.0)(0.0,0.0)(1.0,0.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)";
+
+// Points the editor never writes: fractional grid x and y, so that every product, quotient and sum of the
+// build shows in the last bits.
+CurvePoints unevenPoints() {
     const float x[] = {0, 5, 13, 23, 33, 50.5f, 63, 71.1f, 88, 93.7f, 100};
     const float y[] = {100, 91.1f, 77.7f, 71, 66.6f, 43, 37.3f, 20, 13.9f, 2.2f, 0};
     CurvePoints points;
     for (std::size_t k = 0; k < points.size(); ++k)
         points[k] = {x[k], y[k]};
-    Table expected = patternedTable();
-    std::int32_t next = 0;
-    float start = 0.0f;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const float end = points[k + 1].x * 5.12f;
-        const std::int32_t last = end > 512.0f ? 512 : std::int32_t(end);
-        if (last > next) {
-            const float rise = points[k + 1].y - points[k].y;
-            const float slope = 0.01f * rise / (start - end);
-            const float intercept = (0.5f - 0.01f * points[k].y) - slope * start;
-            for (; next < last; ++next) {
-                const float product = float(next) * slope;
-                expected[std::size_t(next)] = product + intercept;
-            }
-        }
-        start = end;
-    }
-    const float doubled = 2.0f * expected[511];
-    expected[512] = doubled - expected[510];
+    return points;
+}
 
-    Table table = patternedTable();
-    buildTransferTableFrom(table.data(), points);
-    for (int n = 0; n <= transferTableLastEntry; ++n)
-        ASSERT_EQ(table[std::size_t(n)], expected[std::size_t(n)]) << "entry " << n;
+std::uint32_t wordOf(float entry) {
+    std::uint32_t word;
+    std::memcpy(&word, &entry, sizeof word);
+    return word;
+}
+
+struct GoldenCase {
+    const char* what;
+    const char* text; // null: the points are given
+    const std::uint32_t* words;
+};
+
+const GoldenCase goldenCases[] = {
+    {"the identity line of the empty text", "", test::identityWords},
+    {"a steep curve", steepShape, test::steepWords},
+    {"the soft saturation", host::musicalShape, test::softSaturationWords},
+    {"a curve with a flat part", flatPartShape, test::flatPartWords},
+    {"uneven points", nullptr, test::unevenWords},
+};
+
+// 5.12 and 0.01 as 32-bit constants, every product, quotient and sum rounded to 32 bits: double constants, a
+// fused multiply-add or excess precision change the last bits, on either build.
+TEST(TransferTable, EntriesAreTheWordsTheWindowsBuildBuilds) {
+    for (const GoldenCase& c : goldenCases) {
+        SCOPED_TRACE(c.what);
+        Table table = patternedTable();
+        buildTransferTableFrom(table.data(), c.text ? pointsFrom(c.text) : unevenPoints());
+        for (int n = 0; n <= transferTableLastEntry; ++n)
+            ASSERT_EQ(wordOf(table[std::size_t(n)]), c.words[n]) << "entry " << n;
+        EXPECT_TRUE(std::isnan(table[513]));
+    }
+}
+
+TEST(TransferTable, AProcessorBuildsTheSameWordsIntoTheBlockItsHostShares) {
+    for (const GoldenCase& c : goldenCases) {
+        if (!c.text) continue;
+        SCOPED_TRACE(c.what);
+        test::ModuleDriver host;
+        const test::ProcessorDriver processor = host.makeProcessor();
+        processor.open();
+        processor.setShapeText(c.text);
+        processor.report(0, VL_PLUG_CHANGED);
+        ASSERT_NE(host.lastBlock, nullptr);
+        for (int n = 0; n <= transferTableLastEntry; ++n)
+            ASSERT_EQ(wordOf(host.lastBlock[n]), c.words[n]) << "entry " << n;
+        EXPECT_EQ(host.lastBlock[513], test::blockSentinel);
+    }
 }
 
 } // namespace

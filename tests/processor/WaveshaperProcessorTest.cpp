@@ -1,7 +1,9 @@
 // The waveshaper processor as the host sees it: its pins, its open, its reaction to every report, the shared
 // table, the mapping of samples through the table, the countdown, and what it does where the host falls
 // short.
-#include "processor/WaveshaperFixture.h"
+#include "processor/Stretch.h"
+#include "processor/WaveshaperInside.h"
+#include "support/ModuleDriver.h"
 
 #include "vl/vl_processor.h"
 
@@ -22,10 +24,10 @@ namespace vl {
 namespace {
 
 using test::blockSentinel;
-using test::HostedWaveshaper;
 using test::HostRequest;
+using test::ModuleDriver;
+using test::ProcessorDriver;
 using test::Stretch;
-using test::WaveshaperHost;
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -35,7 +37,7 @@ constexpr float levelTolerance = 0x1p-23f;
 const char sixPairs[] = "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)";
 const char flatAtTop[] = "(-5,5)(-4,5)(-3,5)(-2,5)(-1,5)(0,5)(1,5)(2,5)(3,5)(4,5)(5,5)";
 
-bool insideObject(const void* address, HostedWaveshaper& shaper) {
+bool insideObject(const void* address, const ProcessorDriver& shaper) {
     const auto* start = static_cast<const char*>(shaper.object());
     const auto* at = static_cast<const char*>(address);
     return at >= start && at < start + sizeof(WaveshaperProcessor);
@@ -57,8 +59,8 @@ void fillCurvedTable(float* table) {
 }
 
 TEST(WaveshaperPins, DescribesItsThreePinsAndLeavesTheWordsItDoesNotNameAsTheHostFilledThem) {
-    WaveshaperHost host;
-    HostedWaveshaper shaper;
+    ModuleDriver host;
+    ProcessorDriver shaper = host.makeProcessor();
     PinProperties marked;
     std::memset(&marked, 0xA5, sizeof marked);
     const Word marker = marked.flags;
@@ -90,32 +92,32 @@ TEST(WaveshaperPins, DescribesItsThreePinsAndLeavesTheWordsItDoesNotNameAsTheHos
         EXPECT_EQ(shaper.dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, other, 0, &pin), 0) << other;
         EXPECT_EQ(std::memcmp(&pin, &marked, sizeof pin), 0) << "pin " << other << " writes nothing";
     }
-    EXPECT_TRUE(host.recorder.requests().empty());
+    EXPECT_TRUE(host.requests().empty());
 }
 
 TEST(WaveshaperOpen, SharesItsTableThenInstallsTheContinuousRoutineThenCountsItsPlugs) {
-    WaveshaperHost host;
-    HostedWaveshaper shaper;
-    EXPECT_TRUE(host.recorder.requests().empty()) << "construction makes no request";
+    ModuleDriver host;
+    ProcessorDriver shaper = host.makeProcessor();
+    EXPECT_TRUE(host.requests().empty()) << "construction makes no request";
     shaper.open();
 
-    const std::vector<HostRequest>& sent = host.recorder.requests();
-    ASSERT_EQ(host.recorder.opcodes(), (std::vector<std::int32_t>{18, 20, 22, 14}));
+    const std::vector<HostRequest>& sent = host.requests();
+    ASSERT_EQ(host.opcodes(), (std::vector<std::int32_t>{18, 20, 22, 14}));
     for (const HostRequest& request : sent)
-        EXPECT_EQ(request.record, &shaper.record());
+        EXPECT_EQ(request.record, shaper.record());
     expectNoArguments(sent[0]);
     expectNoArguments(sent[2]);
     expectNoArguments(sent[3]);
 
     const HostRequest& share = sent[1];
-    EXPECT_EQ(host.tableNames, std::vector<std::string>{"VL wave shaper curve 2a"});
+    EXPECT_EQ(host.blockNames, std::vector<std::string>{"VL wave shaper curve 2a"});
     EXPECT_TRUE(insideObject(reinterpret_cast<void*>(share.index), shaper));
     EXPECT_EQ(share.value, 514);
     EXPECT_EQ(share.opt, -1.0f);
     const std::vector<float>& block = host.blocks.at("VL wave shaper curve 2a");
-    EXPECT_EQ(shaper.table(), block.data()) << "request 20's index names the table variable";
+    EXPECT_EQ(tableOf(shaper), block.data()) << "request 20's index names the table variable";
 
-    EXPECT_TRUE(shaper.continuous());
+    EXPECT_TRUE(continuous(shaper));
     EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float entry) { return entry == blockSentinel; }))
         << "open does not build the table";
 }
@@ -130,11 +132,11 @@ TEST(WaveshaperOpen, NamesTheTableByTheHostsNumberInLowerCaseHexadecimal) {
                  {0xABCDEF12u, "VL wave shaper curve abcdef12"},
                  {0xFFFFFFFFu, "VL wave shaper curve ffffffff"}};
     for (const auto& c : cases) {
-        WaveshaperHost host;
+        ModuleDriver host;
         host.tableNumber = SignedWord(c.number);
-        HostedWaveshaper shaper;
+        ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
-        EXPECT_EQ(host.tableNames, std::vector<std::string>{c.name});
+        EXPECT_EQ(host.blockNames, std::vector<std::string>{c.name});
     }
 }
 
@@ -175,18 +177,18 @@ TEST(WaveshaperReports, EachReportSendsExactlyTheRequestsOfItsTransition) {
     };
     for (const TransitionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        WaveshaperHost host;
-        HostedWaveshaper shaper;
+        ModuleDriver host;
+        ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
         shaper.setShapeText("");
         if (c.inputBefore >= 0) shaper.report(1, c.inputBefore);
         // Without buffers a stretch writes nothing but still counts: 1024 - 100.
-        if (shaper.countsDown()) shaper.process(0, 100);
-        host.recorder.clear();
+        if (countsDown(shaper)) shaper.process(0, 100);
+        host.clear();
 
         shaper.report(c.plug, c.state);
 
-        const std::vector<HostRequest>& sent = host.recorder.requests();
+        const std::vector<HostRequest>& sent = host.requests();
         ASSERT_EQ(sent.size(), c.sent.size());
         for (std::size_t k = 0; k < sent.size(); ++k) {
             EXPECT_EQ(sent[k].opcode, c.sent[k].opcode) << "request " << k;
@@ -196,19 +198,19 @@ TEST(WaveshaperReports, EachReportSendsExactlyTheRequestsOfItsTransition) {
             }
             EXPECT_EQ(sent[k].index, 2) << "the output plug";
             EXPECT_EQ(sent[k].value, c.sent[k].outputState);
-            EXPECT_EQ(sent[k].ptr, reinterpret_cast<void*>(WaveshaperHost::sampleClock));
+            EXPECT_EQ(sent[k].ptr, reinterpret_cast<void*>(host.sampleClock));
             EXPECT_EQ(sent[k].opt, 0.0f);
         }
-        EXPECT_EQ(shaper.continuous(), c.mode == M::continuous);
-        EXPECT_EQ(shaper.countsDown(), c.mode == M::countdown);
+        EXPECT_EQ(continuous(shaper), c.mode == M::continuous);
+        EXPECT_EQ(countsDown(shaper), c.mode == M::countdown);
         if (c.mode == M::countdown) {
-            EXPECT_EQ(shaper.countdown(), c.rearmed ? 1024 : 924);
+            EXPECT_EQ(countdownOf(shaper), c.rearmed ? 1024 : 924);
         }
-        EXPECT_EQ(shaper.table()[100] != blockSentinel, c.rebuilt);
+        EXPECT_EQ(tableOf(shaper)[100] != blockSentinel, c.rebuilt);
 
         const std::int32_t inputAfter = c.plug == 1 ? (c.state == VL_PLUG_CHANGED ? VL_PLUG_STEADY : c.state)
                                                     : std::max(c.inputBefore, 0);
-        EXPECT_EQ(shaper.processor().getPlug(1).getState(), inputAfter);
+        EXPECT_EQ(waveshaperOf(shaper).getPlug(1).getState(), inputAfter);
     }
 }
 
@@ -218,12 +220,12 @@ TEST(WaveshaperTable, ProcessorsGivenTheSameNumberShareOneTable) {
         bool shared;
     } cases[] = {{0x2a, 0x2a, true}, {0x2a, 0x2b, false}};
     for (const auto& c : cases) {
-        WaveshaperHost host;
+        ModuleDriver host;
         host.tableNumber = c.first;
-        HostedWaveshaper first;
+        ProcessorDriver first = host.makeProcessor();
         first.open();
         host.tableNumber = c.second;
-        HostedWaveshaper second;
+        ProcessorDriver second = host.makeProcessor();
         second.open();
 
         first.setShapeText(""); // the identity line
@@ -231,7 +233,7 @@ TEST(WaveshaperTable, ProcessorsGivenTheSameNumberShareOneTable) {
         second.setShapeText(flatAtTop); // the level 0.5 everywhere
         second.report(0, VL_PLUG_CHANGED);
 
-        EXPECT_EQ(first.table() == second.table(), c.shared);
+        EXPECT_EQ(tableOf(first) == tableOf(second), c.shared);
         Stretch stretch({0.0f, 0.25f});
         first.setBuffers(stretch.input.data(), stretch.output.data());
         first.process(stretch.offset, stretch.count);
@@ -256,17 +258,17 @@ TEST(WaveshaperTable, EveryShapeReportRebuildsTheTableFromAFreshCurve) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WaveshaperHost host;
-        HostedWaveshaper shaper;
+        ModuleDriver host;
+        ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
         shaper.setShapeText("");
         shaper.report(0, VL_PLUG_CHANGED);
-        std::fill(shaper.table(), shaper.table() + transferTableLength, blockSentinel);
+        std::fill(tableOf(shaper), tableOf(shaper) + transferTableLength, blockSentinel);
         shaper.setShapeText(c.hasText ? c.text : nullptr);
 
         shaper.report(0, VL_PLUG_CHANGED);
 
-        const float* table = shaper.table();
+        const float* table = tableOf(shaper);
         for (int n = 0; n < c.filled; ++n)
             ASSERT_NEAR(table[n], n / 512.0 - 0.5, levelTolerance) << n;
         for (int n = c.filled; n < transferTableLastEntry; ++n)
@@ -315,12 +317,12 @@ TEST(WaveshaperRoutine, BothRoutinesLookEverySampleUpWithInterpolationAndClampAt
     for (const MappingCase& c : mappingCases)
         inputs.push_back(c.input);
     for (Mode mode : {Mode::continuous, Mode::countdown}) {
-        WaveshaperHost host;
-        HostedWaveshaper shaper;
+        ModuleDriver host;
+        ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
         if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
-        ASSERT_EQ(shaper.countsDown(), mode == Mode::countdown);
-        fillCurvedTable(shaper.table());
+        ASSERT_EQ(countsDown(shaper), mode == Mode::countdown);
+        fillCurvedTable(tableOf(shaper));
         Stretch stretch(inputs);
         shaper.setBuffers(stretch.input.data(), stretch.output.data());
 
@@ -339,10 +341,10 @@ TEST(WaveshaperRoutine, BothRoutinesLookEverySampleUpWithInterpolationAndClampAt
 }
 
 TEST(WaveshaperRoutine, AnInputOnAnEntrysPositionGivesThatEntryEvenBesideAnInfiniteNeighbour) {
-    WaveshaperHost host;
-    HostedWaveshaper shaper;
+    ModuleDriver host;
+    ProcessorDriver shaper = host.makeProcessor();
     shaper.open();
-    float* table = shaper.table();
+    float* table = tableOf(shaper);
     for (int n = 0; n < 514; ++n)
         table[n] = 0.25f;
     table[257] = infinity;                                              // right of input 0
@@ -364,8 +366,8 @@ TEST(WaveshaperRoutine, TheDefaultCurvePassesTheSignalAndClipsAtHalfScale) {
     std::vector<float> inputs;
     for (const auto& c : cases)
         inputs.push_back(c.input);
-    WaveshaperHost host;
-    HostedWaveshaper shaper;
+    ModuleDriver host;
+    ProcessorDriver shaper = host.makeProcessor();
     shaper.open();
     shaper.setShapeText("");
     shaper.report(0, VL_PLUG_CHANGED);
@@ -382,11 +384,11 @@ TEST(WaveshaperRoutine, TheCallersRoundingModeIsRestoredAndDoesNotMatter) {
     for (Mode mode : {Mode::continuous, Mode::countdown}) {
         for (unsigned rounding : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
             for (std::int32_t count : {2, 0, -3}) {
-                WaveshaperHost host;
-                HostedWaveshaper shaper;
+                ModuleDriver host;
+                ProcessorDriver shaper = host.makeProcessor();
                 shaper.open();
                 if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
-                fillCurvedTable(shaper.table());
+                fillCurvedTable(tableOf(shaper));
                 Stretch stretch({0.25f + 3.0f / 2048.0f, -0.5f - 1.0f / 1024.0f});
                 shaper.setBuffers(stretch.input.data(), stretch.output.data());
 
@@ -424,22 +426,22 @@ TEST(WaveshaperCountdown, OnceABlockHasPassedEveryStretchEndsWithRequest10) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "block " << c.blockSize << ", stretch " << c.stretch);
-        WaveshaperHost host;
-        HostedWaveshaper shaper;
+        ModuleDriver host;
+        ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
         if (c.blockSize) shaper.setBlockSize(c.blockSize);
         shaper.report(1, VL_PLUG_STEADY);
-        EXPECT_EQ(shaper.countdown(), c.blockSize ? c.blockSize : 1024);
+        EXPECT_EQ(countdownOf(shaper), c.blockSize ? c.blockSize : 1024);
         Stretch stretch(std::vector<float>(std::size_t(c.stretch), 0.25f));
         shaper.setBuffers(stretch.input.data(), stretch.output.data());
 
         for (std::size_t k = 0; c.settled[k]; ++k) {
             std::fill(stretch.output.begin(), stretch.output.end(), test::outputSentinel);
-            host.recorder.clear();
+            host.clear();
             shaper.process(stretch.offset, stretch.count);
-            const std::vector<HostRequest>& sent = host.recorder.requests();
+            const std::vector<HostRequest>& sent = host.requests();
             if (c.settled[k] == 'X') {
-                ASSERT_EQ(host.recorder.opcodes(), std::vector<std::int32_t>{10}) << "stretch " << k;
+                ASSERT_EQ(host.opcodes(), std::vector<std::int32_t>{10}) << "stretch " << k;
                 expectNoArguments(sent[0]);
             } else {
                 EXPECT_TRUE(sent.empty()) << "stretch " << k;
@@ -451,24 +453,24 @@ TEST(WaveshaperCountdown, OnceABlockHasPassedEveryStretchEndsWithRequest10) {
                 << "stretch " << k;
             EXPECT_TRUE(stretch.untouchedOutside());
         }
-        EXPECT_EQ(shaper.countdown(), c.countdownAfter);
-        EXPECT_TRUE(shaper.countsDown()) << "only a report leaves countdown mode";
+        EXPECT_EQ(countdownOf(shaper), c.countdownAfter);
+        EXPECT_TRUE(countsDown(shaper)) << "only a report leaves countdown mode";
     }
 }
 
 TEST(WaveshaperMends, WithoutATableBothRoutinesWriteSilence) {
-    WaveshaperHost host;
-    host.providesTable = false;
-    HostedWaveshaper shaper;
+    ModuleDriver host;
+    host.providesBlocks = false;
+    ProcessorDriver shaper = host.makeProcessor();
     shaper.open();
-    ASSERT_EQ(shaper.table(), nullptr);
+    ASSERT_EQ(tableOf(shaper), nullptr);
     shaper.setShapeText("");
     shaper.report(0, VL_PLUG_CHANGED); // builds nothing: there is nowhere to build
     Stretch stretch({0.25f, -1.0f, notANumber, infinity, 0.0f});
     shaper.setBuffers(stretch.input.data(), stretch.output.data());
     for (Mode mode : {Mode::countdown, Mode::continuous}) {
         if (mode == Mode::continuous) shaper.report(1, VL_PLUG_STREAMING);
-        ASSERT_EQ(shaper.countsDown(), mode == Mode::countdown);
+        ASSERT_EQ(countsDown(shaper), mode == Mode::countdown);
         std::fill(stretch.output.begin(), stretch.output.end(), test::outputSentinel);
         shaper.process(stretch.offset, stretch.count);
         for (std::size_t j = 0; j < std::size_t(stretch.count); ++j) {
@@ -486,11 +488,11 @@ TEST(WaveshaperMends, ANullBufferMeansTheRoutineWritesNothing) {
     for (Mode mode : {Mode::continuous, Mode::countdown}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "input " << c.input << ", output " << c.output);
-            WaveshaperHost host;
-            HostedWaveshaper shaper;
+            ModuleDriver host;
+            ProcessorDriver shaper = host.makeProcessor();
             shaper.open();
             if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
-            fillCurvedTable(shaper.table());
+            fillCurvedTable(tableOf(shaper));
             Stretch stretch({0.0f, 0.25f, 0.5f});
             const std::vector<float> inputBefore = stretch.input;
             shaper.setBuffers(c.input ? stretch.input.data() : nullptr,
@@ -503,18 +505,18 @@ TEST(WaveshaperMends, ANullBufferMeansTheRoutineWritesNothing) {
 }
 
 TEST(WaveshaperMends, TheCountdownSaturatesSoRequest10KeepsComingForever) {
-    WaveshaperHost host;
-    HostedWaveshaper shaper;
+    ModuleDriver host;
+    ProcessorDriver shaper = host.makeProcessor();
     shaper.open();
     shaper.report(1, VL_PLUG_STEADY);
     // No buffers: the routine writes nothing, so stretches of any length cost nothing but still count.
     for (int k = 0; k < 4; ++k) {
-        host.recorder.clear();
+        host.clear();
         shaper.process(0, std::numeric_limits<std::int32_t>::max());
-        EXPECT_EQ(host.recorder.opcodes(), std::vector<std::int32_t>{10}) << "stretch " << k;
-        EXPECT_LT(shaper.countdown(), 0) << "stretch " << k;
+        EXPECT_EQ(host.opcodes(), std::vector<std::int32_t>{10}) << "stretch " << k;
+        EXPECT_LT(countdownOf(shaper), 0) << "stretch " << k;
     }
-    EXPECT_EQ(shaper.countdown(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(countdownOf(shaper), std::numeric_limits<std::int32_t>::min());
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#include "support/ProcessorDriver.h"
+
+#include "support/ModuleDriver.h"
+
+namespace vl::test {
+
+SignedWord ProcessorDriver::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
+                                     float opt) const {
+    const SignedWord result = rec->dispatchEntry(rec, opcode, index, value, ptr, opt);
+    if (opcode == VL_PROCESSOR_OP_CLOSE) host->closed(rec);
+    return result;
+}
+
+void* ProcessorDriver::pinVariable(std::int32_t pin) const {
+    PinProperties properties{};
+    if (dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties) != 1) return nullptr;
+    return properties.variable;
+}
+
+void ProcessorDriver::pointPin(std::int32_t pin, const void* value) const {
+    if (void* variable = pinVariable(pin)) *static_cast<const void**>(variable) = value;
+}
+
+void ProcessorDriver::report(std::int32_t plug, PlugState state) const {
+    deliver(HostEvent{Word(host->sampleClock), VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0});
+}
+
+void ProcessorDriver::deliver(const HostEvent* event) const {
+    rec->eventEntry(rec->object, const_cast<HostEvent*>(event));
+}
+
+} // namespace vl::test

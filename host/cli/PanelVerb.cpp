@@ -4,6 +4,7 @@
 #include "host/PanelArguments.h"
 #include "host/PanelCanvas.h"
 #include "host/cli/FileIdentity.h"
+#include "host/cli/PresetOption.h"
 #include "host/cli/ShapeText.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ void PanelVerb::add(CLI::App& app) {
     shapeOption = verb->add_option("--shape", shape,
                                    "Shape text of pin 0 before the editor opens (default: the editor's own; "
                                    "empty or blank text is the module's default, the straight line)");
+    shapeOption->excludes(addPresetOption(verb, preset));
     verb->add_option("--size", size, "Panel size WxH in pixels (default: the size the editor asks for)")
         ->check([](const std::string& text) {
             return parsePanelSize(text) ? std::string()
@@ -48,7 +50,10 @@ int PanelVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
-    if (shapeOption->count()) instance->writePinText(0, trimmedShape(shape));
+    if (!preset.empty())
+        instance->writePinText(0, presetShape(preset));
+    else if (shapeOption->count())
+        instance->writePinText(0, trimmedShape(shape));
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();

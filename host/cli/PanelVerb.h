@@ -15,6 +15,7 @@ class PanelVerb : public Verb {
 
   private:
     std::string shape;
+    std::string preset;
     CLI::Option* shapeOption = nullptr;
     std::string size;
     std::vector<std::string> drags;

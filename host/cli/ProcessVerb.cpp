@@ -4,6 +4,7 @@
 #include "host/Host.h"
 #include "host/Signal.h"
 #include "host/cli/NumberCheck.h"
+#include "host/cli/PresetOption.h"
 #include "host/cli/Progress.h"
 #include "host/cli/ShapeText.h"
 
@@ -70,7 +71,8 @@ void ProcessVerb::add(CLI::App& app) {
                                    "Curve as shape text (default: a soft saturation; empty or blank text, "
                                    "here or in the file, is the module's default, the straight line)");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    shapeOption->excludes(file);
+    shapeOption->excludes(file, addPresetOption(verb, preset));
+    file->excludes("--preset");
 #if !defined(_WIN32)
     verb->add_option("--in", inPath, "Sound file to read (default: a generated test tone)")
         ->check(CLI::ExistingFile);
@@ -112,9 +114,10 @@ int ProcessVerb::run() {
                 return 2;
             }
 #endif
-    std::string curve = shapeOption->count() ? trimmedShape(shape)
-                        : !shapeFile.empty() ? readShapeFile(shapeFile)
-                                             : std::string(musicalShape);
+    std::string curve = !preset.empty()        ? presetShape(preset)
+                        : shapeOption->count() ? trimmedShape(shape)
+                        : !shapeFile.empty()   ? readShapeFile(shapeFile)
+                                               : std::string(musicalShape);
 
     Source source;
 #if !defined(_WIN32)

@@ -17,6 +17,7 @@ class ProcessVerb : public Verb {
     std::string shape;
     CLI::Option* shapeOption = nullptr;
     std::string shapeFile;
+    std::string preset;
     std::string inPath;
     std::string outPath;
     std::string savedInputPath;

@@ -1,10 +1,12 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "host/LoadError.h"
 #include "host/SystemError.h"
+#include "host/cli/AnalyzeVerb.h"
 #include "host/cli/BenchVerb.h"
 #include "host/cli/InfoVerb.h"
 #include "host/cli/PanelVerb.h"
 #include "host/cli/PlayVerb.h"
+#include "host/cli/PresetsVerb.h"
 #include "host/cli/ProcessVerb.h"
 #include "host/cli/ValidateVerb.h"
 
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
     verbs.push_back(std::make_unique<ProcessVerb>());
     verbs.push_back(std::make_unique<PanelVerb>());
     verbs.push_back(std::make_unique<PlayVerb>());
+    verbs.push_back(std::make_unique<AnalyzeVerb>());
+    verbs.push_back(std::make_unique<PresetsVerb>());
     verbs.push_back(std::make_unique<BenchVerb>());
     verbs.push_back(std::make_unique<ValidateVerb>());
     for (auto& verb : verbs)

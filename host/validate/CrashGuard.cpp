@@ -88,7 +88,24 @@ LONG WINAPI onException(EXCEPTION_POINTERS* info) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 #else
-char alternateStack[1 << 16]; // room to report a stack overflow
+// Room to report a stack overflow, one per thread: the signal runs on the stack of the thread that faulted.
+struct AlternateStack {
+    static constexpr std::size_t size = 1 << 16;
+    char* memory = new char[size];
+
+    AlternateStack() {
+        stack_t stack = {};
+        stack.ss_sp = memory;
+        stack.ss_size = size;
+        sigaltstack(&stack, nullptr);
+    }
+    ~AlternateStack() {
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        delete[] memory;
+    }
+};
 
 void onSignal(int signal) {
     Line line = crashLines("signal", signal, false);
@@ -104,16 +121,20 @@ void CrashGuard::install() {
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(onException);
 #else
-    stack_t stack = {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    guardThisThread();
     struct sigaction action = {};
     action.sa_handler = onSignal;
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         sigaction(signal, &action, nullptr);
+#endif
+}
+
+void CrashGuard::guardThisThread() {
+#if !defined(_WIN32)
+    thread_local AlternateStack stack;
+    (void)stack;
 #endif
 }
 

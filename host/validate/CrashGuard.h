@@ -9,6 +9,8 @@ namespace vl::host::validate {
 class CrashGuard {
   public:
     static void install();
+    // Called first on every thread that runs a check: there a stack overflow is reported too.
+    static void guardThisThread();
     // The check now running (its name must outlive the run of it) and the tally so far.
     static void running(const char* checkName, int passed, int failed, int skipped);
     // What the check is doing now, named in the FAIL line if the process crashes; copied, cut at 300 bytes.

@@ -1,13 +1,20 @@
-// How many drawing objects (pens, brushes, fonts, ...) the process holds: the drawing layer's own count on
-// systems other than Windows, the process's GDI object count on Windows. Nothing where the system does not
-// report it (Wine may answer 0 always).
+// How many drawing objects (pens, brushes, fonts, ...) are alive: the drawing layer's own count on systems
+// other than Windows; on Windows the process's GDI object count, or, where the system keeps none (Wine
+// answers 0), the objects that the module made through its import table and has not deleted.
 #pragma once
+
+#include "host/ModuleLibrary.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace vl::host::validate {
 
+// Routes the library's object-making GDI imports through counting functions where the system keeps no count
+// (nothing to do elsewhere); call before liveDrawingObjects.
+void watchDrawingObjects(const ModuleLibrary& library);
+
+// The count, or nothing where there is none.
 std::optional<long> liveDrawingObjects();
 
 // The pen, brush and font selected into a device context.

@@ -210,6 +210,7 @@ template <typename Inspect> Problem everyPaint(Host& host, Context& context, Ins
 }
 
 Outcome paintDeletesItsObjects(Context& context) {
+    watchDrawingObjects(context.library());
     if (!liveDrawingObjects()) return skip("this system does not report the process's drawing objects");
     Host host(context.library());
     bool counted = false;

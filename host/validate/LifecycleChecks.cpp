@@ -1,12 +1,12 @@
 // Objects through their whole life in every order the host may take: many create/open/close cycles, calls
 // before the rate is set, before the first pin report, after a block size change, stretches of no samples,
 // events outside the plugs, editors used before they are initialised, many instances at once.
-#include "host/AllocationCounter.h"
 #include "host/validate/Checks.h"
 #include "host/validate/CrashGuard.h"
 #include "host/validate/CurveText.h"
 #include "host/validate/Describe.h"
 #include "host/validate/DragSession.h"
+#include "host/validate/HeapCount.h"
 #include "host/validate/ProcessorRig.h"
 #include "host/validate/TestSignals.h"
 
@@ -50,24 +50,20 @@ std::string settledPattern(ProcessorRig& rig, std::int32_t stretch, int stretche
 }
 
 Problem leakCheck(const AllocationCount& count, const char* what) {
-#if defined(_WIN32)
-    (void)count;
-    (void)what;
-    return std::nullopt; // the module's heap is its own runtime's, out of this count's sight
-#else
     long net = count.allocations - count.releases;
     if (net <= leakAllowance) return std::nullopt;
     return std::to_string(count.allocations) + " allocations against " + std::to_string(count.releases) +
            " releases over " + std::to_string(cycles - warmCycles) + " " + what + " cycles: memory is lost";
-#endif
 }
 
 Outcome processorCycles(Context& context) {
+    if (auto why = countTheModuleHeap(context.library()))
+        return fail("the count cannot see the module: " + *why);
     Host host(context.library());
     auto instance = host.newInstance();
     AllocationCount count;
     for (int k = 0; k < cycles; ++k) {
-        if (k == warmCycles) startCountingAllocations();
+        if (k == warmCycles) startCountingHeap();
         instance->writePinText(0, k % 2 ? defaultShape : "(-5,0)(5,1)");
         if (k % 3 == 2) { // made and closed without being opened
             instance->removeProcessor(instance->createProcessor(64));
@@ -75,7 +71,7 @@ Outcome processorCycles(Context& context) {
         }
         Processor& processor = instance->addProcessor(44100.0f, 64);
         if (processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, magic)) != VL_PROCESSOR_MAGIC) {
-            stopCountingAllocations();
+            stopCountingHeap();
             return fail("cycle " + std::to_string(k) + ": the record lost its magic after open");
         }
         if (k % 10 == 0) {
@@ -84,17 +80,19 @@ Outcome processorCycles(Context& context) {
         }
         instance->removeProcessor(processor);
     }
-    count = stopCountingAllocations();
+    count = stopCountingHeap();
     return outcomeOf(leakCheck(count, "processor"));
 }
 
 Outcome editorCycles(Context& context) {
+    if (auto why = countTheModuleHeap(context.library()))
+        return fail("the count cannot see the module: " + *why);
     Host host(context.library());
     auto instance = host.newInstance();
     instance->addProcessor(44100.0f, 64);
     AllocationCount count;
     for (int k = 0; k < cycles; ++k) {
-        if (k == warmCycles) startCountingAllocations();
+        if (k == warmCycles) startCountingHeap();
         Editor& editor = instance->createEditor();
         if (k % 4 != 3) editor.initialise(); // now and then closed without initialise
         if (k % 50 == 0) {
@@ -105,7 +103,7 @@ Outcome editorCycles(Context& context) {
         }
         instance->closeEditor();
     }
-    count = stopCountingAllocations();
+    count = stopCountingHeap();
     const std::string text = instance->pins().text(0);
     if (!readWrittenShape(text)) return fail("after the cycles pin 0 holds " + quoted(text));
     return outcomeOf(leakCheck(count, "editor"));
@@ -253,7 +251,7 @@ Outcome processorCallOrders(Context& context) {
 }
 
 // Hosts that count more or fewer plugs than there are pins, give no table, or leave a pin variable unset:
-// every plug-state event and stretch is taken without harm.
+// every plug-state event (and a null event) and stretch is taken without harm.
 Problem rawHostOddities(Context& context) {
     struct Oddity {
         SignedWord plugs;
@@ -288,6 +286,7 @@ Problem rawHostOddities(Context& context) {
         }
         RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
         auto* processor = static_cast<ProcessorHostRecord*>(record);
+        processor->eventEntry(processor->object, nullptr); // no event at all: nothing to read
         for (Word position = 0; position < 6; ++position) {
             for (std::int32_t state : {VL_PLUG_CHANGED, VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
                 HostEvent e = {0, VL_EVENT_PLUG_STATE, state, 0, position, 0};

@@ -1,9 +1,10 @@
-// What the process routines may not do on the audio thread: allocate from the heap, leave the caller's
-// floating-point control (rounding mode, flush-to-zero) changed, or call the host for anything but
-// request 10.
-#include "host/AllocationCounter.h"
+// What the process routines and the event entry may not do on the audio thread: allocate from the heap; and
+// what the routines may not do besides: leave the caller's floating-point control (rounding mode,
+// flush-to-zero) changed, or call the host for anything but request 10.
 #include "host/validate/Checks.h"
 #include "host/validate/CurveText.h"
+#include "host/validate/Describe.h"
+#include "host/validate/HeapCount.h"
 #include "host/validate/ProcessorRig.h"
 #include "host/validate/TestSignals.h"
 
@@ -19,20 +20,23 @@ namespace {
 
 constexpr std::int32_t block = 512;
 
-Outcome noAllocationInRoutines(Context& context) {
-#if defined(_WIN32)
-    (void)context;
-    return skip(
-        "the module links its own runtime here, so its allocations never reach this host's operator new");
-#else
-    Host host(context.library());
+// Why the allocation count would not see the module's allocations; nothing when it does.
+Problem countReachesTheModule(Host& host) {
+    if (auto why = countTheModuleHeap(host.library()))
+        return "the count cannot see the module's heap: " + *why;
     auto probe = host.newInstance();
-    startCountingAllocations();
+    startCountingHeap();
     probe->createProcessor(64);
-    const AllocationCount making = stopCountingAllocations();
+    const AllocationCount making = stopCountingHeap();
     if (making.allocations == 0)
-        return fail("the counting operator new saw no allocation while the module made a processor: the hook "
-                    "does not reach the module");
+        return std::string("the count saw no allocation while the module made a processor: the hook does not "
+                           "reach the module");
+    return std::nullopt;
+}
+
+Outcome noAllocationInRoutines(Context& context) {
+    Host host(context.library());
+    if (Problem p = countReachesTheModule(host)) return fail(*p);
 
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), block, context.random());
@@ -40,19 +44,74 @@ Outcome noAllocationInRoutines(Context& context) {
         rig.setInputState(state);
         for (int k = 0; k < 8; ++k) // past the countdown, so that request 10 is among the counted stretches
             rig.process(0, block);
-        startCountingAllocations();
+        startCountingHeap();
         for (int k = 0; k < 64; ++k) {
             const std::int32_t offset = context.uniform(0, block - 1);
             rig.process(offset, context.uniform(0, block - offset));
         }
-        const AllocationCount during = stopCountingAllocations();
+        const AllocationCount during = stopCountingHeap();
         if (during.allocations || during.releases)
             return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                         " routine made " + std::to_string(during.allocations) + " allocations and " +
                         std::to_string(during.releases) + " releases in 64 stretches");
     }
     return pass();
-#endif
+}
+
+// Events reach the processor on the audio thread, between stretches: a pin-0 report (the table is rebuilt
+// from the new text), input reports that switch the routine, and the types 2 and 21, through the event
+// entry as the host delivers them. The host's own part (texts, pin variables) is done before counting.
+Outcome noAllocationInEvents(Context& context) {
+    Host host(context.library());
+    if (Problem p = countReachesTheModule(host)) return fail(*p);
+
+    ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
+    Processor& processor = rig.processor();
+    const PinInfo* shape = processor.pin(0);
+    const PinInfo* input = processor.pin(1);
+    if (!shape || shape->plug < 0 || !input || input->plug < 0)
+        return fail("pins 0 and 1 of the processor have no plugs");
+    const std::vector<std::string> texts = {shapeText(randomCurve(context.random())),
+                                            defaultShape,
+                                            shapeText(randomCurve(context.random())),
+                                            "",
+                                            "(-5,-5)(0,1)(5,5)",
+                                            shapeText(randomCurve(context.random()))};
+    // Warmed up once, so that what the host sizes on a first request is not counted.
+    processor.setPlugState(shape->plug, VL_PLUG_CHANGED);
+
+    auto counted = [&](const HostEvent& event, const std::string& what) -> Problem {
+        startCountingHeap();
+        processor.post(event);
+        const AllocationCount during = stopCountingHeap();
+        if (during.allocations || during.releases)
+            return what + " made " + std::to_string(during.allocations) + " allocations and " +
+                   std::to_string(during.releases) + " releases in the event entry";
+        return std::nullopt;
+    };
+    HostEvent event = {};
+    for (const std::string& text : texts) {
+        rig.instance().pins().setText(0, text);
+        processor.pointTextPin(0);
+        Processor::makePlugStateEvent(event, shape->plug, VL_PLUG_CHANGED);
+        if (Problem p = counted(event, "a pin-0 report of " + quoted(text))) return fail(*p);
+    }
+    for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY, VL_PLUG_CHANGED, VL_PLUG_STREAMING}) {
+        Processor::makePlugStateEvent(event, input->plug, state);
+        if (Problem p = counted(event, "an input report of state " + std::to_string(state))) return fail(*p);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (Problem p = counted(HostEvent{context.bits(), VL_EVENT_TYPE_2, SignedWord(context.bits()),
+                                          context.bits(), Word(context.bits()), 0},
+                                "an event of type 2"))
+            return fail(*p);
+        // A routine the processor never scheduled: the processor finds it is not its own and runs nothing.
+        if (Problem p = counted(
+                HostEvent{context.bits(), VL_EVENT_SCHEDULED_CALL, 0, 0, Word(&noAllocationInEvents), 0},
+                "an event of type 21"))
+            return fail(*p);
+    }
+    return pass();
 }
 
 // The caller's floating-point control: the C rounding mode and, on x86, the x87 control word and the
@@ -130,8 +189,8 @@ Outcome routinesMakeOnlyRequest10(Context& context) {
         rig.setInputState(state);
         log.enable();
         log.clear();
-        for (int k = 0; k < 16; ++k)
-            rig.process(0, context.uniform(0, block));
+        for (int k = 0; k < 16; ++k) // an empty stretch and a one-sample one among them
+            rig.process(0, k == 0 ? 0 : k == 1 ? 1 : context.uniform(0, block));
         for (const Request& r : log.all())
             if (r.opcode != VL_PROCESSOR_REQ_OUTPUT_SETTLED || state == VL_PLUG_STREAMING)
                 return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
@@ -145,6 +204,7 @@ Outcome routinesMakeOnlyRequest10(Context& context) {
 
 std::vector<Check> realtimeChecks() {
     return {{"realtime.noHeapAllocationInRoutines", noAllocationInRoutines},
+            {"realtime.noHeapAllocationInEvents", noAllocationInEvents},
             {"realtime.floatControlRestored", roundingModeRestored},
             {"realtime.routinesMakeOnlyRequest10", routinesMakeOnlyRequest10}};
 }

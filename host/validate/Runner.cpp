@@ -2,10 +2,11 @@
 
 #include "host/validate/Checks.h"
 #include "host/validate/CrashGuard.h"
+#include "host/validate/Describe.h"
 #include "host/validate/Report.h"
+#include "host/validate/TimeLimit.h"
 
 #include <clocale>
-#include <exception>
 #include <locale>
 
 namespace vl::host::validate {
@@ -29,30 +30,28 @@ std::vector<const Check*> selectChecks(const std::vector<Check>& checks, const s
     return chosen;
 }
 
-int runChecks(const ModuleLibrary& library, std::uint32_t seed, const std::vector<const Check*>& checks,
-              std::ostream& out) {
-    out << "seed " << seed << std::endl;
+RunResult runChecks(const ModuleLibrary& library, const RunOptions& options,
+                    const std::vector<const Check*>& checks, std::ostream& out) {
+    out << "seed " << options.seed << std::endl;
     Report report(out);
+    RunResult result;
     CrashGuard::install();
     for (const Check* check : checks) {
         CrashGuard::running(check->name.c_str(), report.passed(), report.failed(), report.skipped());
-        Context context(library, seed, check->name);
-        Outcome outcome;
-        try {
-            outcome = check->run(context);
-        } catch (const std::exception& e) {
-            outcome = fail(std::string("stopped by an exception: ") + e.what());
-        } catch (...) {
-            outcome = fail("stopped by an exception of unknown type");
+        std::optional<Outcome> outcome = runWithin(*check, library, options.seed, options.timeLimit);
+        if (!outcome) {
+            result.threadLeftBehind = true;
+            outcome = fail("no answer in " + number(options.timeLimit) + " s");
         }
         // A check that changed the locale and stopped early must not change the next one.
         std::setlocale(LC_ALL, "C");
         std::locale::global(std::locale::classic());
-        report.add(check->name, outcome);
+        report.add(check->name, *outcome);
     }
     CrashGuard::running("(after the last check)", report.passed(), report.failed(), report.skipped());
     report.close();
-    return report.failed();
+    result.failed = report.failed();
+    return result;
 }
 
 } // namespace vl::host::validate

@@ -1,4 +1,5 @@
-// Runs a selection of checks against a loaded library and reports each on its own line.
+// Runs a selection of checks against a loaded library and reports each on its own line. Each check runs on a
+// thread of its own, waited for at most the time limit.
 #pragma once
 
 #include "host/validate/Check.h"
@@ -17,8 +18,21 @@ std::vector<Check> allChecks();
 // all of them when only is empty.
 std::vector<const Check*> selectChecks(const std::vector<Check>& checks, const std::string& only);
 
-// Prints the seed, one line per check and the closing tally; answers the number of failed checks.
-int runChecks(const ModuleLibrary& library, std::uint32_t seed, const std::vector<const Check*>& checks,
-              std::ostream& out);
+struct RunOptions {
+    std::uint32_t seed = 0;
+    double timeLimit = 10.0; // seconds per check; a check without an answer by then fails
+};
+
+struct RunResult {
+    int failed = 0;
+    // A check gave no answer in time and its thread is still inside the module. The caller must then end
+    // the process without unloading the library or running destructors (std::_Exit once its output is
+    // flushed): the library cannot be unloaded under a running thread.
+    bool threadLeftBehind = false;
+};
+
+// Prints the seed, one line per check and the closing tally.
+RunResult runChecks(const ModuleLibrary& library, const RunOptions& options,
+                    const std::vector<const Check*>& checks, std::ostream& out);
 
 } // namespace vl::host::validate

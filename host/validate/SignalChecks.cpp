@@ -1,4 +1,5 @@
-// Samples through the processor: hostile values, noise and arbitrary bit patterns, every block size from 1
+// Samples through the processor: hostile values, noise and arbitrary bit patterns (also through one
+// processor over a long run), every block size from 1
 // to 8192 (sampled) cut into random stretches. Each output sample must be a table entry or a blend of two
 // neighbouring entries, the input and everything outside the stretch untouched; in countdown mode request 10
 // must follow exactly the stretches that reach a block's worth of samples.
@@ -54,7 +55,8 @@ Outcome hostileInputs(Context& context) {
         for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
             rig.setInputState(state);
             for (float beyond : after) {
-                rig.table()[transferTableLastEntry + 1] = beyond; // never written by the module, never to be read
+                rig.table()[transferTableLastEntry + 1] =
+                    beyond; // never written by the module, never to be read
                 if (Problem p = stretchProblem(rig, 0, block))
                     return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry 513 " +
                                 number(beyond) + ": " + *p);
@@ -98,6 +100,16 @@ Outcome noiseAndBitPatterns(Context& context) {
             if (Problem p = randomStretches(rig, context, modeName(state) + " mode, curve " + quoted(curve)))
                 return fail(*p);
         }
+    }
+    // One processor through a long run, as in playback: a thousand stretches, new noise every block, the
+    // input's state changing now and then. State that drifts or a counter that overflows shows here.
+    ProcessorRig rig(host, 256, shapeText(randomCurve(context.random())));
+    for (int k = 0; k < 1000; ++k) {
+        if (k % 64 == 0) rig.setInputState(k % 128 ? VL_PLUG_STEADY : VL_PLUG_STREAMING);
+        if (k % 4 == 0) fillMixed(rig.input(), 256, context.random());
+        const std::int32_t offset = 64 * (k % 4);
+        if (Problem p = stretchProblem(rig, offset, 64))
+            return fail("stretch " + std::to_string(k) + " of a long run: " + *p);
     }
     return pass();
 }

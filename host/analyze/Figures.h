@@ -1,0 +1,52 @@
+// What a curve does to one sine at one level, read from the exact spectrum of the module's output.
+// Samples are on the host's scale (1.0 = 10 V); levels in dBFS have 0 dB at amplitude 0.5 (5 V, the
+// curve's full span), the same reference as the input level. Ratios are plain ratios of amplitudes (or
+// of RMS values); their dB form is 20 log10.
+#pragma once
+
+#include "host/analyze/CoherentSine.h"
+#include "host/analyze/Spectrum.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vl::host::analyze {
+
+struct Harmonic {
+    std::int64_t order = 0; // 2 the second harmonic
+    double frequency = 0.0; // Hz
+    double amplitude = 0.0; // samples
+    double dbc = 0.0;       // relative to the fundamental
+    double dbfs = 0.0;
+};
+
+struct Figures {
+    double inputLevel = 0.0;     // dB
+    double inputAmplitude = 0.0; // samples
+    double peak = 0.0;           // largest magnitude of an output sample
+    double rms = 0.0;
+    double dc = 0.0;                 // mean of the output, samples
+    double fundamental = 0.0;        // amplitude of the output's fundamental, samples
+    std::vector<Harmonic> harmonics; // order 2 up to Nyquist
+    double thd = 0.0;                // harmonics 2 .. Nyquist against the fundamental
+    double thdPlusNoise = 0.0;       // everything but DC and the fundamental, against the fundamental
+    double aliasing = 0.0;           // everything on no harmonic (and not DC), against the fundamental
+    // What this curve folds back at this rate: its harmonics above Nyquist, measured at 16 x the rate,
+    // against the fundamental there. Not a number when not measured.
+    double foldingHarmonics = 0.0;
+
+    double peakDbfs() const;
+    double rmsDbfs() const;
+    double gainDb() const; // fundamental out against the input amplitude
+};
+
+double toDb(double ratio);     // 20 log10; -infinity for 0
+double dbfs(double amplitude); // toDb(amplitude / 0.5)
+
+// Figures of output, the module's answer to sineRecord(sine, amplitude).
+Figures measure(const std::vector<float>& output, const CoherentSine& sine, double inputLevel);
+// The harmonics above the base rate's Nyquist in a record taken at oversampling x the rate, relative to
+// the fundamental: the part that folds back at the base rate.
+double foldingPart(const std::vector<float>& fastOutput, const CoherentSine& base);
+
+} // namespace vl::host::analyze

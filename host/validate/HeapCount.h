@@ -1,0 +1,23 @@
+// The heap allocations of the host and of the module while counting is on. This system's module resolves
+// its operator new to vlhost's counting one (AllocationCounter.h). A Windows module links its own C++
+// runtime, whose operator new calls the C runtime's malloc through the module's import table: there the
+// module's entries for malloc, calloc, realloc and free are routed through counting functions of their own,
+// so that the count sees the module on both systems.
+#pragma once
+
+#include "host/AllocationCounter.h"
+#include "host/ModuleLibrary.h"
+
+#include <optional>
+#include <string>
+
+namespace vl::host::validate {
+
+// Makes the count see the library's own heap calls (once per library; nothing to do on this system).
+// Answers why it cannot, or nothing.
+std::optional<std::string> countTheModuleHeap(const ModuleLibrary& library);
+
+void startCountingHeap(); // resets both counts
+AllocationCount stopCountingHeap();
+
+} // namespace vl::host::validate

@@ -1,0 +1,35 @@
+// The real module and the source tree's presets, for measuring curves in process.
+#pragma once
+
+#include "host/ModuleLibrary.h"
+#include "host/PresetLibrary.h"
+#include "host/analyze/CurveAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vl::host::analyze::test {
+
+inline const ModuleLibrary& loadedModule() {
+    static std::unique_ptr<ModuleLibrary> library = ModuleLibrary::load(VL_MODULE_PATH);
+    return *library;
+}
+
+inline const PresetLibrary& sourcePresets() {
+    static PresetLibrary presets = PresetLibrary::read(VL_PRESETS_DIR);
+    return presets;
+}
+
+inline CoherentSine defaultSine() {
+    return *CoherentSine::plan(1000.0, 48000.0);
+}
+
+// The figures of a preset through the module at one level of the default sine.
+inline Figures presetFigures(const std::string& name, double level) {
+    ModuleCurve curve(loadedModule(), sourcePresets().shape(name));
+    return measureLevel(curve, defaultSine(), level);
+}
+
+} // namespace vl::host::analyze::test

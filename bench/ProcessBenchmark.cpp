@@ -46,7 +46,7 @@ class StreamingProcessor {
 
     void bind(const float* input, float* output) { processor.setBuffers(input, output); }
     void process(std::int32_t count) { processor.process(0, count); }
-    const float* table() const { return host.lastBlock; }
+    const float* table() const { return host.lastArray; }
 
   private:
     test::ModuleDriver host;

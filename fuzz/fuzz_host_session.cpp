@@ -184,7 +184,7 @@ class Session {
         }
         checkProcessorRequest(request);
         const SignedWord result = host.standardAnswer(request);
-        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_BLOCK) table = host.lastBlock;
+        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_ARRAY) table = host.lastArray;
         return result;
     }
 
@@ -198,7 +198,7 @@ class Session {
         case vl::VL_PROCESSOR_REQ_PLUG_COUNT:
         case vl::VL_PROCESSOR_REQ_TABLE_NUMBER:
         case vl::VL_PROCESSOR_REQ_ROUTINE_CHANGED: break;
-        case vl::VL_PROCESSOR_REQ_SHARED_BLOCK:
+        case vl::VL_PROCESSOR_REQ_SHARED_ARRAY:
             require(request.index != 0 && request.ptr != nullptr, "request 20 names a variable and a block");
             require(request.value == vl::host::transferTableLength, "the table block holds 514 floats");
             break;
@@ -515,7 +515,7 @@ class Session {
     enum class PanelPointPick { Raw, OnPoint, Step };
 
     ByteReader& in;
-    // The host: the driver answers the requests, keeps pin 0's text, the capture and the shared blocks.
+    // The host: the driver answers the requests, keeps pin 0's text, the capture and the shared arrays.
     vl::test::ModuleDriver host;
     vl::test::ProcessorDriver processor{host, nullptr};
     vl::test::EditorDriver editor{host, nullptr};

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.sampleClock = 4096;
     host.blockFill = tableSentinel;
     host.answerWith([&host](const vl::test::HostRequest& request) {
-        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_BLOCK)
+        if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_ARRAY)
             require(request.value == vl::transferTableLength, "the processor asks for a block of 514 floats");
         return host.standardAnswer(request);
     });
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor.setShapeText(text.c_str());
     processor.setBuffers(input.data(), output.data());
     processor.report(0, vl::VL_PLUG_CHANGED);
-    const float* block = host.lastBlock;
+    const float* block = host.lastArray;
     require(block != nullptr, "the processor shares a table block");
     require(std::memcmp(built.data(), block, built.size() * sizeof(float)) == 0,
             "the processor builds the table its text describes");

@@ -4,7 +4,7 @@
 
 #include "host/Instance.h"
 #include "host/ModuleLibrary.h"
-#include "host/SharedBlocks.h"
+#include "host/SharedArrays.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,14 +16,14 @@ class Host {
     explicit Host(const ModuleLibrary& library) : lib(library) {}
 
     const ModuleLibrary& library() const { return lib; }
-    SharedBlocks& sharedBlocks() { return shared; }
+    SharedArrays& sharedArrays() { return shared; }
 
     // A new instance with a number of its own. The host outlives its instances.
     std::unique_ptr<Instance> newInstance() { return std::make_unique<Instance>(lib, shared, nextNumber++); }
 
   private:
     const ModuleLibrary& lib;
-    SharedBlocks shared;
+    SharedArrays shared;
     std::uint32_t nextNumber = 1;
 };
 

@@ -13,7 +13,7 @@ constexpr int maxReportDepth = 8;
 
 } // namespace
 
-Instance::Instance(const ModuleLibrary& library, SharedBlocks& shared, std::uint32_t number)
+Instance::Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number)
     : lib(library), shared(shared), id(number) {}
 
 Instance::~Instance() {

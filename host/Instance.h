@@ -17,12 +17,12 @@
 namespace vl::host {
 
 class ModuleLibrary;
-class SharedBlocks;
+class SharedArrays;
 
 class Instance final : public InstanceServices {
   public:
     // An instance of the module in library, sharing arrays by name through shared.
-    Instance(const ModuleLibrary& library, SharedBlocks& shared, std::uint32_t number);
+    Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number);
     ~Instance(); // closes the editor, then every processor
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
@@ -30,7 +30,7 @@ class Instance final : public InstanceServices {
     const ModuleLibrary& library() const override { return lib; }
     HostCallback callback() const override;
     PinStore& pins() override { return store; }
-    SharedBlocks& sharedBlocks() override { return shared; }
+    SharedArrays& sharedArrays() override { return shared; }
     std::uint64_t clock() const override { return frames; }
     std::uint32_t number() const override { return id; }
 
@@ -59,7 +59,7 @@ class Instance final : public InstanceServices {
 
   private:
     const ModuleLibrary& lib;
-    SharedBlocks& shared;
+    SharedArrays& shared;
     std::uint32_t id;
     std::uint64_t frames = 0;
     PinStore store;

@@ -12,7 +12,7 @@ namespace vl::host {
 
 class ModuleLibrary;
 class PinStore;
-class SharedBlocks;
+class SharedArrays;
 
 class InstanceServices {
   public:
@@ -20,7 +20,7 @@ class InstanceServices {
     // The function the module's objects call the host through; it finds the object by its handle.
     virtual HostCallback callback() const = 0;
     virtual PinStore& pins() = 0;
-    virtual SharedBlocks& sharedBlocks() = 0;
+    virtual SharedArrays& sharedArrays() = 0;
     // The clock of the next sample to run, counted from 0 at the instance's start.
     virtual std::uint64_t clock() const = 0;
     // The answer to request 18: shared by all processors of the instance.

@@ -4,7 +4,7 @@
 #include "host/ModuleLibrary.h"
 #include "host/ModuleText.h"
 #include "host/PinStore.h"
-#include "host/SharedBlocks.h"
+#include "host/SharedArrays.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,7 +12,7 @@
 namespace vl::host {
 namespace {
 
-constexpr std::size_t maxBlockName = 256; // longest name of a shared array that we read
+constexpr std::size_t maxArrayName = 256; // longest name of a shared array that we read
 
 } // namespace
 
@@ -71,8 +71,8 @@ void Processor::close() {
     dispatch(VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
     record = nullptr;
     opened = false;
-    owner.sharedBlocks().releaseAll(this);
-    lastBlock = nullptr;
+    owner.sharedArrays().releaseAll(this);
+    lastArray = nullptr;
 }
 
 SignedWord Processor::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
@@ -182,14 +182,14 @@ SignedWord Processor::reportedClock(std::int32_t plug) const {
     return plug >= 0 && plug < plugs ? plugReports[std::size_t(plug)].clock : 0;
 }
 
-SignedWord Processor::shareBlock(SignedWord variable, std::int32_t length, const char* name) {
+SignedWord Processor::shareArray(SignedWord variable, std::int32_t length, const char* name) {
     if (!variable || !name) return 0;
-    std::string key = textAt(Word(name), maxBlockName);
-    float* shared = owner.sharedBlocks().acquire(key, length, this);
+    std::string key = textAt(Word(name), maxArrayName);
+    float* shared = owner.sharedArrays().acquire(key, length, this);
     if (!shared) return 0;
     writePinVariable(Word(variable), shared);
-    lastBlock = shared;
-    lastBlockName = key;
+    lastArray = shared;
+    lastArrayName = key;
     return SignedWord(shared);
 }
 
@@ -222,7 +222,7 @@ SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_
         if (!ptr) return 0;
         return queue.push(*static_cast<const HostEvent*>(ptr), clock()) ? 1 : 0;
     }
-    case VL_PROCESSOR_REQ_SHARED_BLOCK: return shareBlock(index, value, static_cast<const char*>(ptr));
+    case VL_PROCESSOR_REQ_SHARED_ARRAY: return shareArray(index, value, static_cast<const char*>(ptr));
     case VL_PROCESSOR_REQ_ROUTINE_CHANGED:
         if (record) currentRoutine = record->currentRoutine;
         return 0;

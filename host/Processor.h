@@ -34,7 +34,7 @@ class Processor {
     void setSampleRate(float rate);
     void setBlockSize(std::int32_t samples); // resizes the buffers and rewrites the pin variables
     void open();
-    void close(); // opcode 1; the shared blocks it held are released
+    void close(); // opcode 1; the shared arrays it held are released
     bool isOpen() const { return opened; }
     bool exists() const { return record != nullptr; }
     SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
@@ -74,9 +74,9 @@ class Processor {
     Word recordWord(int word) const { return record ? reinterpret_cast<const Word*>(record)[word] : 0; }
     void* recordAddress() const { return record; }
     ProcessRoutineEntry routine() const { return currentRoutine; }
-    // The block that request 20 handed out last, and its name.
-    float* sharedBlock() const { return lastBlock; }
-    const std::string& sharedBlockName() const { return lastBlockName; }
+    // The array that request 20 handed out last, and its name.
+    float* sharedArray() const { return lastArray; }
+    const std::string& sharedArrayName() const { return lastArrayName; }
     RequestLog& log() { return requests; }
 
     // [module to host] one request through the callback.
@@ -93,7 +93,7 @@ class Processor {
     void deliver(const Event& event);
     void stretch(std::int32_t offset, std::int32_t count);
     std::uint64_t clock() const;
-    SignedWord shareBlock(SignedWord variable, std::int32_t length, const char* name);
+    SignedWord shareArray(SignedWord variable, std::int32_t length, const char* name);
 
     InstanceServices& owner;
     ProcessorHostRecord* record = nullptr;
@@ -115,8 +115,8 @@ class Processor {
     bool asleep = false;
     std::int32_t settled = 0;
 
-    float* lastBlock = nullptr;
-    std::string lastBlockName;
+    float* lastArray = nullptr;
+    std::string lastArrayName;
     RequestLog requests;
 };
 

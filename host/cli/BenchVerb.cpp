@@ -65,7 +65,7 @@ int BenchVerb::run() {
     std::vector<float> identity(514);
     for (int n = 0; n < 514; ++n)
         identity[std::size_t(n)] = float(n) / 512.0f - 0.5f;
-    const float* table = processor.sharedBlock() ? processor.sharedBlock() : identity.data();
+    const float* table = processor.sharedArray() ? processor.sharedArray() : identity.data();
     auto* object = reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)));
 
     std::cout << "stretch   module S/ns   floor peer S/ns   memcpy S/ns   module/peer   module/memcpy\n";

@@ -288,7 +288,7 @@ Outcome firstOpenAsksForTheTable(Context& context) {
         std::string list;
         for (std::int32_t op : ops)
             list += (list.empty() ? "" : ", ") + std::to_string(op);
-        if (ops != std::vector<std::int32_t>{VL_PROCESSOR_REQ_TABLE_NUMBER, VL_PROCESSOR_REQ_SHARED_BLOCK,
+        if (ops != std::vector<std::int32_t>{VL_PROCESSOR_REQ_TABLE_NUMBER, VL_PROCESSOR_REQ_SHARED_ARRAY,
                                              VL_PROCESSOR_REQ_ROUTINE_CHANGED, VL_PROCESSOR_REQ_PLUG_COUNT})
             return fail("open made the requests " + list + ", expected 18, 20, 22, 14");
         const Request& share = made[1].request;

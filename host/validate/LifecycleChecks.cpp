@@ -460,14 +460,14 @@ Outcome oneNameOneTable(Context& context) {
     Processor& b = instance->addProcessor(44100.0f, block);
     std::ostringstream expected;
     expected << "VL wave shaper curve " << std::hex << instance->number();
-    if (!a.sharedBlock() || a.sharedBlock() != b.sharedBlock())
+    if (!a.sharedArray() || a.sharedArray() != b.sharedArray())
         return fail("two processors of one instance hold different tables");
-    if (a.sharedBlockName() != expected.str())
-        return fail("the table is named \"" + a.sharedBlockName() + "\", expected \"" + expected.str() +
+    if (a.sharedArrayName() != expected.str())
+        return fail("the table is named \"" + a.sharedArrayName() + "\", expected \"" + expected.str() +
                     "\"");
     auto other = host.newInstance();
     Processor& c = other->addProcessor(44100.0f, block);
-    if (c.sharedBlock() == a.sharedBlock()) return fail("two instances share one table");
+    if (c.sharedArray() == a.sharedArray()) return fail("two instances share one table");
 
     auto sameOutput = [&](const char* when) -> Problem {
         std::vector<float> input(block);
@@ -483,13 +483,13 @@ Outcome oneNameOneTable(Context& context) {
     if (Problem p = sameOutput("after open")) return fail(*p);
     instance->writePinText(0, shapeText(randomCurve(context.random())));
     if (Problem p = sameOutput("after a new curve")) return fail(*p);
-    const float* shared = a.sharedBlock();
+    const float* shared = a.sharedArray();
     instance->removeProcessor(a);
-    if (b.sharedBlock() != shared) return fail("closing one processor took the table from the other");
+    if (b.sharedArray() != shared) return fail("closing one processor took the table from the other");
     const std::string shape = shapeText(randomCurve(context.random()));
     instance->writePinText(0, shape);
     ProcessorRig alone(host, block, shape);
-    if (std::memcmp(b.sharedBlock(), alone.table(), sizeof(float) * 513) != 0)
+    if (std::memcmp(b.sharedArray(), alone.table(), sizeof(float) * 513) != 0)
         return fail("after its partner closed, a processor builds another table than a lone one for " +
                     quoted(shape));
     return pass();

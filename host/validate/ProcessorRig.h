@@ -35,7 +35,7 @@ class ProcessorRig {
     void setShape(const std::string& text) { owner->writePinText(0, text); }
     void setInputState(std::int32_t state); // a plug-state event for the audio input
     // The shared table as the host holds it (514 floats); null when the module asked for none.
-    float* table() const { return shaper->sharedBlock(); }
+    float* table() const { return shaper->sharedArray(); }
 
     float* input() { return in.data() + guard; } // blockSize samples, the input pin's buffer
     float* output() { return out.data() + guard; }

@@ -74,7 +74,7 @@ SignedWord RawHost::answer(void* record, std::int32_t opcode, SignedWord index, 
                            float opt) {
     const bool processor = static_cast<const Word*>(record)[0] == VL_PROCESSOR_MAGIC;
     RawRequest entry{record, {opcode, index, value, ptr, opt}, {}};
-    if ((processor && opcode == VL_PROCESSOR_REQ_SHARED_BLOCK) ||
+    if ((processor && opcode == VL_PROCESSOR_REQ_SHARED_ARRAY) ||
         (!processor && opcode == VL_EDITOR_REQ_SET_PIN_TEXT))
         entry.text = textAt(Word(ptr), 256);
     log.push_back(entry);
@@ -82,7 +82,7 @@ SignedWord RawHost::answer(void* record, std::int32_t opcode, SignedWord index, 
         switch (opcode) {
         case VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
         case VL_PROCESSOR_REQ_TABLE_NUMBER: return tableNumber;
-        case VL_PROCESSOR_REQ_SHARED_BLOCK:
+        case VL_PROCESSOR_REQ_SHARED_ARRAY:
             if (!provideTable) return 0;
             if (index) *reinterpret_cast<float**>(index) = table;
             return SignedWord(table);

@@ -1,4 +1,4 @@
-/* The module format's building blocks: the word types, the calling convention, four-character codes and
+/* The module format's parts: the word types, the calling convention, four-character codes and
  * the size checks that every record of the format carries. C99 and C++; in C++ everything lies in
  * namespace vl.
  *

@@ -76,9 +76,9 @@ enum {
     VL_PROCESSOR_REQ_PLUG_COUNT = 14,       /* [open] answers the number of plugs */
     VL_PROCESSOR_REQ_TABLE_NUMBER = 18,     /* [open] answers a number for the shared table's name */
     VL_PROCESSOR_REQ_ADD_EVENT = 19,        /* ptr HostEvent, valid during the request only */
-    VL_PROCESSOR_REQ_SHARED_BLOCK = 20,     /* [open] index address of a pointer variable that the host
-                                               sets to the block, value its length in 32-bit floats, ptr
-                                               its NUL-terminated name; the host owns the block */
+    VL_PROCESSOR_REQ_SHARED_ARRAY = 20,     /* [open] index address of a pointer variable that the host
+                                               sets to the array, value its length in 32-bit floats, ptr
+                                               its NUL-terminated name; the host owns the array */
     VL_PROCESSOR_REQ_ROUTINE_CHANGED = 22   /* record word 6 holds a new routine */
 };
 

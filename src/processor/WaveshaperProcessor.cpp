@@ -86,7 +86,7 @@ void WaveshaperProcessor::open() {
 
 bool WaveshaperProcessor::shareTransferTable() {
     const std::string name = tableName(callHost(VL_PROCESSOR_REQ_TABLE_NUMBER));
-    const SignedWord answer = callHost(VL_PROCESSOR_REQ_SHARED_BLOCK, reinterpret_cast<SignedWord>(&table),
+    const SignedWord answer = callHost(VL_PROCESSOR_REQ_SHARED_ARRAY, reinterpret_cast<SignedWord>(&table),
                                        transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
     return answer != 0;
 }

@@ -28,11 +28,11 @@ TEST_F(Processing, ChannelsOfOneInstanceShareOneTableAndAnotherInstanceHasItsOwn
     auto other = host.newInstance();
     Processor& elsewhere = other->addProcessor(44100.0f, 256);
 
-    ASSERT_NE(left.sharedBlock(), nullptr);
-    EXPECT_EQ(left.sharedBlock(), right.sharedBlock());
-    EXPECT_EQ(left.sharedBlockName(), "VL wave shaper curve " + std::to_string(instance->number()));
-    EXPECT_NE(elsewhere.sharedBlock(), left.sharedBlock());
-    EXPECT_NE(elsewhere.sharedBlockName(), left.sharedBlockName());
+    ASSERT_NE(left.sharedArray(), nullptr);
+    EXPECT_EQ(left.sharedArray(), right.sharedArray());
+    EXPECT_EQ(left.sharedArrayName(), "VL wave shaper curve " + std::to_string(instance->number()));
+    EXPECT_NE(elsewhere.sharedArray(), left.sharedArray());
+    EXPECT_NE(elsewhere.sharedArrayName(), left.sharedArrayName());
 }
 
 TEST_F(Processing, SamplesPassThroughTheCurveAsTheyAre) {
@@ -125,11 +125,11 @@ TEST_F(Processing, AnEventTheModuleAddsReachesItAtTheNextStretchBoundary) {
 TEST_F(Processing, TheTableIsReleasedWhenItsLastProcessorCloses) {
     Processor& left = addChannel();
     Processor& right = addChannel();
-    const std::string name = left.sharedBlockName();
+    const std::string name = left.sharedArrayName();
     instance->removeProcessor(left);
-    EXPECT_NE(host.sharedBlocks().find(name), nullptr);
+    EXPECT_NE(host.sharedArrays().find(name), nullptr);
     instance->removeProcessor(right);
-    EXPECT_EQ(host.sharedBlocks().find(name), nullptr);
+    EXPECT_EQ(host.sharedArrays().find(name), nullptr);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(TransferOracle, EveryOutputOfTheModuleIsTaken) {
         shaper.setBuffers(stretch.input.data(), stretch.output.data());
         shaper.process(stretch.offset, stretch.count);
         for (std::size_t j = 0; j < inputs.size(); ++j) {
-            const auto problem = blendProblem(host.lastBlock, inputs[j], stretch.result(j));
+            const auto problem = blendProblem(host.lastArray, inputs[j], stretch.result(j));
             EXPECT_FALSE(problem) << problem.value_or("");
         }
     }

@@ -224,10 +224,10 @@ TEST(TransferTable, AProcessorBuildsTheSameWordsIntoTheBlockItsHostShares) {
         processor.open();
         processor.setShapeText(c.text);
         processor.report(0, VL_PLUG_CHANGED);
-        ASSERT_NE(host.lastBlock, nullptr);
+        ASSERT_NE(host.lastArray, nullptr);
         for (int n = 0; n <= transferTableLastEntry; ++n)
-            ASSERT_EQ(wordOf(host.lastBlock[n]), c.words[n]) << "entry " << n;
-        EXPECT_EQ(host.lastBlock[513], test::blockSentinel);
+            ASSERT_EQ(wordOf(host.lastArray[n]), c.words[n]) << "entry " << n;
+        EXPECT_EQ(host.lastArray[513], test::blockSentinel);
     }
 }
 

@@ -108,19 +108,19 @@ SignedWord ModuleDriver::answerProcessor(const HostRequest& request) {
     case VL_PROCESSOR_REQ_SAMPLE_CLOCK: return sampleClock;
     case VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
     case VL_PROCESSOR_REQ_TABLE_NUMBER: return tableNumber;
-    case VL_PROCESSOR_REQ_SHARED_BLOCK: return shareBlock(request);
+    case VL_PROCESSOR_REQ_SHARED_ARRAY: return shareArray(request);
     default: return 0;
     }
 }
 
-SignedWord ModuleDriver::shareBlock(const HostRequest& request) {
+SignedWord ModuleDriver::shareArray(const HostRequest& request) {
     if (!request.ptr) return 0;
     const std::string name = static_cast<const char*>(request.ptr);
     blockNames.push_back(name);
     if (!providesBlocks || !request.index || request.value < 0 || request.value > longestBlock) return 0;
     std::vector<float>& block = blocks.try_emplace(name, std::size_t(request.value), blockFill).first->second;
     *reinterpret_cast<float**>(request.index) = block.data();
-    lastBlock = block.data();
+    lastArray = block.data();
     return 1;
 }
 

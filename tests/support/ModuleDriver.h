@@ -1,6 +1,6 @@
 // The host side of a module for tests, benchmarks and fuzzers: makes module objects through makeModule,
 // answers every request they make (recording it where a test wants the sequence), keeps the pin text and
-// the shared blocks, and hands out drivers that call the objects through their records.
+// the shared arrays, and hands out drivers that call the objects through their records.
 //
 // Every object made here carries the driver's address as its hostHandle; a request finds its driver through
 // the record it passes, so any number of drivers may live at once.
@@ -20,7 +20,7 @@
 
 namespace vl::test {
 
-// What every shared block holds when the driver hands it out, so entries the module never wrote show.
+// What every shared array holds when the driver hands it out, so entries the module never wrote show.
 constexpr float blockSentinel = -1234.5f;
 
 class ModuleDriver {
@@ -71,7 +71,7 @@ class ModuleDriver {
     float blockFill = blockSentinel;
     std::vector<std::string> blockNames; // every name asked for, copied during the request
     std::map<std::string, std::vector<float>> blocks;
-    float* lastBlock = nullptr;
+    float* lastArray = nullptr;
 
     // --- the editor's side, and pin 0 ----------------------------------------------------------------------
     std::string pinText;             // request 7 answers it, request 6 stores there
@@ -108,7 +108,7 @@ class ModuleDriver {
     SignedWord respond(const HostRequest& request);
     SignedWord answerProcessor(const HostRequest& request);
     SignedWord answerEditor(const HostRequest& request);
-    SignedWord shareBlock(const HostRequest& request);
+    SignedWord shareArray(const HostRequest& request);
     void reportShapeText(PlugState state);
     void closed(const void* record); // the object behind record deleted itself
 

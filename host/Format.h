@@ -24,6 +24,12 @@ inline std::string hex(Word value) {
     return out.str();
 }
 
+// The shortest text that reads back to the same value; every NaN reads "nan".
+std::string shortest(double value);
+std::string shortest(float value);
+// The bits of a float in hexadecimal, e.g. "0x3e800000".
+std::string bitsOf(float value);
+
 inline std::string padded(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }

@@ -1,34 +1,13 @@
 #include "host/TransferOracle.h"
 
+#include "host/Format.h"
+
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace vl::host {
-namespace {
-
-std::string bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    static const char digits[] = "0123456789abcdef";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4)
-        text += digits[(bits >> shift) & 15];
-    return text;
-}
-
-// The shortest text that reads back, the same in every locale.
-template <typename T> std::string number(T value) {
-    if (std::isnan(value)) return "nan";
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-} // namespace
 
 TablePosition tablePosition(float sample) {
     const double sum = double(sample) + 0.5;
@@ -43,12 +22,12 @@ std::optional<std::string> blendProblem(const float* table, float sample, float 
     const TablePosition at = tablePosition(sample);
     const float a = table[at.entry];
     auto said = [&](const std::string& what) {
-        return "input " + number(sample) + " (" + bitsOf(sample) + ") gave " + number(output) + " (" +
+        return "input " + shortest(sample) + " (" + bitsOf(sample) + ") gave " + shortest(output) + " (" +
                bitsOf(output) + "), " + what;
     };
     if (at.fraction == 0.0 && at.exact) {
         if (output == a || (std::isnan(a) && std::isnan(output))) return std::nullopt;
-        return said("expected entry " + std::to_string(at.entry) + " = " + number(a));
+        return said("expected entry " + std::to_string(at.entry) + " = " + shortest(a));
     }
     // The entries the output may lie between: n and n + 1, and n - 1 where the position is not exact.
     const int first = at.exact || at.entry == 0 ? at.entry : at.entry - 1;
@@ -66,9 +45,9 @@ std::optional<std::string> blendProblem(const float* table, float sample, float 
     if (std::isfinite(output) && std::fabs(double(output) - exact) <= tolerance &&
         output >= low - tolerance && output <= high + tolerance)
         return std::nullopt;
-    return said("expected the blend " + number(exact) + " of entries " + std::to_string(at.entry) + " = " +
-                number(a) + " and " + std::to_string(at.entry + 1) + " = " + number(b) + " by " +
-                number(at.fraction));
+    return said("expected the blend " + shortest(exact) + " of entries " + std::to_string(at.entry) + " = " +
+                shortest(a) + " and " + std::to_string(at.entry + 1) + " = " + shortest(b) + " by " +
+                shortest(at.fraction));
 }
 
 int firstNonFiniteEntry(const float* table) {

@@ -8,7 +8,6 @@ namespace vl::host::validate {
 
 std::string number(float value);  // shortest form that reads back, e.g. "0.25", "-inf", "nan(0x7fc00000)"
 std::string number(double value); // the same for doubles
-std::string bitsOf(float value);  // "0x3e800000"
 // The text in double quotes, control bytes escaped, cut after limit characters with its length named.
 std::string quoted(const std::string& text, std::size_t limit = 60);
 

@@ -3,6 +3,7 @@
 #if defined(VL_VLHOST_PATH)
 
 #include "AnalysisFixture.h"
+#include "support/ShellCommand.h"
 
 #include "host/analyze/AnalysisPicture.h"
 
@@ -17,28 +18,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace vl::host::analyze::test {
 namespace {
 
-struct Outcome {
-    int code;
-    std::string output; // standard output and standard error together
-};
+using Outcome = vl::test::CommandOutcome;
 
 Outcome vlhost(const std::string& arguments) {
-    std::string command = std::string(VL_VLHOST_PATH) + " " + arguments + " 2>&1";
-    Outcome run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.output.append(chunk, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return vl::test::runShellCommand(std::string(VL_VLHOST_PATH) + " " + arguments + " 2>&1");
 }
 
 struct Case {

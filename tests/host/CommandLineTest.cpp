@@ -16,7 +16,8 @@
 #include <process.h>
 #include <windows.h>
 #else
-#include <sys/wait.h>
+#include "support/ShellCommand.h"
+
 #include <unistd.h>
 #endif
 
@@ -81,18 +82,9 @@ int processNumber() {
 
 Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* shell) {
     // Grouped, so that a row may send standard output elsewhere while its messages still come here.
-    std::string command =
-        "cd '" + folder.string() + "' && { " + shell + " " + VL_VLHOST_PATH + " " + arguments + "; } 2>&1";
-    Outcome run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.output.append(chunk, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const vl::test::CommandOutcome run = vl::test::runShellCommand(
+        "cd '" + folder.string() + "' && { " + shell + " " + VL_VLHOST_PATH + " " + arguments + "; } 2>&1");
+    return Outcome{run.code, run.output};
 }
 
 int processNumber() {

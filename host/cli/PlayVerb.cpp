@@ -2,6 +2,9 @@
 
 #include "host/PanelArguments.h"
 #include "host/Signal.h"
+#include "host/cli/NumberCheck.h"
+#include "host/cli/PresetOption.h"
+#include "host/cli/ShapeText.h"
 #include "host/play/PlayWindow.h"
 
 #if defined(_WIN32)
@@ -24,17 +27,6 @@ constexpr double toneRate = 44100.0;
 constexpr double toneSeconds = 2.0;
 constexpr std::int32_t toneChannels = 2;
 
-std::string readShapeText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("'" + path + "': cannot read shape file");
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string shape = text.str();
-    while (!shape.empty() && std::isspace(static_cast<unsigned char>(shape.back())))
-        shape.pop_back();
-    return shape;
-}
-
 } // namespace
 
 void PlayVerb::add(CLI::App& app) {
@@ -48,19 +40,25 @@ void PlayVerb::add(CLI::App& app) {
     const char* what = "Sound file to play, looped (default: a generated test tone)";
 #endif
     verb->add_option("--in", inPath, what)->check(CLI::ExistingFile);
-    auto* text = verb->add_option("--shape", shape, "Shape text of pin 0 before the editor opens");
+    shapeOption = verb->add_option("--shape", shape,
+                                   "Shape text of pin 0 before the editor opens (default: the editor's own; "
+                                   "empty or blank text is the module's default, the straight line)");
     auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    text->excludes(file);
+    auto* preset = addPresetOption(verb, presetName);
+    shapeOption->excludes(file)->excludes(preset);
+    file->excludes(preset);
     verb->add_option("--size", size, "Window size WxH in pixels")
         ->check([](const std::string& value) {
-            return parsePanelSize(value) ? std::string() : "expected WxH, e.g. 400x300";
+            return parsePanelSize(value) ? std::string()
+                                         : "'" + value + "' is not WxH with each side from 1 to " +
+                                               std::to_string(maxPanelSide) + " pixels, e.g. 400x300";
         })
         ->capture_default_str();
     verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
-        ->check(CLI::Range(-120.0, 60.0))
+        ->check(numberIn(-120.0, 60.0))
         ->capture_default_str();
     verb->add_option("--block", block, "Block size in samples (also the audio device's buffer)")
-        ->check(CLI::Range(16, 8192))
+        ->check(numberIn(16, 8192))
         ->capture_default_str();
     verb->add_option("--device", device, "Audio device name (default: the system's)");
     verb->add_flag("--no-audio", noAudio, "Open the window without sound");
@@ -68,12 +66,17 @@ void PlayVerb::add(CLI::App& app) {
     verb->add_option("--save-shape", saveShapePath,
                      "File that S writes the shape text to (default: print it)");
     verb->add_option("--seconds", seconds, "End the run after this many seconds of sound")
-        ->check(CLI::Range(0.0, 86400.0));
+        ->check(numberIn(0.0, 86400.0));
 }
 
 int PlayVerb::run() {
     play::PlaySettings settings;
-    settings.startShape = !shape.empty() ? shape : !shapeFile.empty() ? readShapeText(shapeFile) : "";
+    if (!presetName.empty())
+        settings.startShape = presetShape(presetName);
+    else if (!shapeFile.empty())
+        settings.startShape = readShapeFile(shapeFile);
+    else if (shapeOption->count())
+        settings.startShape = trimmedShape(shape);
     settings.panel = *parsePanelSize(size);
     settings.audio.blockSize = block;
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));

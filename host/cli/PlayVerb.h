@@ -17,6 +17,8 @@ class PlayVerb : public Verb {
     std::string inPath;
     std::string shape;
     std::string shapeFile;
+    std::string presetName;
+    CLI::Option* shapeOption = nullptr;
     std::string size = "400x300";
     double gainDb = 0.0;
     std::int32_t block = 256;

@@ -20,7 +20,7 @@ std::string dbfs(float peak) {
 PlaySession::PlaySession(const ModuleLibrary& library, PlaySettings settings)
     : config(std::move(settings)), host(library), name(library.description().name) {
     shown = host.newInstance();
-    if (!config.startShape.empty()) shown->writePinText(0, config.startShape);
+    if (config.startShape) shown->writePinText(0, *config.startShape);
     shown->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds, as in panel
     panel = &shown->createEditor();
     panel->setPanelSize(config.panel.width, config.panel.height);

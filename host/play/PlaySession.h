@@ -10,13 +10,14 @@
 #include "host/RealtimeRunner.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vl::host::play {
 
 struct PlaySettings {
-    std::string startShape; // pin 0 before the editor opens; empty: the editor's own
+    std::optional<std::string> startShape; // pin 0 before the editor opens; none: the editor's own
     PanelSize panel{400, 300};
     RealtimeSettings audio;
     std::vector<float> input; // interleaved, looped

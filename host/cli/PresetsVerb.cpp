@@ -35,8 +35,9 @@ int PresetsVerb::run() {
     for (const Preset& preset : presets.all()) {
         ModuleCurve curve(*lib, preset.shape);
         Figures f = measureLevel(curve, sine, listingLevel);
-        std::cout << padded(preset.name, 18) << padded(fixed(toDb(f.thd), 1), 10)
-                  << padded(fixed(100.0 * f.thd, 4), 12) << preset.description << "\n";
+        // A column wider than its room still ends in a space, so that the words stay apart.
+        std::cout << padded(preset.name + " ", 18) << padded(fixed(toDb(f.thd), 1) + " ", 10)
+                  << padded(fixed(100.0 * f.thd, 4) + " ", 12) << preset.description << "\n";
     }
     return 0;
 }

@@ -7,10 +7,6 @@
 namespace vl::host {
 namespace {
 
-void writePointer(Word variable, const void* value) {
-    if (variable) *reinterpret_cast<const void**>(variable) = value;
-}
-
 float peakOf(const float* samples, std::size_t count) {
     float peak = 0.0f;
     for (std::size_t i = 0; i < count; ++i)
@@ -95,7 +91,7 @@ void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text, 
     for (Processor* p : channels) {
         const PinInfo* info = p->pin(pin);
         if (!info || !info->isText()) continue;
-        writePointer(info->variable, text->c_str());
+        writePinVariable(info->variable, text->c_str());
         if (report) p->reportPin(pin, VL_PLUG_CHANGED);
     }
 }

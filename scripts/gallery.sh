@@ -18,8 +18,8 @@ rm -f "$out"/*.png
 
 "$vlhost" presets | tail -n +2 | while read -r name thd_db thd_percent description; do
   "$vlhost" panel --preset "$name" --size 400x300 --out "$out/$name-panel.png" >/dev/null 2>&1
-  "$vlhost" analyze --preset "$name" --plot spectrum --out "$out/$name-spectrum.png" >/dev/null 2>&1
-  echo "| **$name**<br>THD $thd_db dB<br>$description | ![$name panel]($name-panel.png) | ![$name spectrum]($name-spectrum.png) |" \
+  "$vlhost" analyze --preset "$name" --plot spectrum --out "$out/$name-harmonics.png" >/dev/null 2>&1
+  echo "| **$name**<br>THD $thd_db dB<br>$description | ![$name panel]($name-panel.png) | ![$name harmonics]($name-harmonics.png) |" \
     >>"$out/gallery.md"
   echo "gallery: $name"
 done

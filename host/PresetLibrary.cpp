@@ -1,15 +1,11 @@
 #include "host/PresetLibrary.h"
 
+#include "host/ExecutableFolder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace vl::host {
 namespace {
@@ -56,17 +52,7 @@ PresetLibrary PresetLibrary::read(const std::string& folder) {
 }
 
 std::string PresetLibrary::folderBesideExecutable() {
-#if defined(_WIN32)
-    std::vector<char> path(32768);
-    DWORD n = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
-    std::string self(path.data(), n);
-#else
-    std::vector<char> path(4096);
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    std::string self = n > 0 ? std::string(path.data(), std::size_t(n)) : std::string();
-#endif
-    std::size_t slash = self.find_last_of("/\\");
-    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "presets";
+    return executableFolder() + "presets";
 }
 
 const Preset* PresetLibrary::find(const std::string& name) const {

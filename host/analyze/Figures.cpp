@@ -1,5 +1,7 @@
 #include "host/analyze/Figures.h"
 
+#include "host/Signal.h"
+
 #include <cmath>
 #include <limits>
 
@@ -27,15 +29,11 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
     Figures f;
     f.inputLevel = inputLevel;
     f.inputAmplitude = amplitudeOfLevel(inputLevel);
-    double sum = 0.0, squares = 0.0;
-    for (float s : output) {
-        f.peak = std::fmax(f.peak, std::fabs(double(s)));
-        sum += double(s);
-        squares += double(s) * double(s);
-    }
-    const double count = double(output.size());
-    f.dc = sum / count;
-    f.rms = std::sqrt(squares / count);
+    SignalStats stats;
+    stats.add(output.data(), output.size());
+    f.peak = stats.peak();
+    f.dc = stats.mean();
+    f.rms = stats.rms();
 
     auto spectrum = transform(output);
     std::vector<std::int64_t> harmonicBins;

@@ -89,12 +89,9 @@ void Instance::writePinText(std::int32_t pin, const std::string& text) {
         currentEditor->dispatch(VL_EDITOR_OP_PIN_CHANGED, pin, 0, nullptr, 0.0f);
         --reportDepth;
     }
-    for (auto& processor : list) {
-        const PinInfo* info = processor->pin(pin);
-        if (!info || !info->isText()) continue;
-        processor->pointTextPin(pin);
-        processor->reportPin(pin, VL_PLUG_CHANGED);
-    }
+    // The report may have written again: point at the text as it stands now, then tell the processors.
+    for (auto& processor : list)
+        if (processor->pointTextPin(pin, store.text(pin).c_str())) processor->reportPin(pin, VL_PLUG_CHANGED);
 }
 
 void Instance::setStreaming(bool streaming) {

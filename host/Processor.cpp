@@ -47,8 +47,14 @@ void Processor::allocateBuffers() {
 }
 
 void Processor::pointTextPin(std::int32_t index) {
+    pointTextPin(index, owner.pins().text(index).c_str());
+}
+
+bool Processor::pointTextPin(std::int32_t index, const char* text) {
     const PinInfo* info = pin(index);
-    if (info && info->isText()) writePinVariable(info->variable, owner.pins().text(index).c_str());
+    if (!info || !info->isText()) return false;
+    writePinVariable(info->variable, text);
+    return true;
 }
 
 void Processor::setSampleRate(float rate) {

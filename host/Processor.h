@@ -55,6 +55,9 @@ class Processor {
 
     // Points the text pin's variable at the instance's current text of that pin.
     void pointTextPin(std::int32_t pin);
+    // Points the text pin's variable at text, which the caller keeps alive while the processor may read it;
+    // false for a pin that is not a text pin.
+    bool pointTextPin(std::int32_t pin, const char* text);
 
     float* buffer(std::int32_t pin);
     float* input(int n = 0);  // the nth audio pin into the module

@@ -88,12 +88,8 @@ RealtimeLevels RealtimeRunner::levels() const {
 }
 
 void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text, bool report) noexcept {
-    for (Processor* p : channels) {
-        const PinInfo* info = p->pin(pin);
-        if (!info || !info->isText()) continue;
-        writePinVariable(info->variable, text->c_str());
-        if (report) p->reportPin(pin, VL_PLUG_CHANGED);
-    }
+    for (Processor* p : channels)
+        if (p->pointTextPin(pin, text->c_str()) && report) p->reportPin(pin, VL_PLUG_CHANGED);
 }
 
 void RealtimeRunner::takeTexts() noexcept {

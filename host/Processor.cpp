@@ -39,11 +39,12 @@ void Processor::create(std::int32_t blockSize) {
 
 void Processor::allocateBuffers() {
     buffers.allocate(pinList, block);
-    lastOutput.clear();
+    outputs.clear();
     for (const PinInfo& pin : pinList) {
-        if (pin.isAudio() && pin.direction == VL_PIN_OUT) lastOutput.push_back(0.0f);
+        if (pin.isAudio() && pin.direction == VL_PIN_OUT) outputs.push_back(buffers.forPin(pin.index));
         if (pin.isText()) pointTextPin(pin.index);
     }
+    lastOutput.assign(outputs.size(), 0.0f);
 }
 
 void Processor::pointTextPin(std::int32_t index) {
@@ -157,19 +158,13 @@ void Processor::run(std::int32_t frames, std::uint64_t blockStart) {
 void Processor::stretch(std::int32_t offset, std::int32_t count) {
     stretchOffset = offset;
     if (asleep) {
-        std::size_t k = 0;
-        for (const PinInfo& p : pinList) {
-            if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
-            std::fill_n(buffers.forPin(p.index) + offset, count, lastOutput[k++]);
-        }
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            std::fill_n(outputs[k] + offset, count, lastOutput[k]);
         return;
     }
     if (currentRoutine) currentRoutine(record->object, offset, count);
-    std::size_t k = 0;
-    for (const PinInfo& p : pinList) {
-        if (!p.isAudio() || p.direction != VL_PIN_OUT) continue;
-        lastOutput[k++] = buffers.forPin(p.index)[offset + count - 1];
-    }
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        lastOutput[k] = outputs[k][offset + count - 1];
 }
 
 std::uint64_t Processor::clock() const {

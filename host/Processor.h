@@ -107,6 +107,7 @@ class Processor {
     std::int32_t plugs = 0;
     std::int32_t block = 0;
     PinBuffers buffers;
+    std::vector<float*> outputs;   // the audio outputs' blocks, in pin order, found once per allocation
     std::vector<float> lastOutput; // by audio output, in pin order: what a sleeping processor repeats
     std::vector<PlugReport> plugReports;
 

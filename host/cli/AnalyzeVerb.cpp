@@ -8,7 +8,6 @@
 #include "host/analyze/LevelSweep.h"
 #include "host/analyze/TableReport.h"
 #include "host/cli/PresetOption.h"
-#include "host/cli/ShapeText.h"
 
 #if defined(VL_HAVE_CAIRO)
 #include "host/analyze/AnalysisPicture.h"
@@ -51,13 +50,8 @@ constexpr const char* description =
 
 void AnalyzeVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "analyze", description);
-    auto* text = shapeOption = verb->add_option(
-        "--shape", shape,
-        "Curve as shape text (default: the soft saturation; empty text is the straight line)");
-    auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    auto* named = addPresetOption(verb, preset);
-    text->excludes(file, named);
-    file->excludes(named);
+    curveOptions.add(verb,
+                     "Curve as shape text (default: the soft saturation; empty text is the straight line)");
     verb->add_option("--compare", compare, "Second curve, a shape text or a preset name, measured beside")
         ->check([](const std::string& value) {
             if (!value.empty() && value.front() == '(') return std::string();
@@ -113,12 +107,8 @@ int AnalyzeVerb::run() {
         plan.sweepLevels = *parseSweep(sweep.empty() ? defaultSweep : sweep);
 
     std::vector<NamedShape> shapes;
-    if (!preset.empty())
-        shapes.push_back({preset, presetShape(preset)});
-    else if (!shapeFile.empty())
-        shapes.push_back({std::filesystem::path(shapeFile).stem().string(), readShapeFile(shapeFile)});
-    else if (shapeOption->count())
-        shapes.push_back({"shape", trimmedShape(shape)});
+    if (std::optional<std::string> given = curveOptions.text())
+        shapes.push_back({curveOptions.name(), *given});
     else
         shapes.push_back({"soft-saturation", musicalShape});
     if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));

@@ -2,6 +2,7 @@
 // process routine: figures on the terminal or as JSON, and a picture of four plots.
 #pragma once
 
+#include "host/cli/CurveOptions.h"
 #include "host/cli/Verb.h"
 
 #include <string>
@@ -14,10 +15,7 @@ class AnalyzeVerb : public Verb {
     int run() override;
 
   private:
-    std::string shape;
-    CLI::Option* shapeOption = nullptr;
-    std::string shapeFile;
-    std::string preset;
+    CurveOptions curveOptions;
     std::string compare;
     double frequency = 1000.0;
     double level = -6.0;

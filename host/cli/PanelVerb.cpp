@@ -4,8 +4,6 @@
 #include "host/PanelArguments.h"
 #include "host/PanelCanvas.h"
 #include "host/cli/FileIdentity.h"
-#include "host/cli/PresetOption.h"
-#include "host/cli/ShapeText.h"
 
 #include <cstdint>
 #include <iostream>
@@ -19,10 +17,10 @@ void PanelVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "panel",
                    "Open the editor, apply drags, paint the panel into a PNG and print the final shape text");
-    shapeOption = verb->add_option("--shape", shape,
-                                   "Shape text of pin 0 before the editor opens (default: the editor's own; "
-                                   "empty or blank text is the module's default, the straight line)");
-    shapeOption->excludes(addPresetOption(verb, preset));
+    curveOptions.add(verb,
+                     "Shape text of pin 0 before the editor opens (default: the editor's own; empty or blank "
+                     "text is the module's default, the straight line)",
+                     false);
     verb->add_option("--size", size, "Panel size WxH in pixels (default: the size the editor asks for)")
         ->check([](const std::string& text) {
             return parsePanelSize(text) ? std::string()
@@ -50,10 +48,7 @@ int PanelVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
-    if (!preset.empty())
-        instance->writePinText(0, presetShape(preset));
-    else if (shapeOption->count())
-        instance->writePinText(0, trimmedShape(shape));
+    if (std::optional<std::string> given = curveOptions.text()) instance->writePinText(0, *given);
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();

@@ -1,6 +1,7 @@
 // vlhost panel: the editor on a panel of its own, dragged, painted and saved as a picture.
 #pragma once
 
+#include "host/cli/CurveOptions.h"
 #include "host/cli/Verb.h"
 
 #include <string>
@@ -14,9 +15,7 @@ class PanelVerb : public Verb {
     int run() override;
 
   private:
-    std::string shape;
-    std::string preset;
-    CLI::Option* shapeOption = nullptr;
+    CurveOptions curveOptions;
     std::string size;
     std::vector<std::string> drags;
     bool hold = false;

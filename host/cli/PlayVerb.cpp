@@ -3,8 +3,6 @@
 #include "host/PanelArguments.h"
 #include "host/Signal.h"
 #include "host/cli/NumberCheck.h"
-#include "host/cli/PresetOption.h"
-#include "host/cli/ShapeText.h"
 #include "host/play/PlayWindow.h"
 
 #if defined(_WIN32)
@@ -40,13 +38,8 @@ void PlayVerb::add(CLI::App& app) {
     const char* what = "Sound file to play, looped (default: a generated test tone)";
 #endif
     verb->add_option("--in", inPath, what)->check(CLI::ExistingFile);
-    shapeOption = verb->add_option("--shape", shape,
-                                   "Shape text of pin 0 before the editor opens (default: the editor's own; "
-                                   "empty or blank text is the module's default, the straight line)");
-    auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    auto* preset = addPresetOption(verb, presetName);
-    shapeOption->excludes(file)->excludes(preset);
-    file->excludes(preset);
+    curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
+                           "blank text is the module's default, the straight line)");
     verb->add_option("--size", size, "Window size WxH in pixels")
         ->check([](const std::string& value) {
             return parsePanelSize(value) ? std::string()
@@ -71,12 +64,7 @@ void PlayVerb::add(CLI::App& app) {
 
 int PlayVerb::run() {
     play::PlaySettings settings;
-    if (!presetName.empty())
-        settings.startShape = presetShape(presetName);
-    else if (!shapeFile.empty())
-        settings.startShape = readShapeFile(shapeFile);
-    else if (shapeOption->count())
-        settings.startShape = trimmedShape(shape);
+    settings.startShape = curveOptions.text();
     settings.panel = *parsePanelSize(size);
     settings.audio.blockSize = block;
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));

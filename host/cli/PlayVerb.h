@@ -1,6 +1,7 @@
 // vlhost play: the module's editor in a live window, with live sound through one processor per channel.
 #pragma once
 
+#include "host/cli/CurveOptions.h"
 #include "host/cli/Verb.h"
 
 #include <cstdint>
@@ -15,10 +16,7 @@ class PlayVerb : public Verb {
 
   private:
     std::string inPath;
-    std::string shape;
-    std::string shapeFile;
-    std::string presetName;
-    CLI::Option* shapeOption = nullptr;
+    CurveOptions curveOptions;
     std::string size = "400x300";
     double gainDb = 0.0;
     std::int32_t block = 256;

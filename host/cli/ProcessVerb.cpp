@@ -4,9 +4,7 @@
 #include "host/Host.h"
 #include "host/Signal.h"
 #include "host/cli/NumberCheck.h"
-#include "host/cli/PresetOption.h"
 #include "host/cli/Progress.h"
-#include "host/cli/ShapeText.h"
 
 #if !defined(_WIN32)
 #include "host/cli/FileIdentity.h"
@@ -67,12 +65,8 @@ void ProcessVerb::add(CLI::App& app) {
     const char* what = "Run a sound file (or a generated test tone) through the module";
 #endif
     CLI::App* verb = addCommand(app, "process", what);
-    shapeOption = verb->add_option("--shape", shape,
-                                   "Curve as shape text (default: a soft saturation; empty or blank text, "
-                                   "here or in the file, is the module's default, the straight line)");
-    auto* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    shapeOption->excludes(file, addPresetOption(verb, preset));
-    file->excludes("--preset");
+    curveOptions.add(verb, "Curve as shape text (default: a soft saturation; empty or blank text, here or in "
+                           "the file, is the module's default, the straight line)");
 #if !defined(_WIN32)
     verb->add_option("--in", inPath, "Sound file to read (default: a generated test tone)")
         ->check(CLI::ExistingFile);
@@ -114,10 +108,7 @@ int ProcessVerb::run() {
                 return 2;
             }
 #endif
-    std::string curve = !preset.empty()        ? presetShape(preset)
-                        : shapeOption->count() ? trimmedShape(shape)
-                        : !shapeFile.empty()   ? readShapeFile(shapeFile)
-                                               : std::string(musicalShape);
+    const std::string curve = curveOptions.text().value_or(musicalShape);
 
     Source source;
 #if !defined(_WIN32)

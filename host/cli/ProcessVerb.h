@@ -1,6 +1,7 @@
 // vlhost process: sound through the module, every channel through its own processor of one instance.
 #pragma once
 
+#include "host/cli/CurveOptions.h"
 #include "host/cli/Verb.h"
 
 #include <cstdint>
@@ -14,10 +15,7 @@ class ProcessVerb : public Verb {
     int run() override;
 
   private:
-    std::string shape;
-    CLI::Option* shapeOption = nullptr;
-    std::string shapeFile;
-    std::string preset;
+    CurveOptions curveOptions;
     std::string inPath;
     std::string outPath;
     std::string savedInputPath;

@@ -1,0 +1,31 @@
+// The ways a verb takes its curve, one at a time: --shape TEXT, --shape-file FILE and --preset NAME. Empty or
+// blank text, given or read from a file, is the module's default curve, the straight line.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace vl::host::cli {
+
+class CurveOptions {
+  public:
+    // Adds the options to verb; shapeHelp says what --shape does and what the verb takes without a curve.
+    // withFile offers --shape-file as well.
+    void add(CLI::App* verb, const std::string& shapeHelp, bool withFile = true);
+
+    // The curve the user gave, or none, when the verb's own default applies. Throws std::runtime_error for a
+    // shape file that cannot be read.
+    std::optional<std::string> text() const;
+    // What to call that curve: the preset's name, the shape file's name without its extension, or "shape".
+    std::string name() const;
+
+  private:
+    std::string shape;
+    std::string shapeFile;
+    std::string preset;
+    CLI::Option* shapeOption = nullptr;
+};
+
+} // namespace vl::host::cli

@@ -38,10 +38,14 @@ def read_recording(path, channels):
 
 
 def strip_device_silence(recorded, block, played):
-    """The frames the callback played, without the whole silent device buffers that SDL may write before
-    the device is unpaused. Fails unless the rest is exactly the played count."""
-    lead = len(recorded) - played
-    assert lead >= 0 and lead % block == 0 and lead <= 2 * block, \
+    """The frames the callback played, without the whole silent device buffers that SDL's thread writes while
+    the device is paused, before the first callback or after the last. Fails unless the rest is exactly the
+    played count and everything around it is silent."""
+    extra = len(recorded) - played
+    assert extra >= 0 and extra % block == 0 and extra <= 2 * block, \
         f"recorded {len(recorded)} frames, played {played}: not whole silent device buffers"
-    assert not np.any(recorded[:lead]), "frames before the first callback are not silent"
-    return recorded[lead:]
+    for lead in range(0, extra + 1, block):
+        if not np.any(recorded[:lead]) and not np.any(recorded[lead + played:]):
+            return recorded[lead:lead + played]
+    raise AssertionError(f"recorded {len(recorded)} frames, played {played}: the frames beyond the played "
+                         "ones are not silent device buffers")

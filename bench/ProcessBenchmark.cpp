@@ -5,8 +5,8 @@
 // - memcpy: what any routine that reads every input and writes every output cannot beat.
 // Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
 // are printed at the end.
+#include "bench/FloorPeer.h"
 #include "curve/ShapeText.h"
-#include "host/FloorPeer.h"
 #include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"

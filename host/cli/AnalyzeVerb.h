@@ -2,8 +2,8 @@
 // process routine: figures on the terminal or as JSON, and a picture of four plots.
 #pragma once
 
-#include "host/cli/CurveOptions.h"
-#include "host/cli/Verb.h"
+#include "cli/CurveOptions.h"
+#include "cli/Verb.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // std::floor peer and memcpy of the same buffers.
 #pragma once
 
-#include "host/cli/Verb.h"
+#include "cli/Verb.h"
 
 namespace vl::host::cli {
 

@@ -1,7 +1,7 @@
-#include "host/cli/CurveOptions.h"
+#include "cli/CurveOptions.h"
 
-#include "host/cli/PresetOption.h"
-#include "host/cli/ShapeText.h"
+#include "cli/PresetOption.h"
+#include "cli/ShapeText.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // vlhost info: the module's description, its pins, and the words of both records.
 #pragma once
 
-#include "host/cli/Verb.h"
+#include "cli/Verb.h"
 
 namespace vl::host::cli {
 

@@ -1,9 +1,9 @@
-#include "host/cli/PanelVerb.h"
+#include "cli/PanelVerb.h"
 
-#include "host/Host.h"
-#include "host/PanelArguments.h"
-#include "host/PanelCanvas.h"
-#include "host/cli/FileIdentity.h"
+#include "cli/FileIdentity.h"
+#include "cli/PanelArguments.h"
+#include "core/Host.h"
+#include "core/PanelCanvas.h"
 
 #include <cstdint>
 #include <iostream>

@@ -1,8 +1,8 @@
 // vlhost panel: the editor on a panel of its own, dragged, painted and saved as a picture.
 #pragma once
 
-#include "host/cli/CurveOptions.h"
-#include "host/cli/Verb.h"
+#include "cli/CurveOptions.h"
+#include "cli/Verb.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "host/cli/PlayVerb.h"
+#include "cli/PlayVerb.h"
 
-#include "host/PanelArguments.h"
-#include "host/Signal.h"
-#include "host/cli/NumberCheck.h"
-#include "host/play/PlayWindow.h"
+#include "cli/NumberCheck.h"
+#include "cli/PanelArguments.h"
+#include "play/PlayWindow.h"
+#include "sound/TestTone.h"
 
 #if defined(_WIN32)
-#include "host/play/WavReader.h"
+#include "play/WavReader.h"
 #else
-#include "host/cli/SoundFile.h"
+#include "cli/SoundFile.h"
 #endif
 
 #include <cctype>

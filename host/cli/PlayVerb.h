@@ -1,8 +1,8 @@
 // vlhost play: the module's editor in a live window, with live sound through one processor per channel.
 #pragma once
 
-#include "host/cli/CurveOptions.h"
-#include "host/cli/Verb.h"
+#include "cli/CurveOptions.h"
+#include "cli/Verb.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/cli/PresetOption.h"
+#include "cli/PresetOption.h"
 
 namespace vl::host::cli {
 

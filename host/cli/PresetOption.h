@@ -2,7 +2,7 @@
 // while the command line is read, so an unknown one is a usage error that lists the known names.
 #pragma once
 
-#include "host/PresetLibrary.h"
+#include "cli/PresetLibrary.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,9 +1,9 @@
-#include "host/cli/PresetsVerb.h"
+#include "cli/PresetsVerb.h"
 
-#include "host/Format.h"
-#include "host/ModuleLibrary.h"
-#include "host/analyze/CurveAnalysis.h"
-#include "host/cli/PresetOption.h"
+#include "analyze/CurveAnalysis.h"
+#include "base/Format.h"
+#include "cli/PresetOption.h"
+#include "core/ModuleLibrary.h"
 
 #include <iostream>
 

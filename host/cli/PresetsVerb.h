@@ -2,7 +2,7 @@
 // measured through the module as the list is made.
 #pragma once
 
-#include "host/cli/Verb.h"
+#include "cli/Verb.h"
 
 namespace vl::host::cli {
 

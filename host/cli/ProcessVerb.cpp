@@ -1,14 +1,16 @@
-#include "host/cli/ProcessVerb.h"
+#include "cli/ProcessVerb.h"
 
-#include "host/Format.h"
-#include "host/Host.h"
-#include "host/Signal.h"
-#include "host/cli/NumberCheck.h"
-#include "host/cli/Progress.h"
+#include "base/Format.h"
+#include "cli/NumberCheck.h"
+#include "cli/Progress.h"
+#include "core/Host.h"
+#include "sound/SignalStats.h"
+#include "sound/TestTone.h"
+#include "testkit/ShapeTexts.h"
 
 #if !defined(_WIN32)
-#include "host/cli/FileIdentity.h"
-#include "host/cli/SoundFile.h"
+#include "cli/FileIdentity.h"
+#include "cli/SoundFile.h"
 #endif
 
 #include <algorithm>
@@ -108,7 +110,7 @@ int ProcessVerb::run() {
                 return 2;
             }
 #endif
-    const std::string curve = curveOptions.text().value_or(musicalShape);
+    const std::string curve = curveOptions.text().value_or(testkit::softSaturationShape);
 
     Source source;
 #if !defined(_WIN32)

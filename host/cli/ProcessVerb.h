@@ -1,8 +1,8 @@
 // vlhost process: sound through the module, every channel through its own processor of one instance.
 #pragma once
 
-#include "host/cli/CurveOptions.h"
-#include "host/cli/Verb.h"
+#include "cli/CurveOptions.h"
+#include "cli/Verb.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/cli/ShapeText.h"
+#include "cli/ShapeText.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // vlhost validate: the host-side checks of a module library, one line each, closing on the tally.
 #pragma once
 
-#include "host/cli/Verb.h"
+#include "cli/Verb.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // sentinel, so that a test sees both what was drawn and any write beyond the bitmap.
 #pragma once
 
-#include "platform/WinGdi.h"
+#include "gdi/WinGdi.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "cli/AnalyzeVerb.h"
+#include "cli/Verbs.h"
 
 #include "analyze/CurveAnalysis.h"
 #include "analyze/JsonReport.h"
 #include "analyze/LevelSweep.h"
 #include "analyze/TableReport.h"
 #include "base/Format.h"
-#include "cli/PresetOption.h"
+#include "cli/CurveOptions.h"
 #include "core/ModuleLibrary.h"
 #include "testkit/ShapeTexts.h"
 

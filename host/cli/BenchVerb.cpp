@@ -1,4 +1,4 @@
-#include "cli/BenchVerb.h"
+#include "cli/Verbs.h"
 
 #include "base/Format.h"
 #include "bench/FloorPeer.h"

@@ -1,4 +1,4 @@
-#include "cli/InfoVerb.h"
+#include "cli/Verbs.h"
 
 #include "base/Format.h"
 #include "cli/FileVersion.h"

@@ -1,8 +1,8 @@
-#include "cli/PresetsVerb.h"
+#include "cli/Verbs.h"
 
 #include "analyze/CurveAnalysis.h"
 #include "base/Format.h"
-#include "cli/PresetOption.h"
+#include "cli/CurveOptions.h"
 #include "core/ModuleLibrary.h"
 
 #include <iostream>

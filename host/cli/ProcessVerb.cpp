@@ -1,6 +1,7 @@
-#include "cli/ProcessVerb.h"
+#include "cli/Verbs.h"
 
 #include "base/Format.h"
+#include "cli/CommonOptions.h"
 #include "cli/NumberCheck.h"
 #include "cli/Progress.h"
 #include "core/Host.h"
@@ -86,9 +87,7 @@ void ProcessVerb::add(CLI::App& app) {
     verb->add_option("--block", block, "Block size in samples")
         ->check(numberIn(1, 65536))
         ->capture_default_str();
-    verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
-        ->check(numberIn(-120.0, 60.0))
-        ->capture_default_str();
+    addGainOption(verb, gainDb);
     verb->add_option("--seconds", seconds, "Length of the generated test tone")
         ->check(numberIn(0.001, 3600.0))
         ->capture_default_str();

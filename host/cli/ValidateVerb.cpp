@@ -1,4 +1,4 @@
-#include "cli/ValidateVerb.h"
+#include "cli/Verbs.h"
 
 #include "cli/NumberCheck.h"
 #include "validate/Runner.h"

@@ -1,4 +1,4 @@
-#include "cli/Verb.h"
+#include "cli/Verbs.h"
 
 #include "cli/ExecutableFolder.h"
 

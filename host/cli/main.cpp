@@ -1,13 +1,6 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "base/SystemError.h"
-#include "cli/AnalyzeVerb.h"
-#include "cli/BenchVerb.h"
-#include "cli/InfoVerb.h"
-#include "cli/PanelVerb.h"
-#include "cli/PlayVerb.h"
-#include "cli/PresetsVerb.h"
-#include "cli/ProcessVerb.h"
-#include "cli/ValidateVerb.h"
+#include "cli/Verbs.h"
 #include "core/LoadError.h"
 
 #include <cerrno>

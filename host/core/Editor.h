@@ -23,7 +23,6 @@ class Editor {
     void create();
     void initialise(); // opcode 0 with index 1
     void close();      // opcode 1
-    bool exists() const { return record != nullptr; }
     SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
 
     // Until set, the panel has the size the editor asked for (request 3), else 100 x 100.

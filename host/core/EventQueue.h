@@ -18,7 +18,6 @@ class EventQueue {
     // Queues event for clock due, after every event due at the same clock or earlier; false when full.
     bool push(const HostEvent& event, std::uint64_t due);
     bool full() const { return pending.size() >= capacity; }
-    bool empty() const { return pending.empty(); }
 
     // Runs a block of frames samples that starts at clock start as stretches: before each stretch every
     // event due by its first sample goes to deliver(event), and a stretch ends where the next queued event

@@ -70,14 +70,12 @@ void Processor::setBlockSize(std::int32_t samples) {
 
 void Processor::open() {
     dispatch(VL_PROCESSOR_OP_OPEN, 0, 0, nullptr, 0.0f);
-    opened = true;
 }
 
 void Processor::close() {
     if (!record) return;
     dispatch(VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
     record = nullptr;
-    opened = false;
     owner.sharedArrays().releaseAll(this);
     lastArray = nullptr;
 }

@@ -35,8 +35,6 @@ class Processor {
     void setBlockSize(std::int32_t samples); // resizes the buffers and rewrites the pin variables
     void open();
     void close(); // opcode 1; the shared arrays it held are released
-    bool isOpen() const { return opened; }
-    bool exists() const { return record != nullptr; }
     SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
 
     // A plug-state event for the plug of pin, stamped with the current clock.
@@ -101,7 +99,6 @@ class Processor {
     InstanceServices& owner;
     ProcessorHostRecord* record = nullptr;
     ProcessRoutineEntry currentRoutine = nullptr;
-    bool opened = false;
 
     std::vector<PinInfo> pinList;
     std::int32_t plugs = 0;

@@ -135,7 +135,10 @@ int UiBridge::idle() {
     if (!editor) return 0;
     bool exposed = false;
     for (PanelEvent e = panelWindow->next(); e.kind != PanelEvent::none; e = panelWindow->next()) {
-        if (!pins->started()) continue; // the editor takes no input before it has the plug-in's texts
+        // The editor takes no input before it has the plug-in's texts; the window's size it keeps.
+        const bool input =
+            e.kind == PanelEvent::press || e.kind == PanelEvent::move || e.kind == PanelEvent::release;
+        if (input && !pins->started()) continue;
         switch (e.kind) {
         case PanelEvent::expose: exposed = true; break;
         case PanelEvent::press: editor->mouseDown(e.x, e.y); break;

@@ -65,7 +65,9 @@ std::string pluginTurtle(const BundleDescription& b) {
             << " ;\n    rdfs:range atom:String .\n\n";
 
     out << iri(b.pluginUri) << "\n    a lv2:Plugin ;\n    doap:name " << quoted(b.name) << " ;\n";
-    if (!b.about.empty()) out << "    rdfs:comment " << quoted(b.about) << " ;\n";
+    // The levels are vlhost's, whatever the module: say so where hosts show the plug-in's description.
+    const std::string levels = "Levels as in vlhost: 1.0 in the host (0 dBFS) is the module's 10 V.";
+    out << "    rdfs:comment " << quoted(b.about.empty() ? levels : b.about + ". " + levels) << " ;\n";
     out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log , opts:options ,"
            " state:threadSafeRestore ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength ;\n"

@@ -13,8 +13,18 @@
 # Every library in it finds the others through $ORIGIN. Installs to VL_LV2_INSTALL_DIR, and the bundle's files
 # are listed in the global property VL_LV2_BUNDLE_FILES (relative to the install prefix) for the package check.
 set(VL_LV2_INSTALL_DIR lib/lv2 CACHE STRING "Where cmake --install puts LV2 bundles, below the prefix")
+# Bundles are for LV2 hosts, which load plain native libraries: none on Windows or in the sanitized build.
+if(WIN32 OR VL_SANITIZE OR VL_FUZZ)
+  set(VL_LV2_BUNDLES OFF)
+else()
+  set(VL_LV2_BUNDLES ON)
+  find_program(VL_PATCHELF patchelf REQUIRED)
+endif()
 
 function(vl_add_lv2_bundle module)
+  if(NOT VL_LV2_BUNDLES)
+    return()
+  endif()
   cmake_parse_arguments(B "" "PRESETS" "" ${ARGN})
   set(name ${module})
   set(dir ${CMAKE_BINARY_DIR}/lv2/${name}.lv2)

@@ -1,0 +1,26 @@
+// The names a bundle gives its plug-in, derived from the module's own description: the plug-in's URI from
+// the module's unique identifier, the UI's and the presets' URIs from the plug-in's.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vl::lv2 {
+
+// "urn:vl-lv2:" and the identifier in lower case, with every run of other characters than letters and digits
+// as one '-': "Velarion Waveshaper" is urn:vl-lv2:velarion-waveshaper.
+std::string pluginUriFor(const std::string& moduleId);
+inline std::string uiUriFor(const std::string& pluginUri) {
+    return pluginUri + "#ui";
+}
+inline std::string presetUriFor(const std::string& pluginUri, const std::string& presetName) {
+    return pluginUri + "#preset-" + presetName;
+}
+
+// The longest text a text pin takes, in bytes without the terminating NUL. Every buffer that carries a text
+// between host, plug-in and UI is of this fixed size, so that the audio thread never allocates for one.
+constexpr std::size_t maxTextBytes = 8191;
+// Room for a patch:Set of the longest text on an atom port, with the object's own words around it.
+constexpr std::size_t atomPortBytes = 4 * (maxTextBytes + 1);
+
+} // namespace vl::lv2

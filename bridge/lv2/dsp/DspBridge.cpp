@@ -1,0 +1,289 @@
+#include "dsp/DspBridge.h"
+
+#include "common/BundleIdentity.h"
+#include "common/PatchMessage.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/log/log.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace vl::lv2 {
+namespace {
+
+// Each message needs its event header and the object's words besides the text.
+constexpr std::size_t messageOverhead = 128;
+
+struct OfferedFeatures {
+    LV2_URID_Map* map = nullptr;
+    const LV2_Log_Log* log = nullptr;
+    const LV2_Options_Option* options = nullptr;
+};
+
+OfferedFeatures featuresOf(const LV2_Feature* const* features) {
+    OfferedFeatures offered;
+    for (; features && *features; ++features) {
+        const LV2_Feature* f = *features;
+        if (!f->URI) continue; // some hosts pass a feature without a URI
+        if (!std::strcmp(f->URI, LV2_URID__map)) offered.map = static_cast<LV2_URID_Map*>(f->data);
+        if (!std::strcmp(f->URI, LV2_LOG__log)) offered.log = static_cast<const LV2_Log_Log*>(f->data);
+        if (!std::strcmp(f->URI, LV2_OPTIONS__options))
+            offered.options = static_cast<const LV2_Options_Option*>(f->data);
+    }
+    return offered;
+}
+
+// The host's largest block, when it says it in a form we read; 0 otherwise.
+std::int64_t maxBlockOf(const OfferedFeatures& offered) {
+    if (!offered.map || !offered.options) return 0;
+    LV2_URID_Map* map = offered.map;
+    const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+    const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
+    const LV2_URID longType = map->map(map->handle, LV2_ATOM__Long);
+    for (const LV2_Options_Option* o = offered.options; o->key; ++o) {
+        if (o->key != key || !o->value) continue;
+        if (o->type == intType && o->size >= sizeof(std::int32_t))
+            return *static_cast<const std::int32_t*>(o->value);
+        if (o->type == longType && o->size >= sizeof(std::int64_t))
+            return *static_cast<const std::int64_t*>(o->value);
+    }
+    return 0;
+}
+
+std::string joinPath(const std::string& folder, const std::string& file) {
+    if (folder.empty()) return file;
+    return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+} // namespace
+
+std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::string& bundlePath,
+                                             const LV2_Feature* const* features) {
+    const OfferedFeatures offered = featuresOf(features);
+    std::unique_ptr<DspBridge> bridge(new DspBridge);
+    bridge->log = PluginLog(offered.log, offered.map);
+    try {
+        bridge->urids = PatchUrids::map(offered.map);
+        if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
+        const std::int64_t hostMax = maxBlockOf(offered);
+        if (hostMax > 0) bridge->block = std::int32_t(std::min<std::int64_t>(hostMax, largestMaxBlock));
+
+        bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
+        bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
+        bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), bridge->block);
+        host::Processor& p = *bridge->shaper;
+
+        bridge->ports = PortLayout::of(p.pins(), bundlePluginUri);
+        bridge->connections.assign(bridge->ports.portCount(), nullptr);
+        for (const AudioPort& port : bridge->ports.audio)
+            (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
+        for (const TextProperty& property : bridge->ports.texts) {
+            auto text = std::make_unique<BridgeText>();
+            text->pin = property.pin;
+            if (offered.map) text->property = offered.map->map(offered.map->handle, property.uri.c_str());
+            // From here on the processor reads the bridge's own copy: the same empty text it opened with.
+            p.pointTextPin(text->pin, text->audio[0].chars);
+            text->published.writing() = NumberedText{};
+            text->published.publish();
+            bridge->texts.push_back(std::move(text));
+        }
+        return bridge;
+    } catch (const std::exception& e) {
+        bridge->log.error(std::string("cannot start the module of ") + bundlePluginUri + ": " + e.what());
+        return nullptr;
+    }
+}
+
+DspBridge::~DspBridge() {
+    logDroppedTexts();
+    instance.reset(); // closes the processor before the library goes
+}
+
+void DspBridge::connect(std::uint32_t port, void* data) noexcept {
+    if (port < connections.size()) connections[port] = data;
+}
+
+void DspBridge::activate() {
+    instance->setStreaming(true); // a connected audio port delivers a new block every run
+}
+
+void DspBridge::deactivate() {
+    instance->setStreaming(false);
+    logDroppedTexts();
+}
+
+BridgeText* DspBridge::textFor(LV2_URID property) noexcept {
+    for (auto& text : texts)
+        if (property && text->property == property) return text.get();
+    return nullptr;
+}
+
+void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) noexcept {
+    const int next = 1 - text.current;
+    if (!text.audio[next].assign(chars, length)) {
+        droppedTexts.fetch_add(1, std::memory_order_relaxed);
+        text.notifyPending = true; // tell the sender what the text still is
+        return;
+    }
+    shaper->pointTextPin(text.pin, text.audio[next].chars);
+    shaper->reportPin(text.pin, VL_PLUG_CHANGED);
+    text.current = next;
+    text.notifyPending = true;
+    text.publishPending = true;
+}
+
+void DspBridge::takeRestoredTexts() noexcept {
+    for (auto& text : texts) {
+        if (!text->restored.take()) continue;
+        const NumberedText& restored = text->restored.reading();
+        text->restoreTaken = restored.restore;
+        apply(*text, restored.text.chars, restored.text.length);
+    }
+}
+
+void DspBridge::readControl() noexcept {
+    const auto* control = static_cast<const LV2_Atom_Sequence*>(connections[ports.controlPort]);
+    if (!control || !urids.mapped()) return;
+    LV2_ATOM_SEQUENCE_FOREACH(control, event) {
+        const PatchMessage message = readPatchMessage(urids, &event->body);
+        if (message.kind == PatchMessage::set) {
+            if (BridgeText* text = textFor(message.property)) apply(*text, message.text, message.textLength);
+        } else if (message.kind == PatchMessage::get) {
+            for (auto& text : texts)
+                if (!message.property || text->property == message.property) text->notifyPending = true;
+        }
+    }
+}
+
+void DspBridge::writeNotify() noexcept {
+    auto* notify = static_cast<LV2_Atom_Sequence*>(connections[ports.notifyPort]);
+    if (!notify) return;
+    const std::uint32_t capacity = notify->atom.size;
+    if (!urids.mapped() || capacity < sizeof(LV2_Atom_Sequence_Body)) {
+        // Nothing we can say: an empty sequence, as far as there is room for one.
+        if (capacity >= sizeof(LV2_Atom_Sequence_Body)) {
+            notify->atom.type = 0;
+            notify->atom.size = sizeof(LV2_Atom_Sequence_Body);
+            notify->body.unit = 0;
+            notify->body.pad = 0;
+        }
+        return;
+    }
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notify), capacity + sizeof(LV2_Atom));
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    for (auto& text : texts) {
+        if (!text->notifyPending) continue;
+        const TextSlot& current = text->audio[text->current];
+        if (forge.size - forge.offset < current.length + messageOverhead) break; // the next run sends it
+        lv2_atom_forge_frame_time(&forge, 0);
+        forgePatchSet(forge, urids, text->property, current.chars, current.length);
+        text->notifyPending = false;
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+}
+
+void DspBridge::publishTexts() noexcept {
+    for (auto& text : texts) {
+        if (!text->publishPending) continue;
+        NumberedText& copy = text->published.writing();
+        copy.text.assign(text->audio[text->current]);
+        copy.restore = text->restoreTaken;
+        text->published.publish();
+        text->publishPending = false;
+    }
+}
+
+void DspBridge::run(std::uint32_t frames) noexcept {
+    takeRestoredTexts();
+    readControl();
+    try {
+        for (std::uint32_t done = 0; done < frames;) {
+            const std::uint32_t n = std::min(frames - done, std::uint32_t(block));
+            // All inputs are copied in before any output is written: the host may give one buffer for both.
+            for (const AudioBuffer& in : inputs) {
+                const auto* port = static_cast<const float*>(connections[in.port]);
+                if (port)
+                    std::copy_n(port + done, n, in.samples);
+                else
+                    std::fill_n(in.samples, n, 0.0f);
+            }
+            instance->run(std::int32_t(n));
+            for (const AudioBuffer& out : outputs)
+                if (auto* port = static_cast<float*>(connections[out.port]))
+                    std::copy_n(out.samples, n, port + done);
+            done += n;
+        }
+    } catch (...) {
+        // A run never longer than the block cannot throw; should it, the rest of the block stays as it is.
+    }
+    writeNotify();
+    publishTexts();
+}
+
+LV2_State_Status DspBridge::save(LV2_State_Store_Function store, LV2_State_Handle handle) {
+    logDroppedTexts();
+    if (!urids.mapped()) return LV2_STATE_ERR_NO_FEATURE;
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    for (auto& text : texts) {
+        text->published.take();
+        const NumberedText& published = text->published.reading();
+        // A text restored since run() last published is newer than what run() has: run() has not heard it
+        // yet.
+        const TextSlot& newest = published.restore < text->restores ? text->lastRestored : published.text;
+        const LV2_State_Status stored = store(handle, text->property, newest.chars, newest.length + 1,
+                                              urids.atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+        if (stored != LV2_STATE_SUCCESS) status = stored;
+    }
+    return status;
+}
+
+LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) {
+    logDroppedTexts();
+    if (!urids.mapped()) return LV2_STATE_ERR_NO_FEATURE;
+    LV2_State_Status status = LV2_STATE_SUCCESS;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText& text = *texts[k];
+        const TextProperty& property = ports.texts[k];
+        std::size_t size = 0;
+        std::uint32_t type = 0, flags = 0;
+        const void* value = retrieve(handle, text.property, &size, &type, &flags);
+        if (!value) continue; // not in this state: the text stays as it is
+        if (type != urids.atomString) {
+            log.error("state of '" + property.name + "' is not a string: not restored");
+            status = LV2_STATE_ERR_BAD_TYPE;
+            continue;
+        }
+        const char* chars = static_cast<const char*>(value);
+        const std::size_t length = strnlen(chars, size);
+        if (length > maxTextBytes) {
+            log.error("state of '" + property.name + "' is " + std::to_string(length) +
+                      " bytes, longer than the " + std::to_string(maxTextBytes) +
+                      " this plug-in takes: not restored, the text stays as it was");
+            status = LV2_STATE_ERR_UNKNOWN;
+            continue;
+        }
+        text.lastRestored.assign(chars, length);
+        ++text.restores;
+        NumberedText& handOver = text.restored.writing();
+        handOver.text.assign(chars, length);
+        handOver.restore = text.restores;
+        text.restored.publish();
+    }
+    return status;
+}
+
+void DspBridge::logDroppedTexts() {
+    const std::uint32_t dropped = droppedTexts.load(std::memory_order_relaxed);
+    if (dropped == droppedLogged) return;
+    log.error(std::to_string(dropped - droppedLogged) + " patch:Set text(s) longer than the " +
+              std::to_string(maxTextBytes) + " bytes this plug-in takes were ignored");
+    droppedLogged = dropped;
+}
+
+} // namespace vl::lv2

@@ -1,0 +1,93 @@
+// The plug-in side of the bridge: one module instance of its own (its own shared arrays and table number),
+// one processor made, opened and run as vlhost runs it, its audio pins on the LV2 audio ports, its text pins
+// as state and as patch properties on the two atom ports.
+//
+// Threads: instantiate, activate, deactivate, restore and cleanup in the host's instantiation class; run on
+// the audio thread (no allocation, lock, print or library load); save concurrently with run; restore may also
+// come during run (some hosts do), so a restored text reaches run() through a lock-free hand-over and takes
+// effect at the start of the next block.
+#pragma once
+
+#include "common/PatchUrids.h"
+#include "common/PortLayout.h"
+#include "core/Instance.h"
+#include "core/ModuleLibrary.h"
+#include "core/SharedArrays.h"
+#include "dsp/BridgeText.h"
+#include "dsp/PluginLog.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vl::lv2 {
+
+class DspBridge {
+  public:
+    // The block size when the host does not say its largest (no options feature, or no map to read it).
+    static constexpr std::int32_t defaultMaxBlock = 1024;
+    static constexpr std::int32_t largestMaxBlock = 65536;
+
+    // [instantiation] Loads the module from the bundle and makes its processor; null, with a log line, when
+    // it cannot. Works with no features at all: audio on the module's default text.
+    static std::unique_ptr<DspBridge> create(double sampleRate, const std::string& bundlePath,
+                                             const LV2_Feature* const* features);
+    ~DspBridge();
+
+    void connect(std::uint32_t port, void* data) noexcept;
+    void activate();
+    void deactivate();
+    // [audio thread] no allocation, lock, print or library load; frames of any length.
+    void run(std::uint32_t frames) noexcept;
+
+    // [concurrently with run] stores every text property as a plain, portable atom:String.
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
+    // [instantiation, or concurrently with run] hands every stored text to run(); a missing property keeps
+    // its text; a text longer than maxTextBytes is refused with a log line.
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+
+    const PortLayout& layout() const { return ports; }
+    std::int32_t maxBlock() const { return block; }
+    host::Processor& processor() { return *shaper; }
+
+  private:
+    struct AudioBuffer {
+        std::uint32_t port;
+        float* samples; // the processor's block for the pin
+    };
+
+    DspBridge() = default;
+
+    void takeRestoredTexts() noexcept;
+    void readControl() noexcept;
+    void apply(BridgeText& text, const char* chars, std::size_t length) noexcept;
+    void writeNotify() noexcept;
+    void publishTexts() noexcept;
+    void logDroppedTexts();
+    BridgeText* textFor(LV2_URID property) noexcept;
+
+    PluginLog log;
+    PatchUrids urids;
+    LV2_Atom_Forge forge = {};
+    std::int32_t block = defaultMaxBlock;
+
+    std::unique_ptr<host::ModuleLibrary> library;
+    host::SharedArrays shared; // this instance's own: tables are never shared with other bridge instances
+    std::unique_ptr<host::Instance> instance;
+    host::Processor* shaper = nullptr;
+
+    PortLayout ports;
+    std::vector<void*> connections;
+    std::vector<AudioBuffer> inputs, outputs;
+    std::vector<std::unique_ptr<BridgeText>> texts;
+
+    std::atomic<std::uint32_t> droppedTexts{0}; // patch:Set texts too long for a slot, counted by run()
+    std::uint32_t droppedLogged = 0;
+};
+
+} // namespace vl::lv2

@@ -1,0 +1,21 @@
+#include "dsp/PluginLog.h"
+
+#include <cstdio>
+
+namespace vl::lv2 {
+
+PluginLog::PluginLog(const LV2_Log_Log* host, LV2_URID_Map* map) {
+    if (!host || !map) return;
+    log = host;
+    errorType = map->map(map->handle, LV2_LOG__Error);
+    noteType = map->map(map->handle, LV2_LOG__Note);
+}
+
+void PluginLog::write(LV2_URID type, const std::string& text) const {
+    if (log)
+        log->printf(log->handle, type, "vl-lv2: %s\n", text.c_str());
+    else
+        std::fprintf(stderr, "vl-lv2: %s\n", text.c_str());
+}
+
+} // namespace vl::lv2

@@ -1,0 +1,126 @@
+#include "tool/BundleTurtle.h"
+
+#include "common/BridgeNames.h"
+#include "tool/QuotedText.h"
+
+#include <sstream>
+
+namespace vl::lv2 {
+namespace {
+
+const char* const prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                             "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+                             "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                             "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
+                             "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                             "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+                             "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+                             "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                             "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                             "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
+                             "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                             "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                             "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+std::string iri(const std::string& uri) {
+    return "<" + uri + ">";
+}
+
+void atomPort(std::ostream& out, std::uint32_t index, bool input, const char* symbol, const char* name) {
+    out << "    [\n"
+        << "        a atom:AtomPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports patch:Message ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        rsz:minimumSize " << atomPortBytes << " ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol \"" << symbol << "\" ;\n"
+        << "        lv2:name \"" << name << "\"\n"
+        << "    ]";
+}
+
+} // namespace
+
+std::string manifestTurtle(const BundleDescription& b) {
+    std::ostringstream out;
+    out << prefixes;
+    out << iri(b.pluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary " << iri(b.dspBinary)
+        << " ;\n    rdfs:seeAlso " << iri(b.pluginTurtle) << " .\n\n";
+    out << iri(uiUriFor(b.pluginUri)) << "\n    a ui:X11UI ;\n    ui:binary " << iri(b.uiBinary)
+        << " ;\n    rdfs:seeAlso " << iri(b.pluginTurtle) << " .\n";
+    for (const PresetFile& preset : b.presets)
+        out << "\n"
+            << iri(presetUriFor(b.pluginUri, preset.name)) << "\n    a pset:Preset ;\n    lv2:appliesTo "
+            << iri(b.pluginUri) << " ;\n    rdfs:label " << quoted(preset.name) << " ;\n    rdfs:seeAlso "
+            << iri(b.presetsTurtle) << " .\n";
+    return out.str();
+}
+
+std::string pluginTurtle(const BundleDescription& b) {
+    std::ostringstream out;
+    out << prefixes;
+    for (const TextProperty& text : b.layout.texts)
+        out << iri(text.uri) << "\n    a lv2:Parameter ;\n    rdfs:label " << quoted(text.name)
+            << " ;\n    rdfs:range atom:String .\n\n";
+
+    out << iri(b.pluginUri) << "\n    a lv2:Plugin ;\n    doap:name " << quoted(b.name) << " ;\n";
+    // The levels are vlhost's, whatever the module: say so where hosts show the plug-in's description.
+    const std::string levels = "Levels as in vlhost: 1.0 in the host (0 dBFS) is the module's 10 V.";
+    out << "    rdfs:comment " << quoted(b.about.empty() ? levels : b.about + ". " + levels) << " ;\n";
+    out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log , opts:options ,"
+           " state:threadSafeRestore ;\n"
+        << "    opts:supportedOption bufsz:maxBlockLength ;\n"
+        << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui " << iri(uiUriFor(b.pluginUri)) << " ;\n";
+    for (const TextProperty& text : b.layout.texts)
+        out << "    patch:writable " << iri(text.uri) << " ;\n";
+    out << "    lv2:port\n";
+    for (const AudioPort& port : b.layout.audio) {
+        out << "    [\n"
+            << "        a lv2:AudioPort , " << (port.input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+            << "        lv2:index " << port.index << " ;\n"
+            << "        lv2:symbol " << quoted(port.symbol) << " ;\n"
+            << "        lv2:name " << quoted(port.name) << "\n"
+            << "    ] ,\n";
+    }
+    atomPort(out, b.layout.controlPort, true, "control", "Control");
+    out << " ,\n";
+    atomPort(out, b.layout.notifyPort, false, "notify", "Notify");
+    out << " .\n\n";
+
+    out << iri(uiUriFor(b.pluginUri)) << "\n    a ui:X11UI ;\n"
+        << "    lv2:requiredFeature ui:parent , urid:map ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:idleInterface ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification [\n"
+        << "        ui:plugin " << iri(b.pluginUri) << " ;\n"
+        << "        lv2:symbol \"notify\" ;\n"
+        << "        ui:notifyType atom:Blank\n"
+        << "    ] .\n";
+    return out.str();
+}
+
+std::string presetsTurtle(const BundleDescription& b) {
+    std::ostringstream out;
+    out << prefixes;
+    if (b.layout.texts.empty()) return out.str();
+    const TextProperty& text = b.layout.texts.front();
+    for (const PresetFile& preset : b.presets)
+        out << iri(presetUriFor(b.pluginUri, preset.name)) << "\n    a pset:Preset ;\n    lv2:appliesTo "
+            << iri(b.pluginUri) << " ;\n    rdfs:label " << quoted(preset.name) << " ;\n    rdfs:comment "
+            << quoted(preset.description) << " ;\n    state:state [\n        " << iri(text.uri) << " "
+            << quoted(preset.text) << "\n    ] .\n\n";
+    return out.str();
+}
+
+std::string identitySource(const BundleDescription& b) {
+    return "// Written by the Turtle writer from the module; do not edit.\n"
+           "#include \"common/BundleIdentity.h\"\n\n"
+           "namespace vl::lv2 {\n\n"
+           "const char* const bundlePluginUri = " +
+           quoted(b.pluginUri) + ";\nconst char* const bundleModuleFile = " + quoted(b.moduleFile) +
+           ";\n\n} // namespace vl::lv2\n";
+}
+
+} // namespace vl::lv2

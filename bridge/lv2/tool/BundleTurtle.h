@@ -1,0 +1,34 @@
+// The Turtle of one bundle, written from what the module says of itself: its description (name, identifier,
+// credit) and its pin table, through the same PortLayout the plug-in uses at run time.
+#pragma once
+
+#include "common/PortLayout.h"
+#include "tool/PresetFile.h"
+
+#include <string>
+#include <vector>
+
+namespace vl::lv2 {
+
+struct BundleDescription {
+    std::string pluginUri;
+    std::string name;  // the module's display name
+    std::string about; // the module's credit text
+    PortLayout layout;
+    std::string dspBinary; // file names inside the bundle
+    std::string uiBinary;
+    std::string pluginTurtle;
+    std::string presetsTurtle;
+    std::string moduleFile;
+    std::vector<PresetFile> presets;
+};
+
+std::string manifestTurtle(const BundleDescription& bundle);
+std::string pluginTurtle(const BundleDescription& bundle);
+// One pset:Preset per preset: its name as label, its description as comment, its text as the state of the
+// first text property.
+std::string presetsTurtle(const BundleDescription& bundle);
+// The C++ source that defines BundleIdentity.h's names.
+std::string identitySource(const BundleDescription& bundle);
+
+} // namespace vl::lv2

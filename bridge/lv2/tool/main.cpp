@@ -1,0 +1,67 @@
+// The Turtle writer of a bundle: loads the module library, reads its description and pin table, and writes
+// manifest.ttl, the plug-in's Turtle, presets.ttl and the bundle's identity source.
+// Usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR
+//   NAME is the bundle's base name: NAME.ttl, NAME_dsp.so, NAME_ui.so and the module's own file name.
+#include "common/BridgeNames.h"
+#include "core/Instance.h"
+#include "core/ModuleLibrary.h"
+#include "core/SharedArrays.h"
+#include "tool/BundleTurtle.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+// Written only when different, so that an unchanged identity does not rebuild the libraries.
+void writeIfChanged(const std::filesystem::path& path, const std::string& text) {
+    std::ifstream old(path, std::ios::binary);
+    std::string current((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    if (old && current == text) return;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::cerr << "usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR\n";
+        return 2;
+    }
+    try {
+        using namespace vl;
+        const std::filesystem::path module = argv[1], bundleDir = argv[2], identity = argv[3];
+        const std::string name = argv[4];
+        auto library = host::ModuleLibrary::load(module.string());
+        host::SharedArrays shared;
+        host::Instance instance(*library, shared, 1);
+        host::Processor& processor = instance.createProcessor(1);
+
+        lv2::BundleDescription bundle;
+        bundle.pluginUri = lv2::pluginUriFor(library->description().id);
+        bundle.name = library->description().name;
+        bundle.about = library->description().about;
+        bundle.layout = lv2::PortLayout::of(processor.pins(), bundle.pluginUri);
+        bundle.dspBinary = name + "_dsp.so";
+        bundle.uiBinary = name + "_ui.so";
+        bundle.pluginTurtle = name + ".ttl";
+        bundle.presetsTurtle = "presets.ttl";
+        bundle.moduleFile = module.filename().string();
+        bundle.presets = lv2::readPresetFolder(argv[5]);
+        if (bundle.layout.texts.empty()) bundle.presets.clear(); // a preset is a text pin's state
+
+        std::filesystem::create_directories(bundleDir);
+        writeIfChanged(bundleDir / "manifest.ttl", lv2::manifestTurtle(bundle));
+        writeIfChanged(bundleDir / bundle.pluginTurtle, lv2::pluginTurtle(bundle));
+        writeIfChanged(bundleDir / bundle.presetsTurtle, lv2::presetsTurtle(bundle));
+        writeIfChanged(identity, lv2::identitySource(bundle));
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "vl_lv2_turtle: " << e.what() << "\n";
+        return 1;
+    }
+}

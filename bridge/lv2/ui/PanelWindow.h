@@ -1,0 +1,40 @@
+// The X11 child window the panel is shown in: a connection of its own to the host's display, a window inside
+// the host's parent window, and the panel's pixels put into it as they are (0x00RRGGBB, rows top down).
+#pragma once
+
+#include "base/PanelPicture.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace vl::lv2 {
+
+// What the window tells the panel, one event at a time.
+struct PanelEvent {
+    enum Kind { none, expose, press, move, release, resize } kind = none;
+    std::int32_t x = 0, y = 0; // pointer position, or the new size for resize
+};
+
+class PanelWindow {
+  public:
+    // Throws std::runtime_error when the display cannot be opened.
+    PanelWindow(unsigned long parent, std::int32_t width, std::int32_t height, const std::string& name);
+    ~PanelWindow();
+    PanelWindow(const PanelWindow&) = delete;
+    PanelWindow& operator=(const PanelWindow&) = delete;
+
+    unsigned long id() const { return window; }
+    // The next event waiting, kind none when there is none; never blocks.
+    PanelEvent next();
+    void show(const host::PanelPicture& picture);
+
+  private:
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    bool pressed = false;
+};
+
+} // namespace vl::lv2

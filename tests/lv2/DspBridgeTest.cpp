@@ -1,0 +1,154 @@
+// The plug-in's code in process, on the module in the built bundle: blocks, in-place buffers, texts through
+// patch messages and state, tables per instance, no features at all, and no allocation in run().
+#include "PluginRig.h"
+#include "testkit/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace vl::lv2::test {
+namespace {
+
+const std::string hardClip =
+    "(-5.0,-2.5)(-4.0,-2.5)(-3.0,-2.5)(-2.5,-2.5)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.5,2.5)(3.0,2.5)(4.0,2.5)(5.0,2.5)";
+const std::string inverter =
+    "(-5.0,5.0)(-4.0,4.0)(-3.0,3.0)(-2.0,2.0)(-1.0,1.0)(0.0,0.0)(1.0,-1.0)(2.0,-2.0)(3.0,-3.0)(4.0,-4.0)(5.0,-5.0)";
+
+// A ramp from -0.7 to +0.7: past both ends of the curve, which spans -0.5 to +0.5 (the module's +-5 V).
+std::vector<float> ramp(std::size_t n) {
+    std::vector<float> samples(n);
+    for (std::size_t i = 0; i < n; ++i)
+        samples[i] = -0.7f + 1.4f * float(i) / float(n - 1);
+    return samples;
+}
+
+// Runs input through rig in runs of runLength frames, in place (one buffer for input and output).
+std::vector<float> playInPlace(PluginRig& rig, std::vector<float> samples, std::uint32_t runLength) {
+    rig.connect(samples.data(), samples.data());
+    for (std::size_t done = 0; done < samples.size(); done += runLength) {
+        const std::uint32_t n = std::uint32_t(std::min<std::size_t>(runLength, samples.size() - done));
+        rig.connect(samples.data() + done, samples.data() + done);
+        rig.run(n);
+    }
+    return samples;
+}
+
+TEST(DspBridge, StartsOnTheModulesDefaultCurveWithNoFeaturesAtAll) {
+    PluginRig rig(256, false);
+    ASSERT_NE(rig.bridge, nullptr);
+    EXPECT_EQ(rig.bridge->maxBlock(), DspBridge::defaultMaxBlock);
+    rig.bridge->activate();
+    std::vector<float> in = {-0.7f, -0.25f, 0.0f, 0.25f, 0.7f}, out(in.size(), 99.0f);
+    rig.connect(in.data(), out.data());
+    rig.bridge->run(std::uint32_t(in.size()));
+    // The straight line, and flat beyond +-0.5; within the table's interpolation.
+    const float expected[] = {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f};
+    for (std::size_t i = 0; i < in.size(); ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-6f) << "input " << in[i];
+    EXPECT_EQ(rig.save(), "") << "no map: the state interface has nothing to say";
+}
+
+TEST(DspBridge, RunsLongerThanTheLargestBlockSplitAndEqualOneFrameRunsInPlace) {
+    PluginRig whole(256), single(256);
+    for (PluginRig* rig : {&whole, &single}) {
+        rig->bridge->activate();
+        rig->sendSet(hardClip);
+    }
+    const std::vector<float> input = ramp(2000);
+    const std::vector<float> a = playInPlace(whole, input, 2000); // 7 blocks of 256 and one of 208
+    const std::vector<float> b = playInPlace(single, input, 1);
+    EXPECT_EQ(a, b);
+    EXPECT_FLOAT_EQ(a.front(), -0.25f) << "hard clip at 2.5 V";
+    EXPECT_FLOAT_EQ(a.back(), 0.25f);
+}
+
+TEST(DspBridge, EachInstanceHasATableOfItsOwn) {
+    PluginRig clipped(256), plain(256);
+    clipped.bridge->activate();
+    plain.bridge->activate();
+    clipped.sendSet(hardClip);
+    std::vector<float> x = {0.4f}, y = {0.4f};
+    clipped.connect(x.data(), x.data());
+    plain.connect(y.data(), y.data());
+    clipped.run(1);
+    plain.run(1);
+    EXPECT_FLOAT_EQ(x[0], 0.25f);
+    EXPECT_FLOAT_EQ(y[0], 0.4f) << "the other instance's curve reached this one";
+}
+
+TEST(DspBridge, PatchSetAndRestoreChangeTheTextAndEveryChangeIsAnsweredOnNotify) {
+    PluginRig rig;
+    rig.bridge->activate();
+    std::vector<float> buffer(16, 0.0f);
+    rig.connect(buffer.data(), buffer.data());
+
+    rig.sendGet();
+    rig.run(16);
+    EXPECT_EQ(rig.notified(), std::vector<std::string>{""}) << "the empty pin: the module's default";
+
+    rig.sendSet(hardClip);
+    rig.run(16);
+    EXPECT_EQ(rig.notified(), std::vector<std::string>{hardClip});
+    EXPECT_EQ(rig.save(), hardClip);
+
+    EXPECT_EQ(rig.restore(inverter), LV2_STATE_SUCCESS);
+    EXPECT_EQ(rig.save(), inverter) << "restored but not yet heard by run(): still the newest text";
+    rig.run(16);
+    EXPECT_EQ(rig.notified(), std::vector<std::string>{inverter});
+    EXPECT_EQ(rig.save(), inverter);
+    rig.run(16);
+    EXPECT_TRUE(rig.notified().empty()) << "nothing changed";
+}
+
+TEST(DspBridge, ATextLongerThanTheLimitIsRefusedAndTheTextStays) {
+    PluginRig rig;
+    rig.bridge->activate();
+    std::vector<float> buffer(4, 0.4f);
+    rig.connect(buffer.data(), buffer.data());
+    rig.sendSet(hardClip);
+    rig.run(4);
+    const std::string tooLong(maxTextBytes + 1, '(');
+    EXPECT_NE(rig.restore(tooLong), LV2_STATE_SUCCESS);
+    rig.sendSet(tooLong);
+    std::fill(buffer.begin(), buffer.end(), 0.4f);
+    rig.run(4);
+    EXPECT_EQ(rig.notified(), std::vector<std::string>{hardClip})
+        << "the sender hears what the text still is";
+    EXPECT_EQ(rig.save(), hardClip);
+    EXPECT_FLOAT_EQ(buffer[3], 0.25f);
+    const std::string longest(maxTextBytes, ' ');
+    EXPECT_EQ(rig.restore(longest), LV2_STATE_SUCCESS) << "the limit itself is taken";
+}
+
+// The audio thread's entry allocates nothing: not for blocks, splitting, patch messages, restored texts or
+// the notify port. The counting operator new of this executable sees the module's allocations too.
+TEST(DspBridge, RunAllocatesNothingOverARunWithTextChanges) {
+    PluginRig rig(64);
+    rig.bridge->activate();
+    std::vector<float> samples = ramp(1000);
+    rig.connect(samples.data(), samples.data());
+    rig.run(1000); // the first run of everything
+    long allocations = 0;
+    for (int k = 0; k < 50; ++k) {
+        if (k % 3 == 0) rig.sendSet(k % 2 ? hardClip : inverter);
+        if (k % 5 == 0) rig.restore(k % 2 ? inverter : hardClip);
+        if (k % 7 == 0) rig.sendGet();
+        rig.writeControl();
+        rig.prepareNotify();
+        host::startCountingAllocations();
+        rig.bridge->run(k % 2 ? 1000 : 1);
+        allocations += host::stopCountingAllocations().allocations;
+    }
+    EXPECT_EQ(allocations, 0);
+
+    host::startCountingAllocations();
+    int* volatile block = new int(7); // the count is live: the counting operator new is the one in use
+    const long counted = host::stopCountingAllocations().allocations;
+    delete block;
+    EXPECT_EQ(counted, 1);
+}
+
+} // namespace
+} // namespace vl::lv2::test

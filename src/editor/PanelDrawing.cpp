@@ -23,7 +23,9 @@ HFONT createFont(LONG height, const char* face) {
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
     font.lfHeight = height;
-    std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
+    // At most the room of the face name, its terminator kept from the zeroing.
+    for (std::size_t i = 0; face[i] && i + 1 < sizeof font.lfFaceName; ++i)
+        font.lfFaceName[i] = face[i];
     return CreateFontIndirectA(&font);
 }
 

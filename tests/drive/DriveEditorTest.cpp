@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace vl::test {
@@ -16,7 +17,6 @@ const COLORREF track = RGB(64, 64, 88);
 const COLORREF handle = RGB(208, 144, 40);
 const COLORREF draggedHandle = RGB(255, 192, 64);
 const COLORREF text = RGB(240, 240, 240);
-const COLORREF referenceText = RGB(0, 250, 0); // PanelBitmap::drawText's colour
 constexpr UINT alignCentreTop = 6;
 
 // On the panel the editor asks for, 60 x 200: the track runs from row 20 (+24 dB) to row 188 (-24 dB), 168
@@ -98,8 +98,27 @@ TEST_F(DriveEditor, PaintsTheTrackFromRowTwentyToRow188OnFiveColumns) {
     EXPECT_EQ(bitmap.pixel(59, 199), background);
 }
 
-// The text is the platform's font: it stands exactly where the same font draws it centred on column 30 with
-// its top at row 4.
+// The text in the platform's font (Wine's smooths its edges) as GDI draws it by itself: "Terminal" of height
+// -10 on the background, centred on column 30 with its top at row 4. The rows above the track match it pixel
+// for pixel.
+void drawReferenceText(PanelBitmap& bitmap, const char* shown) {
+    HBRUSH brush = CreateSolidBrush(background);
+    const RECT all{0, 0, bitmap.width(), bitmap.height()};
+    FillRect(bitmap.dc(), &all, brush);
+    DeleteObject(brush);
+    LOGFONTA face{};
+    face.lfHeight = -10;
+    std::strcpy(face.lfFaceName, "Terminal");
+    HFONT font = CreateFontIndirectA(&face);
+    HGDIOBJ previous = SelectObject(bitmap.dc(), font);
+    SetTextColor(bitmap.dc(), text);
+    SetBkMode(bitmap.dc(), TRANSPARENT);
+    SetTextAlign(bitmap.dc(), alignCentreTop);
+    TextOutA(bitmap.dc(), centre, 4, shown, int(std::strlen(shown)));
+    SelectObject(bitmap.dc(), previous);
+    DeleteObject(font);
+}
+
 TEST_F(DriveEditor, WritesTheGainWithOneDecimalCentredAboveTheTrack) {
     struct Case {
         const char* gain;
@@ -112,12 +131,15 @@ TEST_F(DriveEditor, WritesTheGainWithOneDecimalCentredAboveTheTrack) {
         PanelBitmap bitmap(60, 200, sentinel);
         paint(bitmap);
         PanelBitmap reference(60, 200, sentinel);
-        reference.drawText(centre, 4, c.shown, alignCentreTop);
-        ASSERT_GT(reference.count(referenceText), 0);
-        int mismatches = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 60; ++x)
-                if ((bitmap.pixel(x, y) == text) != (reference.pixel(x, y) == referenceText)) ++mismatches;
+        drawReferenceText(reference, c.shown);
+        int inked = 0, mismatches = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                inked += reference.pixel(x, y) != background;
+                mismatches += bitmap.pixel(x, y) != reference.pixel(x, y);
+            }
+        }
+        EXPECT_GT(inked, 20) << "the reference font draws";
         EXPECT_EQ(mismatches, 0) << "\"" << c.shown << "\"";
     }
 }
@@ -216,7 +238,7 @@ TEST_F(DriveEditor, APanelTooLowForATrackShowsOnlyTheValueAndTakesNoPress) {
     PanelBitmap bitmap(60, 32, sentinel);
     editor.paint(bitmap.dcWord(), &low);
     EXPECT_EQ(bitmap.count(handle) + bitmap.count(track), 0);
-    EXPECT_GT(bitmap.count(text), 0);
+    EXPECT_GT(60 * 32 - bitmap.count(background), 20) << "the value is written";
 }
 
 // The editor and the processor share only pin 0's text, which the host carries: a drag is heard.

@@ -1,7 +1,7 @@
 #include "curve/ShapeText.h"
 
-#include "curve/DecimalText.h"
 #include "curve/GridUnits.h"
+#include "text/DecimalText.h"
 
 namespace vl {
 

@@ -2,6 +2,7 @@
 
 #include "curve/ShapeText.h"
 #include "editor/PixelTruncation.h"
+#include "editor/WriteFlag.h"
 
 namespace vl {
 
@@ -17,19 +18,6 @@ constexpr float handleHalf = 3.0f; // handle square: 3 pixels each side of the p
 float gridScale(std::int32_t extent) {
     return static_cast<float>(extent) * 0.01f;
 }
-
-// Sets the flag for the editor's own write of pin 0, so that the host's report of that write is
-// not parsed back; cleared also when the write throws.
-class WritingShape {
-  public:
-    explicit WritingShape(bool& flag) : flag(flag) { flag = true; }
-    ~WritingShape() { flag = false; }
-    WritingShape(const WritingShape&) = delete;
-    WritingShape& operator=(const WritingShape&) = delete;
-
-  private:
-    bool& flag;
-};
 
 } // namespace
 
@@ -123,7 +111,7 @@ void WaveshaperEditor::onMouseMove(PanelInfo* panel, float, PanelPoint point) {
 
     const std::string text = formatShapeText(points);
     {
-        WritingShape guard(writingShape);
+        WriteFlag guard(writingShape);
         writeShapeText(text);
     }
     requestRepaint();

@@ -1,12 +1,12 @@
 // The curve graph: background, axes with the identity diagonal, tick marks and labels, the curve,
 // a handle on every point and, while a point is dragged, its coordinates in volts. Every resource
 // is created and deleted within the call; nothing is cached.
-#include "curve/DecimalText.h"
 #include "curve/GridUnits.h"
+#include "editor/PanelDrawing.h"
 #include "editor/PixelTruncation.h"
 #include "editor/WaveshaperEditor.h"
+#include "text/DecimalText.h"
 
-#include <cstring>
 #include <string>
 
 namespace vl {
@@ -23,26 +23,13 @@ constexpr std::int32_t minLabelledHeight = 31;
 constexpr int lastPoint = curvePointCount - 1;
 
 HFONT createLabelFont() {
-    LOGFONTA font;
-    std::memset(&font, 0, sizeof font);
-    font.lfHeight = -10;
-    std::strcpy(font.lfFaceName, "Terminal");
-    return CreateFontIndirectA(&font);
+    return createFont(-10, "Terminal");
 }
 
 void prepareText(HDC dc) {
     SetTextColor(dc, textColour);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, alignLeftTop);
-}
-
-void drawLine(HDC dc, int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
-void drawText(HDC dc, int x, int y, const std::string& text) {
-    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
 // A whole number as "%2.0f" writes it: at least two characters, so " 1" and "-1".
@@ -67,10 +54,7 @@ void WaveshaperEditor::paint(HDC dc, PanelInfo* panel) {
     const float ys = static_cast<float>(h) * 0.01f;
 
     // The fill's right and bottom edges are outside: it covers pixels 0..W and 0..H.
-    HBRUSH background = CreateSolidBrush(backgroundColour);
-    const RECT all{0, 0, w + 1, h + 1};
-    FillRect(dc, &all, background);
-    DeleteObject(background);
+    fillRect(dc, RECT{0, 0, w + 1, h + 1}, backgroundColour);
 
     paintAxes(dc, panel);
 

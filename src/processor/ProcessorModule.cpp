@@ -161,6 +161,15 @@ SignedWord ProcessorModule::getSampleClock() {
     return callHost(VL_PROCESSOR_REQ_SAMPLE_CLOCK);
 }
 
+std::int32_t ProcessorModule::plugState(std::int32_t position) const {
+    return position >= 0 && position < plugTotal ? plugs[position].getState() : std::int32_t(VL_PLUG_STEADY);
+}
+
+void ProcessorModule::sendPlugState(std::int32_t position, std::int32_t state) {
+    const SignedWord clock = getSampleClock();
+    if (position >= 0 && position < plugTotal) plugs[position].sendState(clock, state);
+}
+
 bool ProcessorModule::readPinProperties(std::int32_t index, PinProperties* properties) {
     std::memset(properties, 0, sizeof *properties);
     return getPinProperties(index, properties);

@@ -64,6 +64,11 @@ class ProcessorModule {
     // The plug at a position below plugCount(); no range check.
     Plug& getPlug(std::int32_t position) { return plugs[position]; }
     std::int32_t plugCount() const { return plugTotal; }
+    // The state of the plug at `position`; steady when the host counted fewer plugs.
+    std::int32_t plugState(std::int32_t position) const;
+    // Reads the sample clock (request 3), then reports `state` for the plug at `position` stamped with it
+    // (request 0); the report only when the host counted that plug.
+    void sendPlugState(std::int32_t position, std::int32_t state);
     // Switches the current routine; request 22 only when it really changes.
     void setProcessRoutine(const ProcessRoutine& newRoutine);
     ProcessRoutine getProcessRoutine() const { return routine; }

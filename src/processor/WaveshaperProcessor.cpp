@@ -130,14 +130,12 @@ void WaveshaperProcessor::refreshOutput() {
     if (inputState() != VL_PLUG_STREAMING) sendOutputState(VL_PLUG_CHANGED);
 }
 
-// The plugs exist only when the host counted them; a host that counted fewer leaves these out.
 std::int32_t WaveshaperProcessor::inputState() {
-    return plugCount() > inputPlug ? getPlug(inputPlug).getState() : VL_PLUG_STEADY;
+    return plugState(inputPlug);
 }
 
 void WaveshaperProcessor::sendOutputState(std::int32_t state) {
-    const SignedWord clock = getSampleClock();
-    if (plugCount() > outputPlug) getPlug(outputPlug).sendState(clock, state);
+    sendPlugState(outputPlug, state);
 }
 
 namespace {

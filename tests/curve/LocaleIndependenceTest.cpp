@@ -1,5 +1,5 @@
-#include "curve/DecimalText.h"
 #include "curve/ShapeText.h"
+#include "text/DecimalText.h"
 
 #include <gtest/gtest.h>
 

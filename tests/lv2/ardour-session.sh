@@ -3,6 +3,7 @@
 # session with two tracks, each a sine at 0 dBFS (Ardour's own SinGen) into the plug-in with a preset loaded
 # by its label while the engine runs. The tracks' peak meters read what vlhost process predicts for the same
 # sine and presets; the session saves the presets' texts as the plug-in's state; reloaded, it meters the same.
+# A client timeout of 10 s (-t): on a loaded machine the default 500 ms let the server drop the engine.
 # Usage: ardour-session.sh VLHOST BUNDLE WORK_DIR
 set -euo pipefail
 vlhost=$1 bundle=$2 work=$3
@@ -16,7 +17,7 @@ presets=(hard-clip dead-zone) # neither meters as the default curve would (-6.02
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
 export JACK_DEFAULT_SERVER=vl-lv2-ardour-$$-$RANDOM
-jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 

@@ -18,7 +18,7 @@ trap stop_all EXIT
 
 # JACK's dummy backend under a name nobody else uses; jalv finds it through JACK_DEFAULT_SERVER.
 export JACK_DEFAULT_SERVER=vl-lv2-$$-$RANDOM
-jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 # A screen large enough for jalv's Save dialog; Xvfb picks a free display number itself.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &

@@ -1,7 +1,5 @@
 #include "support/ModuleDriver.h"
 
-#include "entry/Exports.h"
-
 #include <algorithm>
 #include <atomic>
 
@@ -19,7 +17,7 @@ Word magicOf(const void* record) {
 
 } // namespace
 
-ModuleDriver::ModuleDriver(MakeModuleFunction make) : makeModuleEntry(make ? make : &::makeModule) {}
+ModuleDriver::ModuleDriver(MakeModuleFunction make) : makeModuleEntry(make) {}
 
 ModuleDriver::~ModuleDriver() {
     // Closing an editor may still make requests; the processors it writes to are open until after it.

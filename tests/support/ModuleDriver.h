@@ -6,6 +6,7 @@
 // the record it passes, so any number of drivers may live at once.
 #pragma once
 
+#include "entry/Exports.h"
 #include "support/EditorDriver.h"
 #include "support/HostRequest.h"
 #include "support/ProcessorDriver.h"
@@ -27,8 +28,9 @@ class ModuleDriver {
   public:
     using Answer = std::function<SignedWord(const HostRequest&)>;
 
-    // Objects are made with `make`: by default the export of the module library linked into this program.
-    explicit ModuleDriver(MakeModuleFunction make = nullptr);
+    // Objects are made with `make`: by default the export of the module library linked into this program,
+    // named here so that the program's own objects pull it from that library.
+    explicit ModuleDriver(MakeModuleFunction make = &::makeModule);
     // Closes every object made here that is still open: editors first, then processors.
     ~ModuleDriver();
     ModuleDriver(const ModuleDriver&) = delete;

@@ -5,6 +5,8 @@
 #include "sound/WavSink.h"
 #include "sound/WavSource.h"
 
+#include <stdexcept>
+
 namespace vl::host {
 
 std::unique_ptr<SoundSource> openSoundSource(const std::string& path) {

@@ -32,7 +32,9 @@ class WholeFile {
 #if !defined(_WIN32)
     // The open file, for a library that writes and seeks through a descriptor of its own; commit() still
     // closes it.
-    int descriptor() const { return fd; }
+    int descriptor() const {
+        return fd;
+    }
 #endif
 
   private:

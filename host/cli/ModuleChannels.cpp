@@ -16,7 +16,8 @@ std::int32_t audioPins(const Processor& processor, Word direction) {
 
 } // namespace
 
-ModuleChannels::ModuleChannels(Instance& module, std::int32_t fileChannels, float sampleRate, std::int32_t block)
+ModuleChannels::ModuleChannels(Instance& module, std::int32_t fileChannels, float sampleRate,
+                               std::int32_t block)
     : instance(module), inWidth(fileChannels) {
     Processor& first = instance.addProcessor(sampleRate, block);
     inputsPerProcessor = audioPins(first, Word(VL_PIN_IN));

@@ -13,7 +13,8 @@ std::string pinAssignmentProblem(const std::string& assignment) {
 
 std::pair<std::string, std::string> splitPinAssignment(const std::string& assignment) {
     std::size_t equals = assignment.find('=');
-    return {assignment.substr(0, equals), equals == std::string::npos ? std::string() : assignment.substr(equals + 1)};
+    return {assignment.substr(0, equals),
+            equals == std::string::npos ? std::string() : assignment.substr(equals + 1)};
 }
 
 bool hasTextPin(const std::vector<PinInfo>& pins, const std::string& name) {
@@ -29,9 +30,9 @@ std::int32_t textPinNamed(const std::vector<PinInfo>& pins, const std::string& n
         if (pin.name == name) return pin.index;
         names += (names.empty() ? "" : ", ") + pin.name;
     }
-    throw std::invalid_argument("'" + name + "': the module has no text pin of that name (" +
-                                (names.empty() ? std::string("it has no text pins") : "its text pins: " + names) +
-                                ")");
+    throw std::invalid_argument(
+        "'" + name + "': the module has no text pin of that name (" +
+        (names.empty() ? std::string("it has no text pins") : "its text pins: " + names) + ")");
 }
 
 } // namespace vl::host::cli

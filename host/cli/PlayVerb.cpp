@@ -27,7 +27,8 @@ constexpr std::int32_t toneChannels = 2;
 void loadInput(const std::string& path, play::PlaySettings& settings) {
     std::unique_ptr<SoundSource> source;
     if (path.empty()) {
-        source = std::make_unique<TestTone>(toneChannels, std::llround(toneSeconds * testToneRate), testToneRate);
+        source =
+            std::make_unique<TestTone>(toneChannels, std::llround(toneSeconds * testToneRate), testToneRate);
     } else {
         source = openSoundSource(path);
         if (!source->damage().empty())
@@ -45,7 +46,8 @@ void PlayVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "play",
                                 "Open the editor in a live window and play the input through the module; "
                                 "Space bypass, R reset, S save, Esc quit");
-    verb->add_option("--in", inPath, std::string(readableSoundFiles()) + ", looped (default: a generated test tone)")
+    verb->add_option("--in", inPath,
+                     std::string(readableSoundFiles()) + ", looped (default: a generated test tone)")
         ->check(CLI::ExistingFile);
     curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
                            "blank text is the module's default, the straight line)");
@@ -67,7 +69,8 @@ int PlayVerb::run() {
     // S would write the shape text over the sound being played, or over the module.
     for (const auto& [option, path] : {std::pair{"--in", &inPath}, std::pair{"--lib", &library}})
         if (sameFile(*path, saveShapePath)) {
-            std::cerr << "vlhost: '" << saveShapePath << "': " << option << " and --save-shape name the same file\n";
+            std::cerr << "vlhost: '" << saveShapePath << "': " << option
+                      << " and --save-shape name the same file\n";
             return 2;
         }
     play::PlaySettings settings;

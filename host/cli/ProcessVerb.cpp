@@ -91,9 +91,10 @@ void report(const Totals& totals, std::int32_t channels, std::int32_t outputChan
               << "channels      " << channels << "\n";
     if (outputChannels != channels) std::cout << "channels out  " << outputChannels << "\n";
     std::cout << "sample rate   " << rate << "\n"
-              << "peak in       " << fixed(totals.in.peak(), 4) << "   rms in  " << fixed(totals.in.rms(), 4) << "\n"
-              << "peak out      " << fixed(totals.out.peak(), 4) << "   rms out " << fixed(totals.out.rms(), 4)
+              << "peak in       " << fixed(totals.in.peak(), 4) << "   rms in  " << fixed(totals.in.rms(), 4)
               << "\n"
+              << "peak out      " << fixed(totals.out.peak(), 4) << "   rms out "
+              << fixed(totals.out.rms(), 4) << "\n"
               << "speed         "
               << (totals.seconds > 0 ? fixed(audioSeconds / totals.seconds, 1) : std::string("-"))
               << " x real time\n";
@@ -102,11 +103,14 @@ void report(const Totals& totals, std::int32_t channels, std::int32_t outputChan
 } // namespace
 
 void ProcessVerb::add(CLI::App& app) {
-    CLI::App* verb = addCommand(app, "process", "Run a sound file (or a generated test tone) through the module");
-    curveOptions.add(verb, "The waveshaper's curve, its pin \"shape\", as shape text (default: a soft "
-                           "saturation; empty or blank text, here or in the file, is the module's default, the "
-                           "straight line)");
-    verb->add_option("--pin", pinAssignments, "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
+    CLI::App* verb =
+        addCommand(app, "process", "Run a sound file (or a generated test tone) through the module");
+    curveOptions.add(verb,
+                     "The waveshaper's curve, its pin \"shape\", as shape text (default: a soft "
+                     "saturation; empty or blank text, here or in the file, is the module's default, the "
+                     "straight line)");
+    verb->add_option("--pin", pinAssignments,
+                     "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
         ->check([](const std::string& text) { return pinAssignmentProblem(text); })
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -114,10 +118,14 @@ void ProcessVerb::add(CLI::App& app) {
         ->check(CLI::ExistingFile);
     auto isSoundName = [](const std::string& path) { return soundFileTypeProblem(path); };
     verb->add_option("--out", outPath, "Sound file to write the module's output to")->check(isSoundName);
-    verb->add_option("--save-input", savedInputPath, "Sound file to write the input to, as the module received it")
+    verb->add_option("--save-input", savedInputPath,
+                     "Sound file to write the input to, as the module received it")
         ->check(isSoundName);
-    verb->add_flag("--strict", strict, "Refuse an input file whose header and contents disagree (by default a warning)");
-    verb->add_option("--block", block, "Block size in samples")->check(numberIn(1, 65536))->capture_default_str();
+    verb->add_flag("--strict", strict,
+                   "Refuse an input file whose header and contents disagree (by default a warning)");
+    verb->add_option("--block", block, "Block size in samples")
+        ->check(numberIn(1, 65536))
+        ->capture_default_str();
     addGainOption(verb, gainDb);
     verb->add_option("--seconds", seconds, "Length of the generated test tone")
         ->check(numberIn(0.001, 3600.0))
@@ -142,7 +150,8 @@ int ProcessVerb::run() {
     ModuleChannels module(*instance, source->channels(), float(source->sampleRate()), block);
 
     Sinks sinks;
-    if (!outPath.empty()) sinks.output = openSoundSink(outPath, source->sampleRate(), module.outputChannels());
+    if (!outPath.empty())
+        sinks.output = openSoundSink(outPath, source->sampleRate(), module.outputChannels());
     if (!savedInputPath.empty())
         sinks.input = openSoundSink(savedInputPath, source->sampleRate(), source->channels());
 
@@ -171,7 +180,8 @@ bool ProcessVerb::pathsNameDistinctFiles() const {
 
 std::unique_ptr<SoundSource> ProcessVerb::openSource() const {
     if (!inPath.empty()) return openSoundSource(inPath);
-    return std::make_unique<TestTone>(channels, std::int64_t(std::llround(seconds * testToneRate)), testToneRate);
+    return std::make_unique<TestTone>(channels, std::int64_t(std::llround(seconds * testToneRate)),
+                                      testToneRate);
 }
 
 bool ProcessVerb::damageAccepted(const SoundSource& source) const {

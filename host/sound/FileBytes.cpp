@@ -25,8 +25,8 @@ namespace {
 class FileBytes final : public ByteReader {
   public:
     explicit FileBytes(const std::string& path) : name(path) {
-        file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) cannotRead(path, windowsErrorText(GetLastError()));
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(file, &size)) {

@@ -12,9 +12,9 @@
 namespace vl::host {
 
 struct RiffChunk {
-    std::string id;        // its four characters, unprintable bytes shown as '?'
-    std::uint64_t at = 0;  // where its 8-byte header starts
-    std::uint32_t size = 0; // the size its header claims
+    std::string id;            // its four characters, unprintable bytes shown as '?'
+    std::uint64_t at = 0;      // where its 8-byte header starts
+    std::uint32_t size = 0;    // the size its header claims
     std::uint64_t present = 0; // how many of those bytes the file holds: fewer in a cut file
     std::uint64_t body() const { return at + 8; }
     bool cut() const { return present < size; }

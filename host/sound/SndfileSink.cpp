@@ -35,7 +35,8 @@ const std::string& holdable(const std::string& path, std::int32_t rate, std::int
         if ((format & SF_FORMAT_TYPEMASK) != limit.format) continue;
         if (channels > limit.channels)
             throw std::runtime_error("'" + path + "': " + limit.name + " holds at most " +
-                                     std::to_string(limit.channels) + " channels, not " + std::to_string(channels));
+                                     std::to_string(limit.channels) + " channels, not " +
+                                     std::to_string(channels));
         if (rate > limit.rate)
             throw std::runtime_error("'" + path + "': " + limit.name + " holds sample rates up to " +
                                      std::to_string(limit.rate) + " Hz, not " + std::to_string(rate));

@@ -1,7 +1,5 @@
 #include "sound/SndfileSource.h"
 
-#include "sound/WavLayout.h"
-
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -19,18 +17,6 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// A WAV file's data chunk against the bytes that really follow it, which libsndfile reads without a word:
-// a data size of 0 reads no frames although samples follow, and a cut file reads its rest. Only a regular
-// file is looked at a second time: a pipe gives its bytes once, to libsndfile.
-std::string wavDamage(const std::string& path) {
-    try {
-        std::unique_ptr<ByteReader> bytes = openFileBytes(path);
-        return readWavLayout(*bytes).damage;
-    } catch (const std::runtime_error&) {
-        return {}; // not a WAV file this reader knows: libsndfile's verdict stands
-    }
-}
-
 } // namespace
 
 SndfileSource::SndfileSource(const std::string& path) : name(path) {
@@ -43,7 +29,6 @@ SndfileSource::SndfileSource(const std::string& path) : name(path) {
     rate = info.samplerate;
     // From a pipe libsndfile knows only what the header claims, which a reader cannot check.
     length = regular ? std::int64_t(info.frames) : -1;
-    if (regular) damaged = wavDamage(path);
 }
 
 SndfileSource::~SndfileSource() {
@@ -53,7 +38,8 @@ SndfileSource::~SndfileSource() {
 std::int64_t SndfileSource::read(float* interleaved, std::int64_t count) {
     sf_count_t n = sf_readf_float(handle(file), interleaved, count);
     if (n < count && sf_error(handle(file)) != SF_ERR_NO_ERROR)
-        throw std::runtime_error("'" + name + "': cannot read sound file (" + sf_strerror(handle(file)) + ")");
+        throw std::runtime_error("'" + name + "': cannot read sound file (" + sf_strerror(handle(file)) +
+                                 ")");
     return n;
 }
 

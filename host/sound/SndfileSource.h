@@ -1,5 +1,5 @@
-// A sound file read through libsndfile (the native build's reader), with the damage that libsndfile does
-// not report found by the host's own WAV layout reader.
+// A sound file read through libsndfile (the native build's reader of every type but WAV in PCM and float,
+// and of pipes).
 #pragma once
 
 #include "sound/SoundSource.h"
@@ -20,12 +20,10 @@ class SndfileSource final : public SoundSource {
     std::int32_t sampleRate() const override { return rate; }
     std::int64_t frames() const override { return length; }
     std::int64_t read(float* interleaved, std::int64_t count) override;
-    const std::string& damage() const override { return damaged; }
 
   private:
     void* file = nullptr;
     std::string name;
-    std::string damaged;
     std::int32_t width = 0;
     std::int32_t rate = 0;
     std::int64_t length = -1;

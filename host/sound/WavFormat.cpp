@@ -51,7 +51,7 @@ WavFormat parseWavFormat(const unsigned char* body, std::size_t present) {
             refuse("float of " + std::to_string(bits) + " bits (32 and 64 are read)");
         format.encoding = WavEncoding::ieeeFloat;
     } else {
-        refuse("format " + hex4(tag) + " (PCM and IEEE float are read)");
+        throw UnreadWavEncoding("format " + hex4(tag) + " (PCM and IEEE float are read)");
     }
     return format;
 }
@@ -64,7 +64,8 @@ void decodeWavSamples(const WavFormat& format, const unsigned char* bytes, std::
                 std::uint32_t word = readLittleEndian(bytes, 4);
                 std::memcpy(&into[i], &word, 4);
             } else {
-                std::uint64_t word = std::uint64_t(readLittleEndian(bytes + 4, 4)) << 32 | readLittleEndian(bytes, 4);
+                std::uint64_t word =
+                    std::uint64_t(readLittleEndian(bytes + 4, 4)) << 32 | readLittleEndian(bytes, 4);
                 double value;
                 std::memcpy(&value, &word, 8);
                 into[i] = float(value);
@@ -74,7 +75,9 @@ void decodeWavSamples(const WavFormat& format, const unsigned char* bytes, std::
         switch (width) {
         case 1: into[i] = float(int(bytes[0]) - 128) * (1.0f / 128.0f); break; // 8-bit PCM is unsigned
         case 2: into[i] = float(std::int16_t(readLittleEndian(bytes, 2))) * (1.0f / 32768.0f); break;
-        case 3: into[i] = float(std::int32_t(readLittleEndian(bytes, 3) << 8) >> 8) * (1.0f / 8388608.0f); break;
+        case 3:
+            into[i] = float(std::int32_t(readLittleEndian(bytes, 3) << 8) >> 8) * (1.0f / 8388608.0f);
+            break;
         default: into[i] = float(std::int32_t(readLittleEndian(bytes, 4))) * (1.0f / 2147483648.0f); break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 namespace vl::host {
 
@@ -16,6 +17,13 @@ struct WavFormat {
     std::int32_t sampleRate = 0;
     std::int32_t bits = 0;
     std::uint64_t frameBytes() const { return std::uint64_t(bits / 8) * std::uint64_t(channels); }
+};
+
+// A format chunk whose encoding is neither PCM nor IEEE float (A-law, ADPCM, ...): a file that a library
+// with more decoders may still read.
+class UnreadWavEncoding : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // From the first present bytes of a format chunk's body. Throws std::runtime_error with what is wrong

@@ -21,7 +21,8 @@ std::string describe(const RiffChunk& chunk) {
 
 WavLayout readWavLayout(ByteReader& bytes) {
     RiffChunks chunks(bytes);
-    if (chunks.form() != "WAVE") throw std::runtime_error("not a WAV file (a RIFF '" + chunks.form() + "' file)");
+    if (chunks.form() != "WAVE")
+        throw std::runtime_error("not a WAV file (a RIFF '" + chunks.form() + "' file)");
     std::optional<WavFormat> format;
     std::optional<RiffChunk> data, last;
     while (!format || !data) {
@@ -58,7 +59,8 @@ WavLayout readWavLayout(ByteReader& bytes) {
         layout.damage =
             "its header says 0 frames, but " + std::to_string(following / width) + " frames follow it";
     else if (claimed > present)
-        layout.damage = "file ends after " + std::to_string(present) + " of " + std::to_string(claimed) + " frames";
+        layout.damage =
+            "file ends after " + std::to_string(present) + " of " + std::to_string(claimed) + " frames";
     return layout;
 }
 

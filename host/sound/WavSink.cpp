@@ -9,7 +9,7 @@ namespace vl::host {
 namespace {
 
 constexpr std::uint32_t tagFloat = 3;
-constexpr std::uint64_t headerBytes = 58; // RIFF, WAVE, fmt (18), fact (4) and the data chunk's header
+constexpr std::uint64_t headerBytes = 58;   // RIFF, WAVE, fmt (18), fact (4) and the data chunk's header
 constexpr std::int32_t mostChannels = 1024; // as libsndfile's WAV writer, so that both builds refuse alike
 
 // The RIFF size (the file less 8 bytes) is 32 bits.
@@ -29,7 +29,8 @@ void put(std::vector<unsigned char>& out, const char* id) {
 const std::string& holdable(const std::string& path, std::int32_t rate, std::int32_t channels) {
     auto refuse = [&](const std::string& why) { throw std::runtime_error("'" + path + "': WAV " + why); };
     if (channels < 1 || channels > mostChannels)
-        refuse("holds at most " + std::to_string(mostChannels) + " channels, not " + std::to_string(channels));
+        refuse("holds at most " + std::to_string(mostChannels) + " channels, not " +
+               std::to_string(channels));
     // The header's bytes a second are 32 bits.
     if (rate < 1 || std::uint64_t(rate) * std::uint64_t(channels) * 4u > 0xFFFFFFFFull)
         refuse("cannot hold " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz");
@@ -56,7 +57,7 @@ std::vector<unsigned char> WavSink::header() const {
     put(out, std::uint32_t(width), 2);
     put(out, std::uint32_t(rate), 4);
     put(out, std::uint32_t(rate) * std::uint32_t(width) * 4u, 4); // bytes a second
-    put(out, std::uint32_t(width) * 4u, 2);                      // bytes a frame
+    put(out, std::uint32_t(width) * 4u, 2);                       // bytes a frame
     put(out, 32, 2);
     put(out, 0, 2); // no extension
     put(out, "fact");

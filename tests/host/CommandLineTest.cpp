@@ -286,8 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --seconds 0.01 --pin shape", 2, {"'shape': expected NAME=TEXT"}},
         Case{"process --seconds 0.01 --pin shape= --shape \"\"", 2, {"'shape': set by --pin and by a curve"}},
         // Sound files on both builds: two paths to one file, damage, and what cannot be read.
-        Case{"play --in tone.wav --save-shape tone.wav", 2, {"'tone.wav': --in and --save-shape name the same file"}},
-        Case{"play --in tone.wav --save-shape ./folder/../tone.wav", 2, {"--in and --save-shape name the same"}},
+        Case{"play --in tone.wav --save-shape tone.wav",
+             2,
+             {"'tone.wav': --in and --save-shape name the same file"}},
+        Case{"play --in tone.wav --save-shape ./folder/../tone.wav",
+             2,
+             {"--in and --save-shape name the same"}},
         Case{"process --in zero.wav", 0, {"'zero.wav': its header says 0 frames, but 100 frames follow it"}},
         Case{"process --in cut.wav",
              0,
@@ -296,9 +300,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --in tone.wav --strict", 0, {"frames        441"}},
         Case{"process --in wide.wav --seconds 0.01", 0, {"channels      1024", "frames        4"}},
         Case{"play --in empty.wav", 1, {"'empty.wav': holds no frames to play"}},
-        Case{"play --in zero.wav", 1, {"'zero.wav': its header says 0 frames", "'zero.wav': holds no frames"}},
-        Case{"process --in wraps.wav", 1, {"'wraps.wav': "}},
-        Case{"play --in wraps.wav", 1, {"'wraps.wav': "}}));
+        Case{
+            "play --in zero.wav", 1, {"'zero.wav': its header says 0 frames", "'zero.wav': holds no frames"}},
+        // Both builds read WAV through the host's own reader: a chunk that claims more than the file holds
+        // ends the walk instead of wrapping a 32-bit position back onto it (play spun on this file for ever).
+        Case{
+            "process --in wraps.wav",
+            1,
+            {"'wraps.wav': no data chunk (chunk 'junk' at byte 36 claims 4294967288 bytes, but the file ends 40 "
+             "bytes after its header)"}},
+        Case{"play --in wraps.wav", 1, {"'wraps.wav': no data chunk (chunk 'junk' at byte 36"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(
@@ -316,16 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"panel 16384 x 16384: needs 3584 MB", "more than can be had"},
              "huge"},
         Case{"panel --out no_such_folder\\p.png", 1, {"'no_such_folder\\p.png': cannot write"}},
-        // vlhost.exe reads and writes WAV itself; a chunk that claims more than the file holds ends the
-        // walk instead of wrapping a 32-bit position back onto it (play spun on this file for ever).
-        Case{"process --in wraps.wav",
-             1,
-             {"'wraps.wav': no data chunk (chunk 'junk' at byte 36 claims 4294967288 bytes, but the file ends 40 "
-              "bytes after its header)"}},
-        Case{"play --in wraps.wav", 1, {"'wraps.wav': no data chunk (chunk 'junk' at byte 36"}},
         Case{"process --out tone.flac", 2, {"unknown sound file type (this build writes .wav)"}},
         Case{"process --in tone.wav --out copy.wav", 0, {"frames        441"}},
-        Case{"process --seconds 0.1 --out no_such_folder\\x.wav", 1, {"'no_such_folder\\x.wav': cannot write"}}));
+        Case{"process --seconds 0.1 --out no_such_folder\\x.wav",
+             1,
+             {"'no_such_folder\\x.wav': cannot write"}}));
 #else
 INSTANTIATE_TEST_SUITE_P(
     WithSoundFiles, VlhostCommand,
@@ -366,7 +372,6 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {"'fast.ogg': Ogg Vorbis holds sample rates up to 200000 Hz, not 384000"},
              "fast.ogg"},
-        Case{"process --in wraps.wav", 1, {"'wraps.wav': cannot read sound file"}},
         // A pipe gives its bytes once: all of them reach the reader.
         Case{"process --in /dev/stdin", 0, {"frames        48000"}, "", "cat long.wav |"},
         Case{"process --in /dev/stdin --out piped.wav", 0, {"frames        48000"}, "", "cat long.wav |"},

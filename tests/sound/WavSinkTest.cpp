@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 class WavSinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::current_path() / ("wav_sink_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = fs::current_path() /
+                 ("wav_sink_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

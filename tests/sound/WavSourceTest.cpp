@@ -108,7 +108,10 @@ struct Case {
 
 TEST(WavSource, ReadsEachSampleFormatScaledAsLibsndfileScalesIt) {
     const Case cases[] = {
-        {"pcm 8 is unsigned", wav(1, 1, 8, Bytes{0x80, 0xC0, 0x00, 0xFF}), 1, {0.0f, 0.5f, -1.0f, 127.0f / 128.0f}},
+        {"pcm 8 is unsigned",
+         wav(1, 1, 8, Bytes{0x80, 0xC0, 0x00, 0xFF}),
+         1,
+         {0.0f, 0.5f, -1.0f, 127.0f / 128.0f}},
         {"pcm 16",
          wav(1, 2, 16, ints({0, 16384, -32768, 32767}, 2)),
          2,

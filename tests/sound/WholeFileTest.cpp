@@ -22,7 +22,9 @@ std::string contents(const fs::path& path) {
 class WholeFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::current_path() / ("whole_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            fs::current_path() /
+            ("whole_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::ofstream(folder / "target.txt", std::ios::binary) << "old";

@@ -197,6 +197,41 @@ REGRESSION_INPUTS = {
 }
 
 
+def chunk(ident, body, size=None):
+    out = ident + struct.pack("<I", len(body) if size is None else size) + body
+    return out + (b"\0" if size is None and len(body) & 1 else b"")
+
+
+def wav_file(chunks):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def fmt(tag, channels, bits, extensible=False):
+    width = channels * bits // 8
+    body = struct.pack("<HHIIHH", 0xFFFE if extensible else tag, channels, 44100, 44100 * width, width, bits)
+    if extensible:
+        body += struct.pack("<HHIH", 22, bits, 0, tag) + bytes.fromhex("000000001000800000aa00389b71")
+    return chunk(b"fmt ", body)
+
+
+# Small WAV files for the sound-file readers: each sample format, the extensible header, odd chunks, and
+# the damage the readers report (a cut file, a data size of 0, a chunk claiming 0xFFFFFFF8 bytes).
+SOUND_FILES = {
+    "pcm8": wav_file([fmt(1, 1, 8), chunk(b"data", bytes([0, 64, 128, 255]))]),
+    "pcm16-stereo": wav_file([fmt(1, 2, 16), chunk(b"data", struct.pack("<4h", 0, 16384, -32768, 32767))]),
+    "pcm24": wav_file([fmt(1, 1, 24), chunk(b"data", bytes([0, 0, 0x40, 0, 0, 0x80, 0xFF, 0xFF, 0xFF]))]),
+    "pcm32": wav_file([fmt(1, 1, 32), chunk(b"data", struct.pack("<2i", 1 << 30, -(1 << 31)))]),
+    "float32-list-first": wav_file([fmt(3, 1, 32), chunk(b"LIST", b"abc"), chunk(b"data", struct.pack("<2f", 0.25, -1.5))]),
+    "float64": wav_file([fmt(3, 1, 64), chunk(b"data", struct.pack("<d", 0.1))]),
+    "extensible-pcm16": wav_file([fmt(1, 1, 16, True), chunk(b"data", struct.pack("<h", -16384))]),
+    "cut": wav_file([fmt(1, 1, 16), chunk(b"data", struct.pack("<3h", 1, 2, 3), 88200)]),
+    "data-size-0": wav_file([fmt(1, 1, 16), chunk(b"data", struct.pack("<2h", 1, 2), 0)]),
+    "unknown-size": wav_file([fmt(1, 1, 16), chunk(b"data", struct.pack("<2h", 1, 2), 0xFFFFFFFF)]),
+    "wrapping-chunk": wav_file([fmt(1, 1, 16), chunk(b"junk", b"", 0xFFFFFFF8), chunk(b"data", bytes(32))]),
+}
+
+
 def write(target, seeds, root=CORPUS):
     folder = root / target
     shutil.rmtree(folder, ignore_errors=True)
@@ -213,6 +248,8 @@ def main():
         for samples, values in [("extremes", SPECIAL_SAMPLES), ("ramp", RAMP)]
     })
     write("fuzz_host_session", SESSIONS)
+    write("fuzz_wav_reader", SOUND_FILES)
+    write("fuzz_sound_file", SOUND_FILES)
     for target, inputs in REGRESSION_INPUTS.items():
         write(target, inputs, REGRESSIONS)
 

@@ -14,7 +14,7 @@ mkdir -p "$out"
 vlhost=build/native/vlhost
 
 # The tone through drive, its gain as pin 0's text, then what drive made through the waveshaper.
-"$vlhost" process --lib build/native/drive.so --shape 6.0 --save-input "$out/input.wav" --out "$out/driven.wav"
+"$vlhost" process --lib build/native/drive.so --pin gain=6.0 --save-input "$out/input.wav" --out "$out/driven.wav"
 "$vlhost" process --in "$out/driven.wav" --out "$out/output.wav"
 "$vlhost" panel --lib build/native/drive.so --shape 6.0 --out "$out/drive-panel.png"
 "$vlhost" analyze --out "$out/analysis.png"

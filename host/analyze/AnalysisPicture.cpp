@@ -1,6 +1,7 @@
 #include "analyze/AnalysisPicture.h"
 
 #include "base/Format.h"
+#include "base/WholeFile.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -288,6 +289,12 @@ void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves)
     legend(a, curves, false);
 }
 
+// cairo's writer into the bytes of the file, which is then written whole or not at all.
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -314,7 +321,8 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::
     bool svg = endsWith(path, ".svg");
     int width = plot == Plot::all ? pictureWidth : singlePlotWidth;
     int height = plot == Plot::all ? pictureHeight : singlePlotHeight;
-    cairo_surface_t* surface = svg ? cairo_svg_surface_create(path.c_str(), width, height)
+    std::string bytes;
+    cairo_surface_t* surface = svg ? cairo_svg_surface_create_for_stream(appendBytes, &bytes, width, height)
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -343,7 +351,7 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::
 
     cairo_destroy(cr);
     cairo_status_t status =
-        svg ? cairo_surface_status(surface) : cairo_surface_write_to_png(surface, path.c_str());
+        svg ? cairo_surface_status(surface) : cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
@@ -354,6 +362,7 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::
     if (status != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("'" + path + "': cannot write picture (" + cairo_status_to_string(status) +
                                  ")");
+    writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace vl::host::analyze

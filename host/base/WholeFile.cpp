@@ -2,13 +2,14 @@
 
 #include "base/SystemError.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,102 +18,168 @@
 namespace vl::host {
 namespace {
 
-[[noreturn]] void fail(const std::string& path, const std::string& why) {
-    throw std::runtime_error("'" + path + "': cannot write: " + why);
-}
-
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+} // namespace
+
+void WholeFile::fail(const std::string& why) const {
+    throw std::runtime_error("'" + target + "': cannot write: " + why);
+}
+
+void writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
+    WholeFile file(path);
+    file.write(bytes, size);
+    file.commit();
+}
+
 #if defined(_WIN32)
 
-// The bytes to an open file; answers the Windows error of a failure, 0 when all were written.
-DWORD writeAll(HANDLE file, const char* bytes, std::size_t size) {
+namespace {
+
+// The bytes at offset through a positioned write; answers the Windows error of a failure, 0 when all were
+// written.
+DWORD writeAllAt(HANDLE file, std::uint64_t offset, const char* bytes, std::size_t size) {
     while (size > 0) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD(offset >> 32);
         DWORD chunk = DWORD(size < 0x40000000u ? size : 0x40000000u), written = 0;
-        if (!WriteFile(file, bytes, chunk, &written, nullptr)) return GetLastError();
+        if (!WriteFile(file, bytes, chunk, &written, &at)) return GetLastError();
         if (written == 0) return ERROR_WRITE_FAULT;
         bytes += written;
         size -= written;
+        offset += written;
     }
     return 0;
 }
 
-#else
+} // namespace
 
-// The bytes to an open descriptor, then its close; answers errno of the first failure, 0 when all went well.
-int writeAndClose(int fd, const char* bytes, std::size_t size) {
-    int error = 0;
-    while (size > 0 && !error) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : ENOSPC;
-            break;
-        }
-        bytes += written;
-        size -= std::size_t(written);
+WholeFile::WholeFile(std::string path) : target(std::move(path)) {
+    std::string folder = folderOf(target);
+    char name[MAX_PATH + 1] = {};
+    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "vlh", 0, name))
+        fail(windowsErrorText(GetLastError()));
+    temporary = name;
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        discard();
+        fail(windowsErrorText(error));
     }
-    if (::close(fd) != 0 && !error) error = errno;
-    return error;
+    handle = file;
 }
 
-#endif
+WholeFile::~WholeFile() {
+    discard();
+}
+
+void WholeFile::discard() {
+    if (handle) CloseHandle(HANDLE(handle));
+    handle = nullptr;
+    if (!temporary.empty()) DeleteFileA(temporary.c_str());
+    temporary.clear();
+}
+
+void WholeFile::write(const void* bytes, std::size_t size) {
+    writeAt(end, bytes, size);
+    end += size;
+}
+
+void WholeFile::writeAt(std::uint64_t offset, const void* bytes, std::size_t size) {
+    if (DWORD error = writeAllAt(HANDLE(handle), offset, static_cast<const char*>(bytes), size))
+        fail(windowsErrorText(error));
+}
+
+void WholeFile::commit() {
+    HANDLE file = HANDLE(handle);
+    handle = nullptr;
+    DWORD error = CloseHandle(file) ? 0 : GetLastError();
+    if (!error && !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        error = GetLastError();
+    if (error) {
+        discard();
+        fail(windowsErrorText(error));
+    }
+    temporary.clear();
+}
+
+#else
+
+namespace {
+
+// Every byte through write (at offset, when one is given); answers errno of a failure, 0 when all went.
+int writeAll(int fd, const char* bytes, std::size_t size, const std::uint64_t* offset) {
+    std::uint64_t at = offset ? *offset : 0;
+    while (size > 0) {
+        ssize_t written = offset ? ::pwrite(fd, bytes, size, off_t(at)) : ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return ENOSPC;
+        bytes += written;
+        size -= std::size_t(written);
+        at += std::uint64_t(written);
+    }
+    return 0;
+}
 
 } // namespace
 
-#if defined(_WIN32)
-
-void writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
-    std::string folder = folderOf(path);
-    char temporary[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "vlh", 0, temporary))
-        fail(path, windowsErrorText(GetLastError()));
-    HANDLE file =
-        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        DeleteFileA(temporary);
-        fail(path, windowsErrorText(error));
-    }
-    DWORD error = writeAll(file, static_cast<const char*>(bytes), size);
-    if (!CloseHandle(file) && !error) error = GetLastError();
-    if (!error && !MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING)) error = GetLastError();
-    if (error) {
-        DeleteFileA(temporary);
-        fail(path, windowsErrorText(error));
-    }
-}
-
-#else
-
-void writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
-    const char* data = static_cast<const char*>(bytes);
+WholeFile::WholeFile(std::string path) : target(std::move(path)) {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) fail(path, errnoText(errno));
-        if (int error = writeAndClose(fd, data, size)) fail(path, errnoText(error));
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) fail(errnoText(errno));
         return;
     }
-
-    std::size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = folderOf(path) + "." + name + ".XXXXXX";
-    int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0) fail(path, errnoText(errno));
+    std::size_t slash = target.find_last_of('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    temporary = folderOf(target) + "." + name + ".XXXXXX";
+    fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) {
+        int error = errno;
+        temporary.clear();
+        fail(errnoText(error));
+    }
     // mkstemp makes the file private; give it the permissions a new file would get.
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    int error = writeAndClose(fd, data, size);
-    if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+}
+
+WholeFile::~WholeFile() {
+    discard();
+}
+
+void WholeFile::discard() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    temporary.clear();
+}
+
+void WholeFile::write(const void* bytes, std::size_t size) {
+    if (int error = writeAll(fd, static_cast<const char*>(bytes), size, nullptr)) fail(errnoText(error));
+    end += size;
+}
+
+void WholeFile::writeAt(std::uint64_t offset, const void* bytes, std::size_t size) {
+    if (int error = writeAll(fd, static_cast<const char*>(bytes), size, &offset)) fail(errnoText(error));
+}
+
+void WholeFile::commit() {
+    int closing = fd;
+    fd = -1;
+    int error = ::close(closing) != 0 ? errno : 0;
+    if (!error && !temporary.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error) {
-        ::unlink(temporary.c_str());
-        fail(path, errnoText(error));
+        discard();
+        fail(errnoText(error));
     }
+    temporary.clear();
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "core/Host.h"
 
 #include <iostream>
+#include <stdexcept>
 
 namespace vl::host::cli {
 namespace {
@@ -86,10 +87,17 @@ int InfoVerb::run() {
     }
     printRecord("processor", processor, processorWordNames, VL_RECORD_WORDS(ProcessorHostRecord));
 
-    Editor& editor = instance->createEditor();
-    printRecord("editor", editor, editorWordNames, VL_RECORD_WORDS(EditorHostRecord));
-    std::cout << "editor asks for " << editor.preferredWidth() << " x " << editor.preferredHeight()
-              << ", options " << editor.options() << "\n";
+    // A module may come without a panel; its pins and processor are worth showing all the same.
+    Editor* editor = nullptr;
+    try {
+        editor = &instance->createEditor();
+    } catch (const std::runtime_error& e) {
+        std::cout << "editor          none (" << e.what() << ")\n";
+        return 0;
+    }
+    printRecord("editor", *editor, editorWordNames, VL_RECORD_WORDS(EditorHostRecord));
+    std::cout << "editor asks for " << editor->preferredWidth() << " x " << editor->preferredHeight()
+              << ", options " << editor->options() << "\n";
     return 0;
 }
 

@@ -1,20 +1,17 @@
 #include "cli/Verbs.h"
 
 #include "cli/CommonOptions.h"
+#include "cli/FileIdentity.h"
 #include "cli/NumberCheck.h"
 #include "cli/PanelArguments.h"
 #include "play/PlayWindow.h"
+#include "sound/SoundFiles.h"
 #include "sound/TestTone.h"
-
-#if defined(_WIN32)
-#include "play/WavReader.h"
-#else
-#include "cli/SoundFile.h"
-#endif
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,9 +19,26 @@ namespace vl::host::cli {
 namespace {
 
 // The tone that process plays when given no file, so that both verbs play the same thing.
-constexpr double toneRate = 44100.0;
 constexpr double toneSeconds = 2.0;
 constexpr std::int32_t toneChannels = 2;
+
+// What play loops: the file whole, with the damage warning that process gives, or the test tone. A file
+// without a frame is refused: there would be nothing to hear.
+void loadInput(const std::string& path, play::PlaySettings& settings) {
+    std::unique_ptr<SoundSource> source;
+    if (path.empty()) {
+        source =
+            std::make_unique<TestTone>(toneChannels, std::llround(toneSeconds * testToneRate), testToneRate);
+    } else {
+        source = openSoundSource(path);
+        if (!source->damage().empty())
+            std::cerr << "vlhost: '" << path << "': " << source->damage() << " (read as it is)\n";
+    }
+    settings.audio.channels = source->channels();
+    settings.audio.sampleRate = float(source->sampleRate());
+    settings.input = readAll(*source);
+    if (settings.input.empty()) throw std::runtime_error("'" + path + "': holds no frames to play");
+}
 
 } // namespace
 
@@ -32,13 +46,9 @@ void PlayVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "play",
                                 "Open the editor in a live window and play the input through the module; "
                                 "Space bypass, R reset, S save, Esc quit");
-#if defined(_WIN32)
-    const char* what =
-        "WAV file to play, looped: PCM 16 or 24-bit or 32-bit float (default: a generated test tone)";
-#else
-    const char* what = "Sound file to play, looped (default: a generated test tone)";
-#endif
-    verb->add_option("--in", inPath, what)->check(CLI::ExistingFile);
+    verb->add_option("--in", inPath,
+                     std::string(readableSoundFiles()) + ", looped (default: a generated test tone)")
+        ->check(CLI::ExistingFile);
     curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
                            "blank text is the module's default, the straight line)");
     addSizeOption(verb, size, "Window size WxH in pixels", "400x300")->capture_default_str();
@@ -56,6 +66,13 @@ void PlayVerb::add(CLI::App& app) {
 }
 
 int PlayVerb::run() {
+    // S would write the shape text over the sound being played, or over the module.
+    for (const auto& [option, path] : {std::pair{"--in", &inPath}, std::pair{"--lib", &library}})
+        if (sameFile(*path, saveShapePath)) {
+            std::cerr << "vlhost: '" << saveShapePath << "': " << option
+                      << " and --save-shape name the same file\n";
+            return 2;
+        }
     play::PlaySettings settings;
     settings.startShape = curveOptions.text();
     settings.panel = *parsePanelSize(size);
@@ -63,31 +80,7 @@ int PlayVerb::run() {
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));
     settings.bypass = bypass;
     settings.saveShapePath = saveShapePath;
-#if defined(_WIN32)
-    if (!inPath.empty()) {
-        play::WavSound sound = play::readWav(inPath);
-        settings.audio.channels = sound.channels;
-        settings.audio.sampleRate = float(sound.sampleRate);
-        settings.input = std::move(sound.samples);
-    }
-#else
-    if (!inPath.empty()) {
-        SoundFile sound = SoundFile::openRead(inPath);
-        settings.audio.channels = sound.channels();
-        settings.audio.sampleRate = float(sound.sampleRate());
-        std::vector<float> frames(std::size_t(sound.frames()) * std::size_t(sound.channels()));
-        std::int64_t got = sound.read(frames.data(), sound.frames());
-        frames.resize(std::size_t(got) * std::size_t(sound.channels()));
-        settings.input = std::move(frames);
-    }
-#endif
-    if (settings.input.empty()) {
-        settings.audio.channels = toneChannels;
-        settings.audio.sampleRate = float(toneRate);
-        TestTone tone(toneChannels, std::llround(toneSeconds * toneRate), toneRate);
-        settings.input.resize(std::size_t(tone.frames()) * std::size_t(toneChannels));
-        tone.read(settings.input.data(), tone.frames());
-    }
+    loadInput(inPath, settings);
 
     auto lib = ModuleLibrary::load(library);
     play::PlaySession session(*lib, std::move(settings));

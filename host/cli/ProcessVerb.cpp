@@ -2,52 +2,30 @@
 
 #include "base/Format.h"
 #include "cli/CommonOptions.h"
+#include "cli/FileIdentity.h"
+#include "cli/ModuleChannels.h"
 #include "cli/NumberCheck.h"
+#include "cli/PinTexts.h"
 #include "cli/Progress.h"
 #include "core/Host.h"
 #include "sound/SignalStats.h"
+#include "sound/SoundFiles.h"
 #include "sound/TestTone.h"
 #include "testkit/ShapeTexts.h"
 
-#if !defined(_WIN32)
-#include "cli/FileIdentity.h"
-#include "cli/SoundFile.h"
-#endif
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace vl::host::cli {
 namespace {
 
-constexpr double toneRate = 44100.0;
-
-// Where the samples come from: a sound file, or the generated tone.
-class Source {
-  public:
-    std::int32_t channels = 0;
-    std::int32_t rate = 0;
-    std::int64_t frames = 0; // 0 when a file does not say
-
-    std::int64_t read(float* interleaved, std::int64_t count) {
-#if !defined(_WIN32)
-        if (file) return file->read(interleaved, count);
-#endif
-        return tone->read(interleaved, count);
-    }
-
-#if !defined(_WIN32)
-    std::optional<SoundFile> file;
-#endif
-    std::optional<TestTone> tone;
-};
+// The waveshaper's curve is its text pin of this name; --shape, --shape-file and --preset set it.
+constexpr const char* shapePin = "shape";
 
 // Samples of one interleaved block, counted in 64 bits; a count that memory cannot be asked for is refused.
 std::size_t blockSamples(std::int32_t block, std::int32_t channels) {
@@ -58,32 +36,93 @@ std::size_t blockSamples(std::int32_t block, std::int32_t channels) {
     return std::size_t(samples);
 }
 
+// The pins the module answers, read from a processor of an instance of its own that is made and closed.
+std::vector<PinInfo> modulePins(Host& host, std::int32_t block) {
+    auto probe = host.newInstance();
+    return probe->createProcessor(block).pins();
+}
+
+// The sound files written besides the report, each finished once every block went through.
+struct Sinks {
+    std::unique_ptr<SoundSink> output;
+    std::unique_ptr<SoundSink> input; // the input as the module received it
+
+    void finish() {
+        if (output) output->finish();
+        if (input) input->finish();
+    }
+};
+
+// What a run measured, for the report.
+struct Totals {
+    std::int64_t frames = 0;
+    SignalStats in, out;
+    double seconds = 0.0;
+};
+
+// The whole source through the module, block by block, into the sinks.
+Totals pump(SoundSource& source, ModuleChannels& module, Sinks& sinks, std::int32_t block, double gainDb) {
+    const float gain = float(std::pow(10.0, gainDb / 20.0));
+    std::vector<float> in(blockSamples(block, source.channels()));
+    std::vector<float> out(blockSamples(block, module.outputChannels()));
+    Totals totals;
+    Progress progress(source.frames() > 0 ? source.frames() : 0);
+    auto start = std::chrono::steady_clock::now();
+    for (std::int64_t n; (n = source.read(in.data(), block)) > 0;) {
+        const std::size_t inSamples = std::size_t(n) * std::size_t(source.channels());
+        for (std::size_t i = 0; i < inSamples; ++i)
+            in[i] *= gain;
+        module.run(in.data(), out.data(), std::int32_t(n));
+        totals.in.add(in.data(), inSamples);
+        totals.out.add(out.data(), std::size_t(n) * std::size_t(module.outputChannels()));
+        if (sinks.output) sinks.output->write(out.data(), n);
+        if (sinks.input) sinks.input->write(in.data(), n);
+        totals.frames += n;
+        progress.show(totals.frames);
+    }
+    progress.finish();
+    totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return totals;
+}
+
+void report(const Totals& totals, std::int32_t channels, std::int32_t outputChannels, std::int32_t rate) {
+    const double audioSeconds = double(totals.frames) / double(rate);
+    std::cout << "frames        " << totals.frames << "\n"
+              << "channels      " << channels << "\n";
+    if (outputChannels != channels) std::cout << "channels out  " << outputChannels << "\n";
+    std::cout << "sample rate   " << rate << "\n"
+              << "peak in       " << fixed(totals.in.peak(), 4) << "   rms in  " << fixed(totals.in.rms(), 4)
+              << "\n"
+              << "peak out      " << fixed(totals.out.peak(), 4) << "   rms out "
+              << fixed(totals.out.rms(), 4) << "\n"
+              << "speed         "
+              << (totals.seconds > 0 ? fixed(audioSeconds / totals.seconds, 1) : std::string("-"))
+              << " x real time\n";
+}
+
 } // namespace
 
 void ProcessVerb::add(CLI::App& app) {
-#if defined(_WIN32)
-    const char* what =
-        "Run a generated test tone through the module (this build reads and writes no sound files)";
-#else
-    const char* what = "Run a sound file (or a generated test tone) through the module";
-#endif
-    CLI::App* verb = addCommand(app, "process", what);
-    curveOptions.add(verb, "Curve as shape text (default: a soft saturation; empty or blank text, here or in "
-                           "the file, is the module's default, the straight line)");
-#if !defined(_WIN32)
-    verb->add_option("--in", inPath, "Sound file to read (default: a generated test tone)")
+    CLI::App* verb =
+        addCommand(app, "process", "Run a sound file (or a generated test tone) through the module");
+    curveOptions.add(verb,
+                     "The waveshaper's curve, its pin \"shape\", as shape text (default: a soft "
+                     "saturation; empty or blank text, here or in the file, is the module's default, the "
+                     "straight line)");
+    verb->add_option("--pin", pinAssignments,
+                     "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
+        ->check([](const std::string& text) { return pinAssignmentProblem(text); })
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    verb->add_option("--in", inPath, std::string(readableSoundFiles()) + " (default: a generated test tone)")
         ->check(CLI::ExistingFile);
-    auto isSoundName = [](const std::string& path) {
-        return SoundFile::formatFor(path) ? std::string()
-                                          : "unknown sound file type (use .wav, .flac, .aiff, .ogg, .au)";
-    };
+    auto isSoundName = [](const std::string& path) { return soundFileTypeProblem(path); };
     verb->add_option("--out", outPath, "Sound file to write the module's output to")->check(isSoundName);
     verb->add_option("--save-input", savedInputPath,
                      "Sound file to write the input to, as the module received it")
         ->check(isSoundName);
     verb->add_flag("--strict", strict,
                    "Refuse an input file whose header and contents disagree (by default a warning)");
-#endif
     verb->add_option("--block", block, "Block size in samples")
         ->check(numberIn(1, 65536))
         ->capture_default_str();
@@ -97,116 +136,82 @@ void ProcessVerb::add(CLI::App& app) {
 }
 
 int ProcessVerb::run() {
-#if !defined(_WIN32)
-    // Reading a file while writing it, or writing one file twice, leaves garbage: refuse before anything.
-    const std::pair<const char*, const std::string*> paths[] = {
-        {"--in", &inPath}, {"--out", &outPath}, {"--save-input", &savedInputPath}};
-    for (std::size_t a = 0; a < 3; ++a)
-        for (std::size_t b = a + 1; b < 3; ++b)
-            if (sameFile(*paths[a].second, *paths[b].second)) {
-                std::cerr << "vlhost: '" << *paths[b].second << "': " << paths[a].first << " and "
-                          << paths[b].first << " name the same file\n";
-                return 2;
-            }
-#endif
-    const std::string curve = curveOptions.text().value_or(testkit::softSaturationShape);
-
-    Source source;
-#if !defined(_WIN32)
-    if (!inPath.empty()) {
-        source.file.emplace(SoundFile::openRead(inPath));
-        source.channels = source.file->channels();
-        source.rate = source.file->sampleRate();
-        source.frames = source.file->frames();
-        if (!source.file->damage().empty()) {
-            if (strict) {
-                std::cerr << "vlhost: '" << inPath << "': " << source.file->damage() << "\n";
-                return 1;
-            }
-            std::cerr << "vlhost: '" << inPath << "': " << source.file->damage()
-                      << " (read as it is; --strict refuses it)\n";
-        }
-    }
-#endif
-    if (source.channels == 0) {
-        source.channels = channels;
-        source.rate = std::int32_t(toneRate);
-        source.frames = std::int64_t(std::llround(seconds * toneRate));
-        source.tone.emplace(source.channels, source.frames, toneRate);
-    }
-    const std::size_t samplesPerBlock = blockSamples(block, source.channels);
+    if (!pathsNameDistinctFiles()) return 2;
+    std::unique_ptr<SoundSource> source = openSource();
+    if (!damageAccepted(*source)) return 1;
 
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
+    std::vector<PinText> texts;
+    if (!resolvePinTexts(modulePins(host, block), texts)) return 2;
     auto instance = host.newInstance();
-    instance->writePinText(0, curve);
-    for (std::int32_t c = 0; c < source.channels; ++c) {
-        Processor& p = instance->addProcessor(float(source.rate), block);
-        if (!p.input() || !p.output())
-            throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
-    }
+    for (const PinText& text : texts)
+        instance->writePinText(text.pin, text.text);
+    ModuleChannels module(*instance, source->channels(), float(source->sampleRate()), block);
 
-#if !defined(_WIN32)
-    std::optional<SoundFile> out, savedInput;
-    if (!outPath.empty()) out.emplace(SoundFile::openWrite(outPath, source.rate, source.channels));
+    Sinks sinks;
+    if (!outPath.empty())
+        sinks.output = openSoundSink(outPath, source->sampleRate(), module.outputChannels());
     if (!savedInputPath.empty())
-        savedInput.emplace(SoundFile::openWrite(savedInputPath, source.rate, source.channels));
-#endif
-
-    const float gain = float(std::pow(10.0, gainDb / 20.0));
-    const std::size_t width = std::size_t(source.channels);
-    std::vector<float> in(samplesPerBlock), result(samplesPerBlock);
-    SignalStats inStats, outStats;
-    Progress progress(source.frames);
-    std::int64_t done = 0;
-    auto start = std::chrono::steady_clock::now();
+        sinks.input = openSoundSink(savedInputPath, source->sampleRate(), source->channels());
 
     instance->setStreaming(true);
-    for (;;) {
-        std::int64_t n = source.read(in.data(), block);
-        if (n <= 0) break;
-        std::size_t samples = std::size_t(n) * width;
-        for (std::size_t i = 0; i < samples; ++i)
-            in[i] *= gain;
-        inStats.add(in.data(), samples);
-        for (std::size_t c = 0; c < width; ++c) {
-            float* input = instance->processors()[c]->input();
-            for (std::int64_t f = 0; f < n; ++f)
-                input[f] = in[std::size_t(f) * width + c];
-        }
-        instance->run(std::int32_t(n));
-        for (std::size_t c = 0; c < width; ++c) {
-            const float* output = instance->processors()[c]->output();
-            for (std::int64_t f = 0; f < n; ++f)
-                result[std::size_t(f) * width + c] = output[f];
-        }
-        outStats.add(result.data(), samples);
-#if !defined(_WIN32)
-        if (out) out->write(result.data(), n);
-        if (savedInput) savedInput->write(in.data(), n);
-#endif
-        done += n;
-        progress.show(done);
-    }
+    Totals totals = pump(*source, module, sinks, block, gainDb);
     instance->setStreaming(false);
-    progress.finish();
-#if !defined(_WIN32)
-    if (out) out->finish();
-    if (savedInput) savedInput->finish();
-#endif
-
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double audioSeconds = double(done) / double(source.rate);
-    std::cout << "frames        " << done << "\n"
-              << "channels      " << source.channels << "\n"
-              << "sample rate   " << source.rate << "\n"
-              << "peak in       " << fixed(inStats.peak(), 4) << "   rms in  " << fixed(inStats.rms(), 4)
-              << "\n"
-              << "peak out      " << fixed(outStats.peak(), 4) << "   rms out " << fixed(outStats.rms(), 4)
-              << "\n"
-              << "speed         " << (elapsed > 0 ? fixed(audioSeconds / elapsed, 1) : std::string("-"))
-              << " x real time\n";
+    sinks.finish();
+    report(totals, source->channels(), module.outputChannels(), source->sampleRate());
     return 0;
+}
+
+bool ProcessVerb::pathsNameDistinctFiles() const {
+    // Reading a file while writing it, or writing one file twice, leaves garbage: refuse before anything.
+    // The last two are written; each is checked against every path before it.
+    const std::pair<const char*, const std::string*> paths[] = {
+        {"--lib", &library}, {"--in", &inPath}, {"--out", &outPath}, {"--save-input", &savedInputPath}};
+    for (std::size_t b = 2; b < 4; ++b)
+        for (std::size_t a = 0; a < b; ++a)
+            if (sameFile(*paths[a].second, *paths[b].second)) {
+                std::cerr << "vlhost: '" << *paths[b].second << "': " << paths[a].first << " and "
+                          << paths[b].first << " name the same file\n";
+                return false;
+            }
+    return true;
+}
+
+std::unique_ptr<SoundSource> ProcessVerb::openSource() const {
+    if (!inPath.empty()) return openSoundSource(inPath);
+    return std::make_unique<TestTone>(channels, std::int64_t(std::llround(seconds * testToneRate)),
+                                      testToneRate);
+}
+
+bool ProcessVerb::damageAccepted(const SoundSource& source) const {
+    if (source.damage().empty()) return true;
+    std::cerr << "vlhost: '" << inPath << "': " << source.damage()
+              << (strict ? "\n" : " (read as it is; --strict refuses it)\n");
+    return !strict;
+}
+
+bool ProcessVerb::resolvePinTexts(const std::vector<PinInfo>& pins, std::vector<PinText>& texts) const {
+    const char* option = "--pin";
+    try {
+        bool shapeGiven = false;
+        for (const std::string& assignment : pinAssignments) {
+            auto [name, text] = splitPinAssignment(assignment);
+            texts.push_back({textPinNamed(pins, name), text});
+            shapeGiven = shapeGiven || name == shapePin;
+        }
+        option = "--shape";
+        std::optional<std::string> curve = curveOptions.text();
+        if (curve && shapeGiven) throw std::invalid_argument("'shape': set by --pin and by a curve option");
+        if (curve) texts.insert(texts.begin(), {textPinNamed(pins, shapePin), *curve});
+        // The waveshaper's own default for process; another module keeps its own texts.
+        if (!curve && !shapeGiven && hasTextPin(pins, shapePin))
+            texts.insert(texts.begin(), {textPinNamed(pins, shapePin), testkit::softSaturationShape});
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "vlhost: " << option << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace vl::host::cli

@@ -3,12 +3,18 @@
 #pragma once
 
 #include "cli/CurveOptions.h"
+#include "cli/PinTexts.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace vl::host {
+class SoundSource;
+}
 
 namespace vl::host::cli {
 
@@ -38,14 +44,22 @@ class InfoVerb : public Verb {
     int run() override;
 };
 
-// vlhost process: sound through the module, every channel through its own processor of one instance.
+// vlhost process: sound through the module, the file's channels onto its audio inputs (see
+// ModuleChannels), its text pins set by name.
 class ProcessVerb : public Verb {
   public:
     void add(CLI::App& app) override;
     int run() override;
 
   private:
+    bool pathsNameDistinctFiles() const; // otherwise says which two name one file
+    std::unique_ptr<SoundSource> openSource() const;
+    bool damageAccepted(const SoundSource& source) const; // warns, or refuses with --strict
+    // The texts to write, in order, from --pin and the curve options; false after a usage error is said.
+    bool resolvePinTexts(const std::vector<PinInfo>& pins, std::vector<PinText>& texts) const;
+
     CurveOptions curveOptions;
+    std::vector<std::string> pinAssignments;
     std::string inPath;
     std::string outPath;
     std::string savedInputPath;

@@ -1,11 +1,12 @@
 #include "play/PlaySession.h"
 
 #include "base/Format.h"
+#include "base/WholeFile.h"
 #include "core/PanelCanvas.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 namespace vl::host::play {
 namespace {
@@ -85,12 +86,14 @@ void PlaySession::saveShape() {
         std::cout << shape() << std::endl;
         return;
     }
-    std::ofstream file(config.saveShapePath, std::ios::binary | std::ios::trunc);
-    file << shape() << "\n";
-    if (file.flush())
+    // Whole or not at all: a failed write leaves the shape saved before as it was.
+    const std::string text = shape() + "\n";
+    try {
+        writeWholeFile(config.saveShapePath, text.data(), text.size());
         std::cerr << "vlhost: wrote " << config.saveShapePath << "\n";
-    else
-        std::cerr << "vlhost: '" << config.saveShapePath << "': cannot write the shape text\n";
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vlhost: " << e.what() << "\n";
+    }
 }
 
 std::string PlaySession::shape() {

@@ -5,7 +5,7 @@
 namespace vl::host {
 
 TestTone::TestTone(std::int32_t channels, std::int64_t frames, double sampleRate)
-    : channels(channels > 0 ? channels : 0), length(frames > 0 ? frames : 0), rate(sampleRate) {}
+    : width(channels > 0 ? channels : 0), length(frames > 0 ? frames : 0), rate(sampleRate) {}
 
 std::int64_t TestTone::read(float* interleaved, std::int64_t count) {
     const double twoPi = 6.283185307179586;
@@ -14,7 +14,7 @@ std::int64_t TestTone::read(float* interleaved, std::int64_t count) {
     if (n <= 0) return 0;
     for (std::int64_t f = 0; f < n; ++f, ++position) {
         double amplitude = 0.05 + 0.45 * double(position) / last;
-        for (std::int32_t c = 0; c < channels; ++c) {
+        for (std::int32_t c = 0; c < width; ++c) {
             double phase = twoPi * 110.0 * double(c + 1) * double(position) / rate;
             *interleaved++ = float(amplitude * std::sin(phase));
         }

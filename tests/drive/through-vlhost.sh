@@ -8,7 +8,7 @@ vlhost=$1 drive=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$vlhost" process --lib "$drive" --shape 6.0 --save-input "$work/in.wav" --out "$work/out.wav" >/dev/null
+"$vlhost" process --lib "$drive" --pin gain=6 --save-input "$work/in.wav" --out "$work/out.wav" >/dev/null
 rms() { sox "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ {print $3}'; }
 python3 - "$(rms "$work/in.wav")" "$(rms "$work/out.wav")" <<'PY'
 import math, sys

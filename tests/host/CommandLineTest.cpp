@@ -119,6 +119,31 @@ void writeWav(const fs::path& path, std::uint16_t channels, std::uint32_t rate, 
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// An 84-byte WAV file whose chunk after "fmt " claims 0xFFFFFFF8 bytes: a 32-bit position moved on by
+// 8 + size lands back on that chunk, and a reader that counts so walks it for ever.
+void writeWrappingWav(const fs::path& path) {
+    std::string bytes = "RIFF";
+    auto word = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char((value >> (8 * i)) & 0xFF);
+    };
+    word(76, 4);
+    bytes += "WAVEfmt ";
+    word(16, 4);
+    for (std::uint32_t field : {1u, 1u}) // PCM, mono
+        word(field, 2);
+    word(44100, 4);
+    word(88200, 4);
+    word(2, 2);
+    word(16, 2);
+    bytes += "junk";
+    word(0xFFFFFFF8u, 4);
+    bytes += "data";
+    word(32, 4);
+    bytes += std::string(32, '\0');
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // The files the rows name, in a folder of this test process's own, made before the first test and removed
 // after the last.
 class CommandLine : public ::testing::Environment {
@@ -134,6 +159,9 @@ class CommandLine : public ::testing::Environment {
         writeWav(where / "cut.wav", 1, 44100, 44100, 239);
         writeWav(where / "wide.wav", 1024, 44100, 4, 4);
         writeWav(where / "fast.wav", 1, 384000, 100, 100);
+        writeWav(where / "empty.wav", 1, 44100, 0, 0);
+        writeWav(where / "long.wav", 1, 48000, 48000, 48000);
+        writeWrappingWav(where / "wraps.wav");
         std::ofstream(where / "blank.txt") << "  \n\t\n";
         std::ofstream(where / "empty.txt");
         std::ofstream(where / "notalib.dll") << "just some text\n";
@@ -249,7 +277,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"play --size 0x100", 2, {"'0x100'", "from 1 to 16384 pixels"}},
         Case{"play --shape-file folder", 1, {"'folder': cannot read shape file: it is a folder"}},
         Case{"play --preset no_such_curve", 2, {"no_such_curve", "hard-clip"}},
-        Case{"play --help", 0, {"--preset", "empty or blank text"}}));
+        Case{"play --help", 0, {"--preset", "empty or blank text"}},
+        // Text pins by name, from the module's own pin table; --shape is the waveshaper's word for "shape".
+        Case{"process --seconds 0.01 --channels 1 --pin shape=", 0, {straightLine}},
+        Case{"process --seconds 0.01 --pin gain=6",
+             2,
+             {"--pin: 'gain': the module has no text pin of that name (its text pins: shape)"}},
+        Case{"process --seconds 0.01 --pin shape", 2, {"'shape': expected NAME=TEXT"}},
+        Case{"process --seconds 0.01 --pin shape= --shape \"\"", 2, {"'shape': set by --pin and by a curve"}},
+        // Sound files on both builds: two paths to one file, damage, and what cannot be read.
+        Case{"play --in tone.wav --save-shape tone.wav",
+             2,
+             {"'tone.wav': --in and --save-shape name the same file"}},
+        Case{"play --in tone.wav --save-shape ./folder/../tone.wav",
+             2,
+             {"--in and --save-shape name the same"}},
+        Case{"process --in zero.wav", 0, {"'zero.wav': its header says 0 frames, but 100 frames follow it"}},
+        Case{"process --in cut.wav",
+             0,
+             {"'cut.wav': file ends after 239 of 44100 frames", "frames        239"}},
+        Case{"process --in cut.wav --strict", 1, {"'cut.wav': file ends after 239 of 44100 frames"}},
+        Case{"process --in tone.wav --strict", 0, {"frames        441"}},
+        Case{"process --in wide.wav --seconds 0.01", 0, {"channels      1024", "frames        4"}},
+        Case{"play --in empty.wav", 1, {"'empty.wav': holds no frames to play"}},
+        Case{
+            "play --in zero.wav", 1, {"'zero.wav': its header says 0 frames", "'zero.wav': holds no frames"}},
+        // Both builds read WAV through the host's own reader: a chunk that claims more than the file holds
+        // ends the walk instead of wrapping a 32-bit position back onto it (play spun on this file for ever).
+        Case{
+            "process --in wraps.wav",
+            1,
+            {"'wraps.wav': no data chunk (chunk 'junk' at byte 36 claims 4294967288 bytes, but the file ends 40 "
+             "bytes after its header)"}},
+        Case{"play --in wraps.wav", 1, {"'wraps.wav': no data chunk (chunk 'junk' at byte 36"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {"panel 16384 x 16384: needs 3584 MB", "more than can be had"},
              "huge"},
-        Case{"panel --out no_such_folder\\p.png", 1, {"'no_such_folder\\p.png': cannot write"}}));
+        Case{"panel --out no_such_folder\\p.png", 1, {"'no_such_folder\\p.png': cannot write"}},
+        Case{"process --out tone.flac", 2, {"unknown sound file type (this build writes .wav)"}},
+        Case{"process --in tone.wav --out copy.wav", 0, {"frames        441"}},
+        Case{"process --seconds 0.1 --out no_such_folder\\x.wav",
+             1,
+             {"'no_such_folder\\x.wav': cannot write"}}));
 #else
 INSTANTIATE_TEST_SUITE_P(
     WithSoundFiles, VlhostCommand,
@@ -276,15 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --out tone.mp9", 2, {"unknown sound file type"}},
         Case{"process --in no_such_input.wav", 2, {"no_such_input.wav"}},
         // Two paths to one file, refused before anything is written.
-        Case{"process --in tone.wav --out tone.wav", 2, {"'tone.wav': --in and --out name the same file"}},
         Case{"process --in tone.wav --out hardlink.wav", 2, {"--in and --out name the same file"}},
         Case{"process --in symlink.wav --save-input tone.wav",
              2,
              {"--in and --save-input name the same file"}},
-        Case{"process --out new.wav --save-input ./new.wav",
-             2,
-             {"--out and --save-input name the same file"},
-             "new.wav"},
         // Full disks and failing writes: exit 1 with the reason, and no partial file.
         Case{"panel --raw /dev/full", 1, {"'/dev/full': cannot write: No space left on device"}},
         Case{"panel --size 10x10 --out /dev/full", 1, {"'/dev/full': cannot write: No space left on device"}},
@@ -312,13 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {"'fast.ogg': Ogg Vorbis holds sample rates up to 200000 Hz, not 384000"},
              "fast.ogg"},
-        // Damaged files are read as they are with a warning, or refused with --strict.
-        Case{"process --in zero.wav", 0, {"'zero.wav': its header says 0 frames, but 100 frames follow it"}},
-        Case{"process --in cut.wav",
-             0,
-             {"'cut.wav': file ends after 239 of 44100 frames", "frames        239"}},
-        Case{"process --in cut.wav --strict", 1, {"'cut.wav': file ends after 239 of 44100 frames"}},
-        Case{"process --in tone.wav --strict", 0, {"frames        441"}}));
+        // A pipe gives its bytes once: all of them reach the reader.
+        Case{"process --in /dev/stdin", 0, {"frames        48000"}, "", "cat long.wav |"},
+        Case{"process --in /dev/stdin --out piped.wav", 0, {"frames        48000"}, "", "cat long.wav |"},
+        Case{"play --in hardlink.wav --save-shape tone.wav", 2, {"--in and --save-shape name the same file"}},
+        Case{"play --lib " VL_MODULE_PATH " --save-shape " VL_MODULE_PATH,
+             2,
+             {"--lib and --save-shape name the same file"}},
+        // play warns of damage as process does (here it then finds no display).
+        Case{"play --in cut.wav --no-audio --seconds 0.01",
+             1,
+             {"'cut.wav': file ends after 239 of 44100 frames (read as it is)"},
+             "",
+             "env -u DISPLAY -u WAYLAND_DISPLAY"}));
 
 std::string contents(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -22,7 +22,7 @@ double Figures::rmsDbfs() const {
     return dbfs(rms);
 }
 double Figures::gainDb() const {
-    return toDb(fundamental / inputAmplitude);
+    return fundamentalFound ? toDb(fundamental / inputAmplitude) : std::numeric_limits<double>::quiet_NaN();
 }
 
 Figures measure(const std::vector<float>& output, const CoherentSine& sine, double inputLevel) {
@@ -38,6 +38,8 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
     auto spectrum = transform(output);
     std::vector<std::int64_t> harmonicBins;
     f.fundamental = spectrum->amplitude(sine.bin(1));
+    f.fundamentalFound = f.fundamental > fundamentalFloor * f.rms;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     double harmonicPower = 0.0; // in squared amplitudes, orders 2 and up
     for (std::int64_t order = 1; order <= sine.highestOrder(); ++order) {
         std::int64_t b = sine.bin(order);
@@ -47,7 +49,7 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
         h.order = order;
         h.frequency = sine.frequency() * double(order);
         h.amplitude = spectrum->amplitude(b);
-        h.dbc = toDb(h.amplitude / f.fundamental);
+        h.dbc = f.fundamentalFound ? toDb(h.amplitude / f.fundamental) : nan;
         h.dbfs = dbfs(h.amplitude);
         harmonicPower += h.amplitude * h.amplitude;
         f.harmonics.push_back(h);
@@ -55,10 +57,14 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
     // RMS of a sine is its amplitude over root 2: the ratios of RMS values below compare a residual power
     // with the fundamental's power, amplitude^2 / 2.
     const double fundamentalPower = f.fundamental * f.fundamental / 2.0;
+    f.foldingHarmonics = nan;
+    if (!f.fundamentalFound) {
+        f.thd = f.thdPlusNoise = f.aliasing = nan;
+        return f;
+    }
     f.thd = std::sqrt(harmonicPower) / f.fundamental;
     f.thdPlusNoise = std::sqrt(spectrum->residualPower({harmonicBins.front()}) / fundamentalPower);
     f.aliasing = std::sqrt(spectrum->residualPower(harmonicBins) / fundamentalPower);
-    f.foldingHarmonics = std::numeric_limits<double>::quiet_NaN();
     return f;
 }
 
@@ -70,6 +76,9 @@ double foldingPart(const std::vector<float>& fastOutput, const CoherentSine& bas
     for (std::int64_t order = 1; order <= base.highestOrder(); ++order)
         below.push_back(fast.bin(order));
     double fundamental = spectrum->amplitude(fast.bin(1));
+    SignalStats stats;
+    stats.add(fastOutput.data(), fastOutput.size());
+    if (!(fundamental > fundamentalFloor * stats.rms())) return std::numeric_limits<double>::quiet_NaN();
     return std::sqrt(spectrum->residualPower(below) / (fundamental * fundamental / 2.0));
 }
 

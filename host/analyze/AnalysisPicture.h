@@ -1,6 +1,7 @@
 // The picture of an analysis, drawn with cairo: four plots in a 2 x 2 grid (the transfer curve read back
-// through the module on the panel's volt axes, where the module has one, one period of input and output, the spectrum with the
-// harmonics as bars and the folded components marked, THD against input level), every curve in each.
+// through the module on the panel's volt axes, where the module has one, one period of input and output, the
+// spectrum with the harmonics as bars and the folded components marked, THD against input level), every curve
+// in each.
 #pragma once
 
 #include "analyze/CurveAnalysis.h"

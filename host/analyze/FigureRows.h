@@ -12,8 +12,8 @@ namespace vl::host::analyze {
 struct FigureRow {
     const char* label; // in the table
     const char* unit;
-    const char* key; // in the JSON output
-    int decimals;    // in the table
+    const char* key;     // in the JSON output
+    int decimals;        // in the table
     bool perFundamental; // a ratio to the fundamental: no figure without one
     double (*value)(const Figures&);
 };

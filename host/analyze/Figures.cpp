@@ -2,6 +2,7 @@
 
 #include "sound/SignalStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,7 +39,6 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
     auto spectrum = transform(output);
     std::vector<std::int64_t> harmonicBins;
     f.fundamental = spectrum->amplitude(sine.bin(1));
-    f.fundamentalFound = f.fundamental > fundamentalFloor * f.rms;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     double harmonicPower = 0.0; // in squared amplitudes, orders 2 and up
     for (std::int64_t order = 1; order <= sine.highestOrder(); ++order) {
@@ -49,11 +49,19 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
         h.order = order;
         h.frequency = sine.frequency() * double(order);
         h.amplitude = spectrum->amplitude(b);
-        h.dbc = f.fundamentalFound ? toDb(h.amplitude / f.fundamental) : nan;
+        h.dbc = toDb(h.amplitude / f.fundamental);
         h.dbfs = dbfs(h.amplitude);
         harmonicPower += h.amplitude * h.amplitude;
         f.harmonics.push_back(h);
     }
+    double strongest = 0.0;
+    for (const Harmonic& h : f.harmonics)
+        strongest = std::max(strongest, h.amplitude);
+    f.fundamentalFound =
+        !(f.fundamental <= fundamentalFloor && f.fundamental <= fundamentalMargin * strongest);
+    if (!f.fundamentalFound)
+        for (Harmonic& h : f.harmonics)
+            h.dbc = nan;
     // RMS of a sine is its amplitude over root 2: the ratios of RMS values below compare a residual power
     // with the fundamental's power, amplitude^2 / 2.
     const double fundamentalPower = f.fundamental * f.fundamental / 2.0;
@@ -76,9 +84,6 @@ double foldingPart(const std::vector<float>& fastOutput, const CoherentSine& bas
     for (std::int64_t order = 1; order <= base.highestOrder(); ++order)
         below.push_back(fast.bin(order));
     double fundamental = spectrum->amplitude(fast.bin(1));
-    SignalStats stats;
-    stats.add(fastOutput.data(), fastOutput.size());
-    if (!(fundamental > fundamentalFloor * stats.rms())) return std::numeric_limits<double>::quiet_NaN();
     return std::sqrt(spectrum->residualPower(below) / (fundamental * fundamental / 2.0));
 }
 

@@ -82,7 +82,8 @@ void writeJson(std::ostream& out, const AnalysisPlan& plan, const std::vector<Cu
         const CurveAnalysis& curve = curves[c];
         const Figures& f = curve.figures;
         out << (c ? ",\n" : "\n") << "    {\n      \"name\": " << quoted(curve.name)
-            << ",\n      \"shape\": " << (curve.shape ? quoted(*curve.shape) : "null") << ",\n      \"figures\": {\n";
+            << ",\n      \"shape\": " << (curve.shape ? quoted(*curve.shape) : "null")
+            << ",\n      \"figures\": {\n";
         rowsOf(out, f, "        ");
         out << ",\n        \"peak\": " << number(f.peak) << ",\n        \"rms\": " << number(f.rms)
             << ",\n        \"dc_offset\": " << number(f.dc)

@@ -64,7 +64,8 @@ void sweepTable(std::ostream& out, const CurveAnalysis& curve) {
 void writeTable(std::ostream& out, const AnalysisPlan& plan, const std::vector<CurveAnalysis>& curves) {
     const CoherentSine& sine = plan.sine;
     out << "sine " << fixed(sine.frequency(), 3) << " Hz (asked " << fixed(sine.requestedFrequency, 3)
-        << " Hz) at " << fixed(sine.rate, 0) << " Hz: " << sine.cycles << (sine.cycles == 1 ? " whole cycle in " : " whole cycles in ") << sine.samples
+        << " Hz) at " << fixed(sine.rate, 0) << " Hz: " << sine.cycles
+        << (sine.cycles == 1 ? " whole cycle in " : " whole cycles in ") << sine.samples
         << " samples, no window\n";
     out << "level " << fixed(plan.level, 2) << " dB: amplitude " << fixed(amplitudeOfLevel(plan.level), 6)
         << " (" << fixed(10.0 * amplitudeOfLevel(plan.level), 4) << " V); 0 dB and 0 dBFS are 5 V\n\n";

@@ -45,7 +45,8 @@ constexpr double highestRate = 768000.0;
 // The picture's kind by its name's extension, in any case.
 std::string checkPictureName(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".png" || ext == ".svg" ? std::string() : "the picture's name must end in .png or .svg";
 }
 #else
@@ -90,14 +91,16 @@ void AnalyzeVerb::add(CLI::App& app) {
                          std::string("Also measure at each input level FROM:TO:STEP in dB (alone: ") +
                              defaultSweep + "), at most " + std::to_string(maxSweepLevels) + " levels")
             ->expected(0, 1)
-            ->check([](const std::string& value) { return value.empty() ? std::string() : readSweep(value).problem; });
+            ->check([](const std::string& value) {
+                return value.empty() ? std::string() : readSweep(value).problem;
+            });
     verb->add_option("--rate", rate, "Sample rate in Hz")
         ->check(numberIn(lowestRate, highestRate))
         ->capture_default_str();
     verb->add_flag("--json", json, "Write the figures as JSON (layout version 1) instead of the table");
     // Offered by both builds, so that the Windows one says why it draws no picture.
-    CLI::Option* out =
-        verb->add_option("--out", picturePath, "Picture of four plots to write, .png or .svg")->check(checkPictureName);
+    CLI::Option* out = verb->add_option("--out", picturePath, "Picture of four plots to write, .png or .svg")
+                           ->check(checkPictureName);
     verb->add_option("--plot", plot, "The picture's plots: all four, or one of them alone")
         ->check(CLI::IsMember({"all", "transfer", "period", "spectrum", "thd"}))
         ->needs(out)
@@ -128,7 +131,8 @@ int AnalyzeVerb::run() {
         // takes it.
         if (curveOptions.given() || !compare.empty()) {
             std::cerr << "vlhost: analyze: '" << moduleName << "' takes no curve (it has no text pin '"
-                      << curvePinName << "'): --shape, --shape-file, --preset and --compare are for one that does\n";
+                      << curvePinName
+                      << "'): --shape, --shape-file, --preset and --compare are for one that does\n";
             return 2;
         }
         shapes.push_back({moduleName, std::nullopt});

@@ -32,7 +32,8 @@ std::string headOf(const std::string& path) {
     if (!file) throw std::runtime_error("'" + path + "': cannot read preset: " + errnoText(errno));
     std::string bytes(maxPresetBytes + 1, '\0');
     std::size_t n = std::fread(&bytes[0], 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) throw std::runtime_error("'" + path + "': cannot read preset: " + errnoText(errno));
+    if (std::ferror(file.get()))
+        throw std::runtime_error("'" + path + "': cannot read preset: " + errnoText(errno));
     bytes.resize(n);
     return bytes;
 }
@@ -46,7 +47,8 @@ Preset readPreset(const std::string& name, const std::string& path) {
     if (bytes.size() > maxPresetBytes)
         notAPreset(path, "larger than " + std::to_string(maxPresetBytes / 1024) + " KiB");
     for (unsigned char c : bytes)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) notAPreset(path, "it holds a control character");
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
+            notAPreset(path, "it holds a control character");
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);

@@ -39,8 +39,9 @@ int PresetsVerb::run() {
     }
     auto lib = ModuleLibrary::load(library);
     if (!findMeasuredPins(*lib).takesCurve()) {
-        std::cerr << "vlhost: presets: '" << lib->description().name << "' takes no curve (it has no text pin '"
-                  << curvePinName << "'): the presets are curves for one that does, such as the waveshaper\n";
+        std::cerr << "vlhost: presets: '" << lib->description().name
+                  << "' takes no curve (it has no text pin '" << curvePinName
+                  << "'): the presets are curves for one that does, such as the waveshaper\n";
         return 2;
     }
     CoherentSine sine = *CoherentSine::plan(listingFrequency, listingRate);

@@ -73,19 +73,21 @@ TEST_P(SweepText, GivesItsLevelsOrIsRefusedWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SweepText,
-    ::testing::Values(
-        SweepCase{"-6:6:6", {-6.0, 0.0, 6.0}}, SweepCase{"0:0:1", {0.0}}, SweepCase{"0:10:4", {0.0, 4.0, 8.0}},
-        SweepCase{"12:-12:-12", {12.0, 0.0, -12.0}}, SweepCase{"+1.5:2.5:0.5", {1.5, 2.0, 2.5}},
-        SweepCase{"-200:60:260", {-200.0, 60.0}}, SweepCase{"0:10:0", {}, "a step of 0 dB gives no levels"},
-        SweepCase{"10:0:3", {}, "the step leads away from TO"}, SweepCase{"0:10", {}, "expected FROM:TO:STEP"},
-        SweepCase{"a:b:c", {}, "three numbers"}, SweepCase{"0:10:1x", {}, "three numbers"},
-        SweepCase{"", {}, "expected FROM:TO:STEP"}, SweepCase{"0:10:nan", {}, "three numbers"},
-        // Levels beyond the limits of --level, and more levels than a sweep holds.
-        SweepCase{"-1e300:1e300:1e299", {}, "level -1e300 dB is not a level from -200 to 60 dB"},
-        SweepCase{"-300:0:1", {}, "level -300 dB is not a level from -200 to 60 dB"},
-        SweepCase{"0:61:1", {}, "level 61 dB is not a level from -200 to 60 dB"},
-        SweepCase{"-200:60:0.1", {}, "more than 1000 levels; a sweep holds at most 1000"},
-        SweepCase{"-200:60:1e-320", {}, "more than 1000 levels"}));
+    ::testing::Values(SweepCase{"-6:6:6", {-6.0, 0.0, 6.0}}, SweepCase{"0:0:1", {0.0}},
+                      SweepCase{"0:10:4", {0.0, 4.0, 8.0}}, SweepCase{"12:-12:-12", {12.0, 0.0, -12.0}},
+                      SweepCase{"+1.5:2.5:0.5", {1.5, 2.0, 2.5}}, SweepCase{"-200:60:260", {-200.0, 60.0}},
+                      SweepCase{"0:10:0", {}, "a step of 0 dB gives no levels"},
+                      SweepCase{"10:0:3", {}, "the step leads away from TO"},
+                      SweepCase{"0:10", {}, "expected FROM:TO:STEP"}, SweepCase{"a:b:c", {}, "three numbers"},
+                      SweepCase{"0:10:1x", {}, "three numbers"}, SweepCase{"", {}, "expected FROM:TO:STEP"},
+                      SweepCase{"0:10:nan", {}, "three numbers"},
+                      // Levels beyond the limits of --level, and more levels than a sweep holds.
+                      SweepCase{
+                          "-1e300:1e300:1e299", {}, "level -1e300 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"-300:0:1", {}, "level -300 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"0:61:1", {}, "level 61 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"-200:60:0.1", {}, "more than 1000 levels; a sweep holds at most 1000"},
+                      SweepCase{"-200:60:1e-320", {}, "more than 1000 levels"}));
 
 TEST(SweepText, HoldsAThousandLevelsButNotOneMore) {
     SweepLevels thousand = readSweep("-200:49.75:0.25");

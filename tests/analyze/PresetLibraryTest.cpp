@@ -162,7 +162,8 @@ TEST_F(PresetFolder, AnUnknownNameListsTheKnownOnes) {
     write("one.shape", "One\n(0,0)\n");
     write("two.shape", "Two\n(0,0)\n");
     for (const char* name : {"three", "../one", "one.shape", ""}) {
-        EXPECT_EQ(library().whyUnknown(name), "unknown preset '" + std::string(name) + "'; known presets: one, two");
+        EXPECT_EQ(library().whyUnknown(name),
+                  "unknown preset '" + std::string(name) + "'; known presets: one, two");
         EXPECT_THROW(library().read(name), std::runtime_error) << name;
     }
     EXPECT_EQ(library().whyUnknown("one"), "");

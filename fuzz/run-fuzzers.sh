@@ -16,7 +16,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
-for fuzzer in fuzz_shape_text fuzz_transfer_table fuzz_host_session; do
+for fuzzer in fuzz_shape_text fuzz_transfer_table fuzz_host_session fuzz_preset_folder; do
   binary=$build/$fuzzer
   if [ ! -x "$binary" ]; then
     echo "$fuzzer: MISSING ($binary not built)"

@@ -66,8 +66,6 @@ bool hasControl(const std::string& text) {
 // shape, or nothing.
 std::optional<Preset> expectedPreset(const std::string& name, const std::string& bytes) {
     if (bytes.size() > vl::host::maxPresetBytes) return std::nullopt;
-    for (unsigned char c : bytes)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
     for (char c : bytes + "\n") {
@@ -77,6 +75,7 @@ std::optional<Preset> expectedPreset(const std::string& name, const std::string&
         }
         while (blankAtEnd(line))
             line.pop_back();
+        if (hasControl(line)) return std::nullopt;
         lines.push_back(line);
         line.clear();
     }

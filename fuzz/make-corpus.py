@@ -180,23 +180,6 @@ SESSIONS = {
 }
 
 
-# Findings, each reduced to the input that shows it.
-REGRESSION_INPUTS = {
-    "fuzz_shape_text": {
-        # Volts beyond the float range, and volts whose grid value is: the text says "inf", which reads as 0.
-        "infinite-point-round-trip": b"(3.5e37,-1e999)",
-    },
-    "fuzz_transfer_table": {
-        # Entries 1 to 511 are +infinity; input 0 lies exactly on entry 256 and must give it, not a NaN.
-        "infinite-entry-on-its-position": b"(0,0)(-22,0)(9,1e99)\0" + floats([0.0]),
-    },
-    "fuzz_host_session": {
-        # The same table through a pin write, then one sample of the zero-filled input.
-        "infinite-entry-on-its-position": u8(0) + u8(0) + op_write_pin(b"(0,0)(-22,0)(9,1e99)") + op_process(0, 1),
-    },
-}
-
-
 # Preset folders, in the order the preset folder fuzzer reads them: a file count, then per file a name, a
 # kind (0 NAME.shape, 1 NAME.txt, 2 a folder NAME.shape, 3 NAME.SHAPE, 4 NAME.shape past the size limit) and
 # the contents. Names are mapped byte by byte onto "a-z0-9.-_" (byte % 39), so plain lower-case names and
@@ -223,6 +206,27 @@ PRESET_FOLDERS = {
     "other-files": preset_folder(("notes", 1, b"d\n(0,0)\n"), ("folder", 2, b""), ("upper", 3, b"d\n(0,0)\n"),
                                  ("x.shape", 0, b"Doubled\n(0,0)\n"), (".hidden", 0, b"Hidden\n(0,0)\n")),
     "too-large": preset_folder(("huge", 4, b"d\n(0,0)\n"), ("fine", 0, b"Fine\n(0,0)\n")),
+}
+
+
+# Findings, each reduced to the input that shows it.
+REGRESSION_INPUTS = {
+    "fuzz_shape_text": {
+        # Volts beyond the float range, and volts whose grid value is: the text says "inf", which reads as 0.
+        "infinite-point-round-trip": b"(3.5e37,-1e999)",
+    },
+    "fuzz_transfer_table": {
+        # Entries 1 to 511 are +infinity; input 0 lies exactly on entry 256 and must give it, not a NaN.
+        "infinite-entry-on-its-position": b"(0,0)(-22,0)(9,1e99)\0" + floats([0.0]),
+    },
+    "fuzz_preset_folder": {
+        # A CR inside the shape line, not before its LF: it once came through into the shape text.
+        "lone-carriage-return": preset_folder(("cr", 0, b"Described \r\n(0,0)\t\r0)")),
+    },
+    "fuzz_host_session": {
+        # The same table through a pin write, then one sample of the zero-filled input.
+        "infinite-entry-on-its-position": u8(0) + u8(0) + op_write_pin(b"(0,0)(-22,0)(9,1e99)") + op_process(0, 1),
+    },
 }
 
 

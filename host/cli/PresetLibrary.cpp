@@ -22,10 +22,6 @@ std::string withoutLineEnd(std::string line) {
     return line;
 }
 
-bool isBlank(const std::string& line) {
-    return withoutLineEnd(line).empty();
-}
-
 // At most maxPresetBytes + 1 bytes of the file: enough to know that it is too large.
 std::string headOf(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -46,9 +42,6 @@ Preset readPreset(const std::string& name, const std::string& path) {
     const std::string bytes = headOf(path);
     if (bytes.size() > maxPresetBytes)
         notAPreset(path, "larger than " + std::to_string(maxPresetBytes / 1024) + " KiB");
-    for (unsigned char c : bytes)
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
-            notAPreset(path, "it holds a control character");
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find('\n', start);
@@ -56,12 +49,18 @@ Preset readPreset(const std::string& name, const std::string& path) {
         lines.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
-    while (!lines.empty() && isBlank(lines.back()))
+    // Line ends are LF or CR LF; any other control character but a tab (a lone CR among them) is refused.
+    for (std::string& line : lines) {
+        line = withoutLineEnd(line);
+        for (unsigned char c : line)
+            if ((c < 0x20 && c != '\t') || c == 0x7f) notAPreset(path, "it holds a control character");
+    }
+    while (!lines.empty() && lines.back().empty())
         lines.pop_back();
     if (lines.empty()) notAPreset(path, "it is empty");
     if (lines.size() == 1) notAPreset(path, "it has no shape text line");
     if (lines.size() > 2) notAPreset(path, "it has more than two lines");
-    Preset preset{name, withoutLineEnd(lines[0]), withoutLineEnd(lines[1])};
+    Preset preset{name, lines[0], lines[1]};
     if (preset.description.empty()) notAPreset(path, "its description line is blank");
     if (preset.shape.empty() || preset.shape.front() != '(')
         notAPreset(path, "its second line does not begin with '('");

@@ -125,6 +125,7 @@ TEST_F(PresetFolder, RefusesAFileThatIsNotADescriptionAndAShapeSayingWhy) {
         {"\n(0,0)\n", "(its description line is blank)"},
         {std::string("d\n(0,0)\0(1,1)\n", 15), "(it holds a control character)"},
         {"d\x1b[2J\n(0,0)\n", "(it holds a control character)"},
+        {"d\r\n(0,0)\r(1,1)\r\n", "(it holds a control character)"},
         {"d\n(" + std::string(maxPresetBytes, '0') + ")\n", "(larger than 64 KiB)"},
     };
     for (const BrokenCase& c : cases) {

@@ -57,7 +57,9 @@ std::string checkPictureName(const std::string&) {
 #endif
 
 constexpr const char* description =
-    "Measure what a curve does to a sine, through the module's own process routine.\n"
+    "Measure what a curve does to a sine, through the module's own process routine. Any module with one\n"
+    "audio input and one audio output is measured; the curve options are for one with a text pin 'shape'\n"
+    "(the waveshaper), and the transfer plot is drawn where the output depends on the present input alone.\n"
     "The sine has a whole, odd number of cycles in 16384 samples, so the spectrum is exact without a\n"
     "window: the frequency moves to the nearest such one (the table says which), every harmonic lies on\n"
     "a bin of its own and the images of the harmonics above Nyquist on bins between them. Level 0 dB\n"

@@ -180,6 +180,35 @@ SESSIONS = {
 }
 
 
+# Preset folders, in the order the preset folder fuzzer reads them: a file count, then per file a name, a
+# kind (0 NAME.shape, 1 NAME.txt, 2 a folder NAME.shape, 3 NAME.SHAPE, 4 NAME.shape past the size limit) and
+# the contents. Names are mapped byte by byte onto "a-z0-9.-_" (byte % 39), so plain lower-case names and
+# digits stand for themselves only in part: the seeds give bytes that map onto the names shown.
+NAME_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789.-_"
+
+
+def preset_name(name):
+    return text(bytes(NAME_LETTERS.index(c) for c in name))
+
+
+def preset_folder(*files):
+    return u8(len(files)) + b"".join(preset_name(name) + u8(kind) + text(contents) for name, kind, contents in files)
+
+
+PRESET_FOLDERS = {
+    "empty-folder": u8(0),
+    "one-preset": preset_folder(("identity", 0, b"Identity\n" + DEFAULT.encode() + b"\n")),
+    "line-ends": preset_folder(("crlf", 0, b"Described \r\n(0,0)\t\r\n\r\n"), ("bare", 0, b"d\n(1,1)")),
+    "broken-files": preset_folder(("empty", 0, b""), ("one-line", 0, b"only a description\n"),
+                                  ("not-a-shape", 0, b"d\nnot a shape\n"), ("three", 0, b"d\n(0,0)\nmore\n"),
+                                  ("blank-description", 0, b" \t\n(0,0)\n"),
+                                  ("control", 0, b"d\x1b[2J\n(0,\x000)\n")),
+    "other-files": preset_folder(("notes", 1, b"d\n(0,0)\n"), ("folder", 2, b""), ("upper", 3, b"d\n(0,0)\n"),
+                                 ("x.shape", 0, b"Doubled\n(0,0)\n"), (".hidden", 0, b"Hidden\n(0,0)\n")),
+    "too-large": preset_folder(("huge", 4, b"d\n(0,0)\n"), ("fine", 0, b"Fine\n(0,0)\n")),
+}
+
+
 # Findings, each reduced to the input that shows it.
 REGRESSION_INPUTS = {
     "fuzz_shape_text": {
@@ -189,6 +218,10 @@ REGRESSION_INPUTS = {
     "fuzz_transfer_table": {
         # Entries 1 to 511 are +infinity; input 0 lies exactly on entry 256 and must give it, not a NaN.
         "infinite-entry-on-its-position": b"(0,0)(-22,0)(9,1e99)\0" + floats([0.0]),
+    },
+    "fuzz_preset_folder": {
+        # A CR inside the shape line, not before its LF: it once came through into the shape text.
+        "lone-carriage-return": preset_folder(("cr", 0, b"Described \r\n(0,0)\t\r0)")),
     },
     "fuzz_host_session": {
         # The same table through a pin write, then one sample of the zero-filled input.
@@ -250,6 +283,7 @@ def main():
     write("fuzz_host_session", SESSIONS)
     write("fuzz_wav_reader", SOUND_FILES)
     write("fuzz_sound_file", SOUND_FILES)
+    write("fuzz_preset_folder", PRESET_FOLDERS)
     for target, inputs in REGRESSION_INPUTS.items():
         write(target, inputs, REGRESSIONS)
 

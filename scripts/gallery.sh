@@ -17,9 +17,12 @@ rm -f "$out"/*.png
 } >"$out/gallery.md"
 
 "$vlhost" presets | tail -n +2 | while read -r name thd_db thd_percent description; do
+  # A curve without a fundamental has words for its THD, "no fundamental", in place of the two figures.
+  thd="THD $thd_db dB"
+  [ "$thd_db $thd_percent" = "no fundamental" ] && thd="no fundamental"
   "$vlhost" panel --preset "$name" --size 400x300 --out "$out/$name-panel.png" >/dev/null 2>&1
   "$vlhost" analyze --preset "$name" --plot spectrum --out "$out/$name-harmonics.png" >/dev/null 2>&1
-  echo "| **$name**<br>THD $thd_db dB<br>$description | ![$name panel]($name-panel.png) | ![$name harmonics]($name-harmonics.png) |" \
+  echo "| **$name**<br>$thd<br>$description | ![$name panel]($name-panel.png) | ![$name harmonics]($name-harmonics.png) |" \
     >>"$out/gallery.md"
   echo "gallery: $name"
 done

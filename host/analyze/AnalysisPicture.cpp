@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -115,6 +116,15 @@ class Axes {
         cairo_show_text(cr, s.c_str());
     }
 
+    // A line of text in the middle of the plot, where it has nothing to draw.
+    void note(const std::string& s) {
+        cairo_save(cr);
+        setColour(cr, faint);
+        cairo_set_font_size(cr, 14.0);
+        text(s, f.x + f.width / 2, f.y + f.height / 2, 0.5);
+        cairo_restore(cr);
+    }
+
     cairo_t* cr;
     PlotFrame f;
     double xMin, xMax, yMin, yMax;
@@ -122,13 +132,15 @@ class Axes {
 
 // Curve names with a line in their colour, on a white box in the top left or top right corner; a dashed
 // grey line for the input where the plot draws it.
-void legend(Axes& a, const std::vector<CurveAnalysis>& curves, bool right, bool withInput = false) {
+// A curve's name may carry a remark on what the plot could not draw of it.
+void legend(Axes& a, const std::vector<CurveAnalysis>& curves, bool right, bool withInput = false,
+            const std::function<std::string(const CurveAnalysis&)>& remark = {}) {
     cairo_t* cr = a.cr;
     cairo_save(cr);
     cairo_set_font_size(cr, 12.0);
     std::vector<std::string> names;
     for (const CurveAnalysis& c : curves)
-        names.push_back(c.name);
+        names.push_back(c.name + (remark ? remark(c) : std::string()));
     if (withInput) names.push_back("input");
     double widest = 0.0;
     for (const std::string& n : names) {
@@ -172,7 +184,11 @@ void transferPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& cu
     cairo_set_dash(cr, dash, 2, 0);
     a.line(a.px(-5), a.py(-5), a.px(5), a.py(5));
     cairo_set_dash(cr, nullptr, 0, 0);
+    bool drawn = false;
     for (std::size_t c = 0; c < curves.size(); ++c) {
+        // Read back in two directions, an output that depends on more than the present input is no curve.
+        if (!curves[c].transfer.memoryless) continue;
+        drawn = true;
         std::vector<double> xs, ys;
         for (std::size_t i = 0; i < curves[c].transfer.input.size(); ++i) {
             xs.push_back(10.0 * curves[c].transfer.input[i]);
@@ -182,8 +198,11 @@ void transferPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& cu
         cairo_set_line_width(cr, 2.5);
         a.polyline(xs, ys);
     }
+    if (!drawn) a.note("no transfer curve: the output depends on more than the present input");
     cairo_restore(cr);
-    legend(a, curves, false);
+    legend(a, curves, false, false, [](const CurveAnalysis& c) {
+        return c.transfer.memoryless ? std::string() : std::string(" (no curve: its output has memory)");
+    });
 }
 
 void periodPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
@@ -253,6 +272,11 @@ void spectrumPlot(cairo_t* cr, PlotFrame f, const AnalysisPlan& plan,
     legend(a, curves, true);
 }
 
+bool anyFundamental(const CurveAnalysis& c) {
+    return std::any_of(c.sweep.begin(), c.sweep.end(), [](const Figures& s) { return s.fundamentalFound; });
+}
+
+// Levels without a fundamental have no THD: the line breaks there.
 void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves) {
     const std::vector<Figures>& first = curves.front().sweep;
     double x0 = first.front().inputLevel, x1 = first.back().inputLevel;
@@ -262,7 +286,7 @@ void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves)
     for (const CurveAnalysis& c : curves)
         for (const Figures& s : c.sweep) {
             double db = toDb(s.thd);
-            if (std::isfinite(db)) low = std::min(low, db), high = std::max(high, db);
+            if (s.fundamentalFound && std::isfinite(db)) low = std::min(low, db), high = std::max(high, db);
         }
     low = std::max(-160.0, std::floor(low / 20.0) * 20.0);
     high = std::max(low + 20.0, std::ceil(high / 20.0) * 20.0);
@@ -271,32 +295,49 @@ void thdPlot(cairo_t* cr, PlotFrame f, const std::vector<CurveAnalysis>& curves)
             niceStep(high - low, 8));
     cairo_save(cr);
     a.clip();
+    bool drawn = false;
     for (std::size_t c = 0; c < curves.size(); ++c) {
+        setColour(cr, curveColours[c]);
+        cairo_set_line_width(cr, 2.5);
         std::vector<double> xs, ys;
+        auto endRun = [&] {
+            if (!xs.empty()) a.polyline(xs, ys);
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                cairo_arc(cr, a.px(xs[i]), a.py(ys[i]), 3.0, 0, 2 * pi);
+                cairo_fill(cr);
+            }
+            xs.clear();
+            ys.clear();
+        };
         for (const Figures& s : curves[c].sweep) {
+            if (!s.fundamentalFound) {
+                endRun();
+                continue;
+            }
+            drawn = true;
             xs.push_back(s.inputLevel);
             ys.push_back(std::max(low - 10.0, toDb(s.thd)));
         }
-        setColour(cr, curveColours[c]);
-        cairo_set_line_width(cr, 2.5);
-        a.polyline(xs, ys);
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            cairo_arc(cr, a.px(xs[i]), a.py(ys[i]), 3.0, 0, 2 * pi);
-            cairo_fill(cr);
-        }
+        endRun();
     }
+    if (!drawn) a.note("no fundamental at any level: no THD");
     cairo_restore(cr);
-    legend(a, curves, false);
+    legend(a, curves, false, false,
+           [](const CurveAnalysis& c) { return anyFundamental(c) ? std::string() : " (no fundamental)"; });
 }
 
-// cairo's writer into the bytes of the file, which is then written whole or not at all.
+// Any case: a.SVG is an SVG.
+bool endsWith(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+    return true;
+}
+
+// Cairo writes into memory, so that the file is written whole or not at all.
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
@@ -360,7 +401,7 @@ void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::
     cairo_debug_reset_static_data();
     FcFini();
     if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("'" + path + "': cannot write picture (" + cairo_status_to_string(status) +
+        throw std::runtime_error("'" + path + "': cannot draw picture (" + cairo_status_to_string(status) +
                                  ")");
     writeWholeFile(path, bytes.data(), bytes.size());
 }

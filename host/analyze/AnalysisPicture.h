@@ -1,6 +1,7 @@
 // The picture of an analysis, drawn with cairo: four plots in a 2 x 2 grid (the transfer curve read back
-// through the module on the panel's volt axes, one period of input and output, the spectrum with the
-// harmonics as bars and the folded components marked, THD against input level), every curve in each.
+// through the module on the panel's volt axes, where the module has one, one period of input and output, the
+// spectrum with the harmonics as bars and the folded components marked, THD against input level), every curve
+// in each.
 #pragma once
 
 #include "analyze/CurveAnalysis.h"
@@ -28,8 +29,9 @@ std::vector<PlotFrame> plotFrames(int width, int height);
 // The one plotting area of a picture with a single plot.
 PlotFrame singlePlotFrame(int width, int height);
 
-// Writes a PNG, or an SVG when path ends in ".svg"; throws std::runtime_error when it cannot. The THD
-// plot needs the analysis's sweep.
+// Writes a PNG, or an SVG when path ends in ".svg" in any case, whole or not at all; throws
+// std::runtime_error when it cannot. The THD plot needs the analysis's sweep. The transfer plot draws the
+// curves that are memoryless and says so where none is; the THD plot leaves out levels without a fundamental.
 void drawAnalysis(const std::string& path, const AnalysisPlan& plan, const std::vector<CurveAnalysis>& curves,
                   Plot plot = Plot::all);
 

@@ -35,7 +35,8 @@ Figures measureLevel(ModuleCurve& curve, const CoherentSine& sine, double level)
     double amplitude = amplitudeOfLevel(level);
     Figures figures = measure(curve.process(sineRecord(sine, amplitude), sine.rate), sine, level);
     CoherentSine fast = sine.oversampled();
-    figures.foldingHarmonics = foldingPart(curve.process(sineRecord(fast, amplitude), fast.rate), sine);
+    if (figures.fundamentalFound)
+        figures.foldingHarmonics = foldingPart(curve.process(sineRecord(fast, amplitude), fast.rate), sine);
     return figures;
 }
 

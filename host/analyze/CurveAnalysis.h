@@ -7,6 +7,7 @@
 #include "analyze/ModuleCurve.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,12 @@ struct FoldedImage {
 };
 
 struct CurveAnalysis {
-    std::string name; // the preset's name, or "shape"
-    std::string shape;
+    std::string name;                 // the preset's name, "shape", or the module's name
+    std::optional<std::string> shape; // none for a module that takes no curve
     Figures figures;
     std::vector<Figures> sweep;
 
-    // For the pictures; empty unless asked for.
+    // For the pictures; empty unless asked for. The transfer plot draws transfer where it is memoryless.
     TransferCurve transfer;
     std::vector<float> periodInput, periodOutput; // one period at oversampling x the rate
     double periodRate = 0.0;

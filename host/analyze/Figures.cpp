@@ -2,6 +2,7 @@
 
 #include "sound/SignalStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,7 +23,7 @@ double Figures::rmsDbfs() const {
     return dbfs(rms);
 }
 double Figures::gainDb() const {
-    return toDb(fundamental / inputAmplitude);
+    return fundamentalFound ? toDb(fundamental / inputAmplitude) : std::numeric_limits<double>::quiet_NaN();
 }
 
 Figures measure(const std::vector<float>& output, const CoherentSine& sine, double inputLevel) {
@@ -38,6 +39,7 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
     auto spectrum = transform(output);
     std::vector<std::int64_t> harmonicBins;
     f.fundamental = spectrum->amplitude(sine.bin(1));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     double harmonicPower = 0.0; // in squared amplitudes, orders 2 and up
     for (std::int64_t order = 1; order <= sine.highestOrder(); ++order) {
         std::int64_t b = sine.bin(order);
@@ -52,13 +54,25 @@ Figures measure(const std::vector<float>& output, const CoherentSine& sine, doub
         harmonicPower += h.amplitude * h.amplitude;
         f.harmonics.push_back(h);
     }
+    double strongest = 0.0;
+    for (const Harmonic& h : f.harmonics)
+        strongest = std::max(strongest, h.amplitude);
+    f.fundamentalFound =
+        !(f.fundamental <= fundamentalFloor && f.fundamental <= fundamentalMargin * strongest);
+    if (!f.fundamentalFound)
+        for (Harmonic& h : f.harmonics)
+            h.dbc = nan;
     // RMS of a sine is its amplitude over root 2: the ratios of RMS values below compare a residual power
     // with the fundamental's power, amplitude^2 / 2.
     const double fundamentalPower = f.fundamental * f.fundamental / 2.0;
+    f.foldingHarmonics = nan;
+    if (!f.fundamentalFound) {
+        f.thd = f.thdPlusNoise = f.aliasing = nan;
+        return f;
+    }
     f.thd = std::sqrt(harmonicPower) / f.fundamental;
     f.thdPlusNoise = std::sqrt(spectrum->residualPower({harmonicBins.front()}) / fundamentalPower);
     f.aliasing = std::sqrt(spectrum->residualPower(harmonicBins) / fundamentalPower);
-    f.foldingHarmonics = std::numeric_limits<double>::quiet_NaN();
     return f;
 }
 

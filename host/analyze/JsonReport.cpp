@@ -37,9 +37,35 @@ std::string quoted(const std::string& text) {
 void rowsOf(std::ostream& out, const Figures& f, const char* indent) {
     bool first = true;
     for (const FigureRow& r : figureRows()) {
-        out << (first ? "" : ",\n") << indent << quoted(r.key) << ": " << number(r.value(f));
+        const double value = missingFigure(r, f) ? std::nan("") : r.value(f);
+        out << (first ? "" : ",\n") << indent << quoted(r.key) << ": " << number(value);
         first = false;
     }
+}
+
+// Why each null of rowsOf (and of the harmonics' dbc) is null: {"key": "reason", ...}, empty when none is.
+void nullReasons(std::ostream& out, const Figures& f, const char* indent) {
+    out << ",\n" << indent << "\"null_reasons\": {";
+    bool first = true;
+    auto reason = [&](const std::string& key, const char* why) {
+        out << (first ? "" : ", ") << quoted(key) << ": " << quoted(why);
+        first = false;
+    };
+    for (const FigureRow& r : figureRows()) {
+        if (const char* missing = missingFigure(r, f))
+            reason(r.key, missing);
+        else if (std::isinf(r.value(f)))
+            reason(r.key, r.value(f) > 0 ? "infinite" : "-infinity dB: nothing there");
+    }
+    bool zeroHarmonic = false;
+    for (const Harmonic& h : f.harmonics)
+        zeroHarmonic |= h.amplitude == 0.0;
+    if (!f.fundamentalFound && !f.harmonics.empty())
+        reason("harmonics.dbc", "no fundamental");
+    else if (zeroHarmonic)
+        reason("harmonics.dbc", "-infinity dB: nothing there");
+    if (zeroHarmonic) reason("harmonics.dbfs", "-infinity dB: nothing there");
+    out << "}";
 }
 
 } // namespace
@@ -56,7 +82,8 @@ void writeJson(std::ostream& out, const AnalysisPlan& plan, const std::vector<Cu
         const CurveAnalysis& curve = curves[c];
         const Figures& f = curve.figures;
         out << (c ? ",\n" : "\n") << "    {\n      \"name\": " << quoted(curve.name)
-            << ",\n      \"shape\": " << quoted(curve.shape) << ",\n      \"figures\": {\n";
+            << ",\n      \"shape\": " << (curve.shape ? quoted(*curve.shape) : "null")
+            << ",\n      \"figures\": {\n";
         rowsOf(out, f, "        ");
         out << ",\n        \"peak\": " << number(f.peak) << ",\n        \"rms\": " << number(f.rms)
             << ",\n        \"dc_offset\": " << number(f.dc)
@@ -67,10 +94,13 @@ void writeJson(std::ostream& out, const AnalysisPlan& plan, const std::vector<Cu
                 << ", \"frequency_hz\": " << number(x.frequency) << ", \"amplitude\": " << number(x.amplitude)
                 << ", \"dbc\": " << number(x.dbc) << ", \"dbfs\": " << number(x.dbfs) << "}";
         }
-        out << "\n        ]\n      },\n      \"sweep\": [";
+        out << "\n        ]";
+        nullReasons(out, f, "        ");
+        out << "\n      },\n      \"sweep\": [";
         for (std::size_t i = 0; i < curve.sweep.size(); ++i) {
             out << (i ? ",\n" : "\n") << "        {\n";
             rowsOf(out, curve.sweep[i], "          ");
+            nullReasons(out, curve.sweep[i], "          ");
             out << "\n        }";
         }
         out << (curve.sweep.empty() ? "]" : "\n      ]") << "\n    }";

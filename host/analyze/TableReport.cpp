@@ -19,6 +19,15 @@ std::string number(double value, int decimals) {
     return fixed(value, decimals);
 }
 
+std::string cell(const FigureRow& r, const Figures& f) {
+    const char* missing = missingFigure(r, f);
+    return missing ? missing : number(r.value(f), r.decimals);
+}
+
+std::string harmonicCell(const Figures& f, std::size_t h) {
+    return f.fundamentalFound ? number(f.harmonics[h].dbc, 2) : "no fundamental";
+}
+
 void row(std::ostream& out, const std::string& label, const std::string& unit,
          const std::vector<std::string>& values) {
     out << padded(label, labelWidth) << padded(unit, unitWidth);
@@ -27,20 +36,25 @@ void row(std::ostream& out, const std::string& label, const std::string& unit,
     out << "\n";
 }
 
+// Each column as wide as its widest cell and two spaces, at least 10.
 void sweepTable(std::ostream& out, const CurveAnalysis& curve) {
     out << "\nsweep of " << curve.name << "\n";
-    std::vector<std::size_t> widths;
-    for (const FigureRow& r : figureRows()) {
-        std::string head = std::string(r.label) + " " + r.unit;
-        widths.push_back(std::max<std::size_t>(head.size() + 2, 10));
-        out << padded(head, widths.back());
-    }
-    out << "\n";
+    const std::vector<FigureRow>& rows = figureRows();
+    std::vector<std::vector<std::string>> lines(1);
+    for (const FigureRow& r : rows)
+        lines.front().push_back(std::string(r.label) + " " + r.unit);
     for (const Figures& f : curve.sweep) {
-        for (std::size_t i = 0; i < figureRows().size(); ++i) {
-            const FigureRow& r = figureRows()[i];
-            out << padded(number(r.value(f), r.decimals), widths[i]);
-        }
+        lines.emplace_back();
+        for (const FigureRow& r : rows)
+            lines.back().push_back(cell(r, f));
+    }
+    std::vector<std::size_t> widths(rows.size(), 10);
+    for (const auto& line : lines)
+        for (std::size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line[i].size() + 2);
+    for (const auto& line : lines) {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            out << padded(line[i], widths[i]);
         out << "\n";
     }
 }
@@ -50,7 +64,8 @@ void sweepTable(std::ostream& out, const CurveAnalysis& curve) {
 void writeTable(std::ostream& out, const AnalysisPlan& plan, const std::vector<CurveAnalysis>& curves) {
     const CoherentSine& sine = plan.sine;
     out << "sine " << fixed(sine.frequency(), 3) << " Hz (asked " << fixed(sine.requestedFrequency, 3)
-        << " Hz) at " << fixed(sine.rate, 0) << " Hz: " << sine.cycles << " whole cycles in " << sine.samples
+        << " Hz) at " << fixed(sine.rate, 0) << " Hz: " << sine.cycles
+        << (sine.cycles == 1 ? " whole cycle in " : " whole cycles in ") << sine.samples
         << " samples, no window\n";
     out << "level " << fixed(plan.level, 2) << " dB: amplitude " << fixed(amplitudeOfLevel(plan.level), 6)
         << " (" << fixed(10.0 * amplitudeOfLevel(plan.level), 4) << " V); 0 dB and 0 dBFS are 5 V\n\n";
@@ -62,14 +77,14 @@ void writeTable(std::ostream& out, const AnalysisPlan& plan, const std::vector<C
     for (const FigureRow& r : figureRows()) {
         std::vector<std::string> values;
         for (const CurveAnalysis& c : curves)
-            values.push_back(number(r.value(c.figures), r.decimals));
+            values.push_back(cell(r, c.figures));
         row(out, r.label, r.unit, values);
     }
     const std::vector<Harmonic>& first = curves.front().figures.harmonics;
     for (std::size_t h = 0; h < first.size(); ++h) {
         std::vector<std::string> values;
         for (const CurveAnalysis& c : curves)
-            values.push_back(number(c.figures.harmonics[h].dbc, 2));
+            values.push_back(harmonicCell(c.figures, h));
         values.push_back(fixed(first[h].frequency, 1) + " Hz");
         row(out, "harmonic " + std::to_string(first[h].order), "dBc", values);
     }

@@ -6,6 +6,7 @@
 #include "analyze/TableReport.h"
 #include "base/Format.h"
 #include "cli/CurveOptions.h"
+#include "cli/NumberCheck.h"
 #include "core/ModuleLibrary.h"
 #include "testkit/ShapeTexts.h"
 
@@ -13,6 +14,8 @@
 #include "analyze/AnalysisPicture.h"
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -24,7 +27,7 @@ using namespace vl::host::analyze;
 
 struct NamedShape {
     std::string name;
-    std::string shape;
+    std::optional<std::string> shape; // none: the module as it is, for one that takes no curve
 };
 
 // A shape text begins with "("; anything else names a preset.
@@ -33,8 +36,30 @@ NamedShape shapeOrPreset(const std::string& text) {
     return {text, presetShape(text)};
 }
 
+// Sample rates the module is told, up to the oversampled run's 16 times the highest: a float holds them
+// exactly. Frequencies up to the highest Nyquist; below the rate's is checked with the rate.
+constexpr double lowestRate = 1000.0;
+constexpr double highestRate = 768000.0;
+
+#if defined(VL_HAVE_CAIRO)
+// The picture's kind by its name's extension, in any case.
+std::string checkPictureName(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png" || ext == ".svg" ? std::string() : "the picture's name must end in .png or .svg";
+}
+#else
+std::string checkPictureName(const std::string&) {
+    return "this build draws no pictures: they need the native build of vlhost (cairo and its fonts are not "
+           "packaged for Windows)";
+}
+#endif
+
 constexpr const char* description =
-    "Measure what a curve does to a sine, through the module's own process routine.\n"
+    "Measure what a curve does to a sine, through the module's own process routine. Any module with one\n"
+    "audio input and one audio output is measured; the curve options are for one with a text pin 'shape'\n"
+    "(the waveshaper), and the transfer plot is drawn where the output depends on the present input alone.\n"
     "The sine has a whole, odd number of cycles in 16384 samples, so the spectrum is exact without a\n"
     "window: the frequency moves to the nearest such one (the table says which), every harmonic lies on\n"
     "a bin of its own and the images of the harmonics above Nyquist on bins between them. Level 0 dB\n"
@@ -55,40 +80,33 @@ void AnalyzeVerb::add(CLI::App& app) {
     verb->add_option("--compare", compare, "Second curve, a shape text or a preset name, measured beside")
         ->check([](const std::string& value) {
             if (!value.empty() && value.front() == '(') return std::string();
-            try {
-                installedPresets().shape(value);
-                return std::string();
-            } catch (const std::exception& e) {
-                return std::string(e.what());
-            }
+            return installedPresets().whyUnknown(value);
         });
-    verb->add_option("--freq", frequency, "Sine frequency in Hz, below Nyquist")->capture_default_str();
+    verb->add_option("--freq", frequency, "Sine frequency in Hz, below Nyquist")
+        ->check(numberIn(0.0, highestRate / 2.0))
+        ->capture_default_str();
     verb->add_option("--level", level, "Input level in dB (0 dB = amplitude 0.5, 5 V)")
-        ->check(CLI::Range(-200.0, 60.0))
+        ->check(numberIn(lowestLevel, highestLevel))
         ->capture_default_str();
     sweepOption =
         verb->add_option("--sweep", sweep,
                          std::string("Also measure at each input level FROM:TO:STEP in dB (alone: ") +
-                             defaultSweep + ")")
+                             defaultSweep + "), at most " + std::to_string(maxSweepLevels) + " levels")
             ->expected(0, 1)
             ->check([](const std::string& value) {
-                return value.empty() || parseSweep(value)
-                           ? std::string()
-                           : "expected FROM:TO:STEP in dB with at least one level, e.g. -48:12:3";
+                return value.empty() ? std::string() : readSweep(value).problem;
             });
-    verb->add_option("--rate", rate, "Sample rate in Hz")->check(CLI::PositiveNumber)->capture_default_str();
+    verb->add_option("--rate", rate, "Sample rate in Hz")
+        ->check(numberIn(lowestRate, highestRate))
+        ->capture_default_str();
     verb->add_flag("--json", json, "Write the figures as JSON (layout version 1) instead of the table");
-#if defined(VL_HAVE_CAIRO)
-    verb->add_option("--out", picturePath, "Picture of four plots to write, .png or .svg")
-        ->check([](const std::string& path) {
-            std::string ext = std::filesystem::path(path).extension().string();
-            return ext == ".png" || ext == ".svg" ? std::string()
-                                                  : "the picture's name must end in .png or .svg";
-        });
+    // Offered by both builds, so that the Windows one says why it draws no picture.
+    CLI::Option* out = verb->add_option("--out", picturePath, "Picture of four plots to write, .png or .svg")
+                           ->check(checkPictureName);
     verb->add_option("--plot", plot, "The picture's plots: all four, or one of them alone")
         ->check(CLI::IsMember({"all", "transfer", "period", "spectrum", "thd"}))
+        ->needs(out)
         ->capture_default_str();
-#endif
 }
 
 int AnalyzeVerb::run() {
@@ -104,17 +122,30 @@ int AnalyzeVerb::run() {
     plan.pictures = !picturePath.empty();
     // The THD plot draws the sweep: the default one unless another is asked for.
     if (sweepOption->count() > 0 || (plan.pictures && (plot == "all" || plot == "thd")))
-        plan.sweepLevels = *parseSweep(sweep.empty() ? defaultSweep : sweep);
-
-    std::vector<NamedShape> shapes;
-    if (std::optional<std::string> given = curveOptions.text())
-        shapes.push_back({curveOptions.name(), *given});
-    else
-        shapes.push_back({"soft-saturation", testkit::softSaturationShape});
-    if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));
+        plan.sweepLevels = readSweep(sweep.empty() ? defaultSweep : sweep).levels;
 
     auto start = std::chrono::steady_clock::now();
     auto lib = ModuleLibrary::load(library);
+    const std::string& moduleName = lib->description().name;
+    std::vector<NamedShape> shapes;
+    if (!findMeasuredPins(*lib).takesCurve()) {
+        // Any module with one audio input and output is measured as it is; a curve is only for one that
+        // takes it.
+        if (curveOptions.given() || !compare.empty()) {
+            std::cerr << "vlhost: analyze: '" << moduleName << "' takes no curve (it has no text pin '"
+                      << curvePinName
+                      << "'): --shape, --shape-file, --preset and --compare are for one that does\n";
+            return 2;
+        }
+        shapes.push_back({moduleName, std::nullopt});
+    } else {
+        if (std::optional<std::string> given = curveOptions.text())
+            shapes.push_back({curveOptions.name(), *given});
+        else
+            shapes.push_back({"soft-saturation", testkit::softSaturationShape});
+        if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));
+    }
+
     std::vector<CurveAnalysis> curves;
     for (const NamedShape& s : shapes) {
         ModuleCurve curve(*lib, s.shape);

@@ -50,20 +50,13 @@ std::string readShapeFile(const std::string& path) {
 CLI::Option* addPresetOption(CLI::App* verb, std::string& name) {
     return verb
         ->add_option("--preset", name, "Named curve from the presets beside vlhost (see vlhost presets)")
-        ->check([](const std::string& text) {
-            try {
-                installedPresets().shape(text);
-                return std::string();
-            } catch (const std::exception& e) {
-                return std::string(e.what());
-            }
-        });
+        ->check([](const std::string& text) { return installedPresets().whyUnknown(text); });
 }
 
 } // namespace
 
 PresetLibrary installedPresets() {
-    return PresetLibrary::read(PresetLibrary::folderBesideExecutable());
+    return PresetLibrary::at(PresetLibrary::folderBesideExecutable());
 }
 
 std::string presetShape(const std::string& name) {
@@ -72,12 +65,18 @@ std::string presetShape(const std::string& name) {
 
 void CurveOptions::add(CLI::App* verb, const std::string& shapeHelp, bool withFile) {
     shapeOption = verb->add_option("--shape", shape, shapeHelp);
-    CLI::Option* named = addPresetOption(verb, preset);
-    shapeOption->excludes(named);
+    presetOption = addPresetOption(verb, preset);
+    shapeOption->excludes(presetOption);
     if (!withFile) return;
-    CLI::Option* file = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    shapeOption->excludes(file);
-    file->excludes(named);
+    fileOption = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
+    shapeOption->excludes(fileOption);
+    fileOption->excludes(presetOption);
+}
+
+bool CurveOptions::given() const {
+    for (const CLI::Option* option : {shapeOption, fileOption, presetOption})
+        if (option && option->count()) return true;
+    return false;
 }
 
 std::optional<std::string> CurveOptions::text() const {

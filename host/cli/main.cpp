@@ -23,20 +23,33 @@ std::string verbNames(const CLI::App& app) {
     return names;
 }
 
-// Every message has the form "vlhost: <what>: <why>"; a usage error is followed by the help of its verb.
+// The words that point a user from a usage error to the help of the verb concerned.
+std::string helpPointer(const std::string& verb) {
+    return "Try '" + (verb.empty() ? std::string("vlhost --help") : "vlhost " + verb + " --help") +
+           "' for the options.\n";
+}
+
+// Every message has the form "vlhost: <what>: <why>", on one line; a usage error is followed by one more,
+// the pointer to the help of its verb.
 std::string usageFailure(const CLI::App* app, const CLI::Error& e) {
     std::string why = e.what();
-    if (dynamic_cast<const CLI::RequiredError*>(&e) && app->get_subcommands().empty())
+    const std::string verb =
+        app->get_subcommands().empty() ? std::string() : app->get_subcommands().front()->get_name();
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && verb.empty())
         why = "no verb given: name one of " + verbNames(*app);
-    std::size_t colon = why.rfind(": ");
-    if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos) {
-        std::string extra = why.substr(colon + 2);
-        std::string verb = app->get_subcommands().empty() ? std::string("vlhost")
-                                                          : app->get_subcommands().front()->get_name();
-        why = "'" + extra + "': " + verb +
-              (extra[0] == '-' ? " has no such option" : " takes no such argument");
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        // The first word not understood, as typed; the rest may well be its arguments.
+        std::vector<std::string> extras = app->remaining(true);
+        if (!extras.empty()) {
+            const std::string& extra = extras.front();
+            why = "'" + extra + "': " + (verb.empty() ? std::string("vlhost") : verb) +
+                  (extra[0] == '-' ? " has no such option" : " takes no such argument");
+        }
     }
-    return "vlhost: " + why + "\n\n" + app->help();
+    // CLI11's own words may span lines (a conversion error quotes the text typed): one line of them.
+    for (char& c : why)
+        if (c == '\n' || c == '\r') c = ' ';
+    return "vlhost: " + why + "\n" + helpPointer(verb);
 }
 
 // The first word that is not an option names the verb; one that names none is refused before parsing, so
@@ -88,8 +101,8 @@ int main(int argc, char** argv) {
         verb->add(app);
 
     if (const char* word = unknownVerb(app, argc, argv)) {
-        std::cerr << "vlhost: '" << word << "': no such verb; the verbs are " << verbNames(app) << "\n\n"
-                  << app.help();
+        std::cerr << "vlhost: '" << word << "': no such verb; the verbs are " << verbNames(app) << "\n"
+                  << helpPointer("");
         return 2;
     }
     try {
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e); // prints the error and the usage
+        app.exit(e); // prints the error and the pointer to the help
         return 2;
     }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vl::host::analyze::test {
 
@@ -18,8 +19,19 @@ inline const ModuleLibrary& loadedModule() {
 }
 
 inline const PresetLibrary& sourcePresets() {
-    static PresetLibrary presets = PresetLibrary::read(VL_PRESETS_DIR);
+    static PresetLibrary presets = PresetLibrary::at(VL_PRESETS_DIR);
     return presets;
+}
+
+// Every preset of the source tree, read.
+inline const std::vector<Preset>& allSourcePresets() {
+    static const std::vector<Preset> all = [] {
+        std::vector<Preset> presets;
+        for (const std::string& name : sourcePresets().list())
+            presets.push_back(sourcePresets().read(name));
+        return presets;
+    }();
+    return all;
 }
 
 inline CoherentSine defaultSine() {

@@ -54,30 +54,50 @@ TEST(CoherentSine, RecordIsExactlyAntisymmetricOverHalfARecord) {
 struct SweepCase {
     const char* text;
     std::vector<double> levels; // empty: refused
+    const char* problem = "";   // words of the refusal
 };
+
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << "--sweep " << c.text;
+}
 
 class SweepText : public ::testing::TestWithParam<SweepCase> {};
 
-TEST_P(SweepText, GivesItsLevelsOrIsRefused) {
-    auto levels = parseSweep(GetParam().text);
-    if (GetParam().levels.empty()) {
-        EXPECT_FALSE(levels) << GetParam().text;
-        return;
-    }
-    ASSERT_TRUE(levels) << GetParam().text;
-    EXPECT_EQ(*levels, GetParam().levels);
+TEST_P(SweepText, GivesItsLevelsOrIsRefusedWithTheReason) {
+    const SweepCase& c = GetParam();
+    SweepLevels sweep = readSweep(c.text);
+    EXPECT_EQ(sweep.levels, c.levels);
+    EXPECT_EQ(sweep.problem.empty(), !c.levels.empty()) << sweep.problem;
+    EXPECT_NE(sweep.problem.find(c.problem), std::string::npos) << sweep.problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SweepText,
     ::testing::Values(SweepCase{"-6:6:6", {-6.0, 0.0, 6.0}}, SweepCase{"0:0:1", {0.0}},
                       SweepCase{"0:10:4", {0.0, 4.0, 8.0}}, SweepCase{"12:-12:-12", {12.0, 0.0, -12.0}},
-                      SweepCase{"+1.5:2.5:0.5", {1.5, 2.0, 2.5}}, SweepCase{"0:10:0", {}},
-                      SweepCase{"10:0:3", {}}, SweepCase{"0:10", {}}, SweepCase{"a:b:c", {}},
-                      SweepCase{"0:10:1x", {}}, SweepCase{"0:1e9:1", {}}, SweepCase{"", {}}));
+                      SweepCase{"+1.5:2.5:0.5", {1.5, 2.0, 2.5}}, SweepCase{"-200:60:260", {-200.0, 60.0}},
+                      SweepCase{"0:10:0", {}, "a step of 0 dB gives no levels"},
+                      SweepCase{"10:0:3", {}, "the step leads away from TO"},
+                      SweepCase{"0:10", {}, "expected FROM:TO:STEP"}, SweepCase{"a:b:c", {}, "three numbers"},
+                      SweepCase{"0:10:1x", {}, "three numbers"}, SweepCase{"", {}, "expected FROM:TO:STEP"},
+                      SweepCase{"0:10:nan", {}, "three numbers"},
+                      // Levels beyond the limits of --level, and more levels than a sweep holds.
+                      SweepCase{
+                          "-1e300:1e300:1e299", {}, "level -1e300 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"-300:0:1", {}, "level -300 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"0:61:1", {}, "level 61 dB is not a level from -200 to 60 dB"},
+                      SweepCase{"-200:60:0.1", {}, "more than 1000 levels; a sweep holds at most 1000"},
+                      SweepCase{"-200:60:1e-320", {}, "more than 1000 levels"}));
+
+TEST(SweepText, HoldsAThousandLevelsButNotOneMore) {
+    SweepLevels thousand = readSweep("-200:49.75:0.25");
+    ASSERT_EQ(thousand.levels.size(), 1000u) << thousand.problem;
+    EXPECT_EQ(thousand.levels.back(), 49.75);
+    EXPECT_NE(readSweep("-200:50:0.25").problem.find("at most 1000"), std::string::npos);
+}
 
 TEST(SweepText, DefaultRunsFromMinus48To12DbInThreeDbSteps) {
-    auto levels = *parseSweep(defaultSweep);
+    auto levels = readSweep(defaultSweep).levels;
     ASSERT_EQ(levels.size(), 21u);
     EXPECT_EQ(levels.front(), -48.0);
     EXPECT_EQ(levels.back(), 12.0);

@@ -51,6 +51,12 @@ TEST(FullWaveRectifier, GivesNoFundamentalAndTheEvenHarmonicsOfAbsoluteSine) {
     const double peak = f.inputAmplitude;
     // |sin| = 2/pi - 4/pi sum over even k of cos(k t) / (k^2 - 1): second 4/(3 pi), fourth 4/(15 pi).
     EXPECT_LT(dbfs(f.fundamental), -120.0);
+    // What is left on the fundamental's bin is the rounding of the arithmetic: no figure is measured
+    // against it.
+    EXPECT_FALSE(f.fundamentalFound);
+    for (double ratio :
+         {f.thd, f.thdPlusNoise, f.aliasing, f.foldingHarmonics, f.gainDb(), f.harmonics[0].dbc})
+        EXPECT_TRUE(std::isnan(ratio)) << ratio;
     EXPECT_NEAR(f.dc / peak, 2.0 / pi, 1e-6);
     EXPECT_NEAR(orderAmplitude(f, 2) / peak, 4.0 / (3.0 * pi), 1e-6);
     EXPECT_NEAR(orderAmplitude(f, 4) / peak, 4.0 / (15.0 * pi), 1e-6);
@@ -91,6 +97,29 @@ TEST(HardClip, FoldsBackWhatItsHarmonicsAboveNyquistCarry) {
     Figures f = presetFigures("hard-clip", 0.0);
     EXPECT_GT(toDb(f.aliasing), -60.0);
     EXPECT_NEAR(toDb(f.aliasing), toDb(f.foldingHarmonics), 0.05);
+}
+
+TEST(Fundamental, IsFoundInEveryOtherPresetAtEveryLevelThatReachesItsCurve) {
+    for (const Preset& p : allSourcePresets()) {
+        if (p.name == "rectifier") continue;
+        // From -12 dB (0.6 V) on every curve passes something: the dead zone and the staircase's lowest
+        // step end within 1 V of zero, where a quieter sine gives zeros.
+        for (double level : {-12.0, 0.0, 12.0}) {
+            Figures f = presetFigures(p.name, level);
+            EXPECT_TRUE(f.fundamentalFound) << p.name << " at " << level << " dB";
+            EXPECT_TRUE(std::isfinite(f.thd)) << p.name << " at " << level << " dB";
+        }
+    }
+    // However quiet, a sine that comes out is a sine.
+    EXPECT_TRUE(presetFigures("identity", -200.0).fundamentalFound);
+}
+
+TEST(Fundamental, IsNotFoundInSilence) {
+    // Nothing passes the dead zone within 1 V of zero: a 5 mV sine gives zeros.
+    Figures f = presetFigures("dead-zone", -60.0);
+    EXPECT_EQ(f.peak, 0.0);
+    EXPECT_FALSE(f.fundamentalFound);
+    EXPECT_TRUE(std::isnan(f.thd));
 }
 
 TEST(SoftSaturation, CompressesLoudSinesAndLeavesQuietOnesAlone) {

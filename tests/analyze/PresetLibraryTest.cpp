@@ -36,7 +36,7 @@ std::vector<Point> editorPoints(const std::string& shape) {
 TEST(Presets, AreTheTenNamedCurves) {
     EXPECT_EQ(sourcePresets().names(), "asymmetric, dead-zone, half-wave, hard-clip, identity, inverter, "
                                        "rectifier, soft-saturation, staircase, wave-folder");
-    for (const Preset& p : sourcePresets().all())
+    for (const Preset& p : allSourcePresets())
         EXPECT_GT(p.description.size(), 20u) << p.name;
 }
 
@@ -45,7 +45,7 @@ TEST(Presets, SoftSaturationIsTheProcessDefault) {
 }
 
 TEST(Presets, AreElevenPointTextsThatTheEditorCouldWrite) {
-    for (const Preset& p : sourcePresets().all()) {
+    for (const Preset& p : allSourcePresets()) {
         std::vector<Point> points = editorPoints(p.shape);
         ASSERT_EQ(points.size(), 11u) << p.name << ": " << p.shape;
         // Dragging holds point 0 at -5 V, point 10 at +5 V, every other point at least one grid unit
@@ -65,7 +65,7 @@ TEST(Presets, MeanThroughTheModuleWhatTheirPointsSay) {
     // The transfer curve read back at each point's input gives its output. A point between two table
     // entries is still exact: the entry below it is written by the segment that starts there, so both
     // entries that the module interpolates between lie on that segment's line.
-    for (const Preset& p : sourcePresets().all()) {
+    for (const Preset& p : allSourcePresets()) {
         ModuleCurve curve(loadedModule(), p.shape);
         std::vector<Point> points = editorPoints(p.shape);
         std::vector<float> in;
@@ -87,41 +87,93 @@ class PresetFolder : public ::testing::Test {
     void write(const std::string& name, const std::string& text) {
         std::ofstream(folder / name, std::ios::binary) << text;
     }
+    PresetLibrary library() const { return PresetLibrary::at(folder.string()); }
 };
 
-TEST_F(PresetFolder, ReadsDescriptionAndShapeAndIgnoresOtherFiles) {
+TEST_F(PresetFolder, ListsTheShapeFilesByNameOnly) {
     write("b.shape", "Second\r\n(0,0)\r\n");
     write("a.shape", "First\n(1,1)");
     write("notes.txt", "not a preset");
-    PresetLibrary library = PresetLibrary::read(folder.string());
-    ASSERT_EQ(library.all().size(), 2u);
-    EXPECT_EQ(library.all()[0].name, "a");
-    EXPECT_EQ(library.all()[0].description, "First");
-    EXPECT_EQ(library.all()[0].shape, "(1,1)");
-    EXPECT_EQ(library.all()[1].shape, "(0,0)");
+    std::filesystem::create_directories(folder / "folder.shape");
+    EXPECT_EQ(library().list(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(library().names(), "a, b");
 }
 
-TEST_F(PresetFolder, RefusesAFileThatIsNotADescriptionAndAShape) {
-    for (const char* text : {"", "only a description\n", "description\nnot a shape\n", "d\n(0,0)\nmore\n"}) {
-        write("bad.shape", text);
-        EXPECT_THROW(PresetLibrary::read(folder.string()), std::runtime_error) << text;
+TEST_F(PresetFolder, ReadsDescriptionAndShapeWhateverTheLineEnds) {
+    write("b.shape", "Second \r\n(0,0)\t\r\n\r\n\n");
+    write("a.shape", "First\n(1,1)");
+    Preset a = library().read("a");
+    EXPECT_EQ(a.name, "a");
+    EXPECT_EQ(a.description, "First");
+    EXPECT_EQ(a.shape, "(1,1)");
+    EXPECT_EQ(library().read("b").description, "Second");
+    EXPECT_EQ(library().shape("b"), "(0,0)");
+}
+
+struct BrokenCase {
+    std::string text;
+    const char* reason;
+};
+
+TEST_F(PresetFolder, RefusesAFileThatIsNotADescriptionAndAShapeSayingWhy) {
+    const BrokenCase cases[] = {
+        {"", "(it is empty)"},
+        {"\n \r\n", "(it is empty)"},
+        {"only a description\n", "(it has no shape text line)"},
+        {"description\nnot a shape\n", "(its second line does not begin with '(')"},
+        {"d\n(0,0)\nmore\n", "(it has more than two lines)"},
+        {"\n(0,0)\n", "(its description line is blank)"},
+        {std::string("d\n(0,0)\0(1,1)\n", 15), "(it holds a control character)"},
+        {"d\x1b[2J\n(0,0)\n", "(it holds a control character)"},
+        {"d\r\n(0,0)\r(1,1)\r\n", "(it holds a control character)"},
+        {"d\n(" + std::string(maxPresetBytes, '0') + ")\n", "(larger than 64 KiB)"},
+    };
+    for (const BrokenCase& c : cases) {
+        write("bad.shape", c.text);
+        try {
+            library().read("bad");
+            ADD_FAILURE() << "read: " << c.text.substr(0, 40);
+        } catch (const std::runtime_error& e) {
+            const std::string why = e.what();
+            EXPECT_EQ(why.rfind("'" + (folder / "bad.shape").string() + "': not a preset ", 0), 0u) << why;
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        }
     }
+}
+
+TEST_F(PresetFolder, ABrokenOrHugeFileBreaksNoOtherPreset) {
+    write("good.shape", "Good\n(0,0)\n");
+    write("empty.shape", "");
+    // 200 MB that take no room on the disk: refused unread.
+    write("stray.shape", "");
+    std::filesystem::resize_file(folder / "stray.shape", 200u << 20);
+    EXPECT_EQ(library().read("good").shape, "(0,0)");
+    std::vector<PresetEntry> entries = library().readAll();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "empty");
+    EXPECT_FALSE(entries[0].preset);
+    EXPECT_NE(entries[0].problem.find("empty.shape': not a preset (it is empty)"), std::string::npos);
+    ASSERT_TRUE(entries[1].preset) << entries[1].problem;
+    EXPECT_EQ(entries[1].preset->description, "Good");
+    EXPECT_FALSE(entries[2].preset);
+    EXPECT_NE(entries[2].problem.find("stray.shape': not a preset (larger than 64 KiB)"), std::string::npos);
 }
 
 TEST_F(PresetFolder, AnUnknownNameListsTheKnownOnes) {
     write("one.shape", "One\n(0,0)\n");
     write("two.shape", "Two\n(0,0)\n");
-    PresetLibrary library = PresetLibrary::read(folder.string());
-    try {
-        library.shape("three");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("known presets: one, two"), std::string::npos) << e.what();
+    for (const char* name : {"three", "../one", "one.shape", ""}) {
+        EXPECT_EQ(library().whyUnknown(name),
+                  "unknown preset '" + std::string(name) + "'; known presets: one, two");
+        EXPECT_THROW(library().read(name), std::runtime_error) << name;
     }
+    EXPECT_EQ(library().whyUnknown("one"), "");
 }
 
 TEST(MissingPresetFolder, GivesAnEmptyLibrary) {
-    EXPECT_TRUE(PresetLibrary::read("/nonexistent/vl-presets").all().empty());
+    PresetLibrary missing = PresetLibrary::at("/nonexistent/vl-presets");
+    EXPECT_TRUE(missing.list().empty());
+    EXPECT_EQ(missing.whyUnknown("x"), "unknown preset 'x': no presets in /nonexistent/vl-presets");
 }
 
 } // namespace

@@ -39,7 +39,9 @@ std::string besideThisTest(const char* name) {
     return (fs::path(self).parent_path() / name).string();
 }
 
-Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* /*shell*/) {
+// program: another copy of vlhost.exe, where a row needs one with presets of its own beside it.
+Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* /*shell*/,
+               const std::string& program = besideThisTest("vlhost.exe")) {
     Outcome run{-1, {}};
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -52,7 +54,7 @@ Outcome vlhost(const std::string& arguments, const fs::path& folder, const char*
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION child{};
-    std::string command = "\"" + besideThisTest("vlhost.exe") + "\" " + arguments;
+    std::string command = "\"" + program + "\" " + arguments;
     std::string where = folder.string();
     BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
                                   &startup, &child);
@@ -80,10 +82,12 @@ int processNumber() {
 
 #else
 
-Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* shell) {
+// program: another copy of vlhost, where a row needs one with presets of its own beside it.
+Outcome vlhost(const std::string& arguments, const fs::path& folder, const char* shell,
+               const std::string& program = VL_VLHOST_PATH) {
     // Grouped, so that a row may send standard output elsewhere while its messages still come here.
     const vl::test::CommandOutcome run = vl::test::runShellCommand(
-        "cd '" + folder.string() + "' && { " + shell + " " + VL_VLHOST_PATH + " " + arguments + "; } 2>&1");
+        "cd '" + folder.string() + "' && { " + shell + " " + program + " " + arguments + "; } 2>&1");
     return Outcome{run.code, run.output};
 }
 
@@ -207,7 +211,8 @@ TEST_P(VlhostCommand, ExitsWithItsCodeAndSaysWhyInItsOwnWords) {
     for (const char* word : c.says)
         EXPECT_NE(run.output.find(word), std::string::npos) << "no '" << word << "' in\n" << run.output;
     if (c.code != 0) {
-        // A failure opens with vlhost's own words (the usage may follow); no exception's bare text.
+        // A failure opens with vlhost's own words (a usage error's pointer to the help may follow); no
+        // exception's bare text.
         std::string message = run.output.substr(0, run.output.find("\n\n"));
         EXPECT_EQ(message.rfind("vlhost: ", 0), 0u) << run.output;
         for (const char* bare : {"std::", "what()", "terminate", "bad_alloc", "Format not recognised"})
@@ -226,9 +231,12 @@ constexpr const char* straightLine = "peak out      0.3633   rms out 0.1937";
 INSTANTIATE_TEST_SUITE_P(
     WhatAnyoneMayType, VlhostCommand,
     ::testing::Values(
-        Case{"", 2, {"vlhost: no verb given", "info, process, panel", "Usage"}},
+        Case{
+            "", 2, {"vlhost: no verb given", "info, process, panel", "Try 'vlhost --help' for the options."}},
         Case{"frobnicate", 2, {"'frobnicate': no such verb", "info, process, panel"}},
-        Case{"info --bogus", 2, {"'--bogus': info has no such option", "Usage"}},
+        Case{"info --bogus",
+             2,
+             {"'--bogus': info has no such option", "Try 'vlhost info --help' for the options."}},
         Case{"panel --size 0x100", 2, {"'0x100'", "from 1 to 16384 pixels"}},
         Case{"panel --size 100000x100000", 2, {"'100000x100000'", "from 1 to 16384 pixels"}},
         Case{"panel --drag 100,50", 2, {"expected X,Y:X,Y"}},
@@ -399,6 +407,149 @@ TEST(VlhostCommandLine, RefusingToWriteOverItsInputLeavesTheInputAsItWas) {
     EXPECT_EQ(vlhost("process --in tone.wav --out hardlink.wav", CommandLine::folder(), "").code, 2);
     EXPECT_EQ(contents(tone), before);
 }
+#endif
+
+// ---- analyze and presets: numbers within their limits, usage errors on one line, a preset folder with
+// broken files in it. Both builds. ----
+
+// A copy of vlhost and the module in a folder of its own, beside a presets/ folder that holds the installed
+// presets and two files that are none: an empty one and a stray 200 MB one (sparse, so it takes no room).
+class OwnPresets : public ::testing::Environment {
+  public:
+    static const fs::path& folder() { return where; }
+    static std::string program() { return (where / executable).string(); }
+
+    void SetUp() override {
+        where = fs::current_path() / ("vlhost_presets_" + std::to_string(processNumber()));
+        fs::remove_all(where);
+        fs::create_directories(where / "presets");
+        const fs::path built = fs::path(builtProgram()).parent_path();
+        fs::copy_file(builtProgram(), where / executable);
+        fs::copy_file(built / module, where / module);
+        for (const auto& entry : fs::directory_iterator(built / "presets"))
+            fs::copy_file(entry.path(), where / "presets" / entry.path().filename());
+        std::ofstream(where / "presets" / "empty.shape");
+        std::ofstream(where / "presets" / "stray.shape");
+        fs::resize_file(where / "presets" / "stray.shape", std::uintmax_t(200) << 20);
+    }
+    void TearDown() override { fs::remove_all(where); }
+
+  private:
+#if defined(_WIN32)
+    static constexpr const char* executable = "vlhost.exe";
+    static constexpr const char* module = "waveshaper.dll";
+    static std::string builtProgram() {
+        return besideThisTest("vlhost.exe");
+    }
+#else
+    static constexpr const char* executable = "vlhost";
+    static constexpr const char* module = "waveshaper.so";
+    static std::string builtProgram() {
+        return VL_VLHOST_PATH;
+    }
+#endif
+    static fs::path where;
+};
+fs::path OwnPresets::where;
+::testing::Environment* const ownPresets = ::testing::AddGlobalTestEnvironment(new OwnPresets);
+
+class VlhostWithBrokenPresets : public ::testing::TestWithParam<Case> {};
+
+TEST_P(VlhostWithBrokenPresets, ExitsWithItsCodeAndSaysWhy) {
+    const Case& c = GetParam();
+    Outcome run = vlhost(c.arguments, OwnPresets::folder(), c.shell, OwnPresets::program());
+    EXPECT_EQ(run.code, c.code) << c.arguments << "\n" << run.output;
+    for (const char* word : c.says)
+        EXPECT_NE(run.output.find(word), std::string::npos) << "no '" << word << "' in\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneBrokenFileBreaksNoOther, VlhostWithBrokenPresets,
+    ::testing::Values(
+        Case{"process --preset identity --seconds 0.01 --channels 1", 0, {"peak out      0.3633"}},
+        Case{"analyze --preset hard-clip", 0, {"hard-clip"}},
+        Case{"process --preset empty --seconds 0.01", 1, {"empty.shape': not a preset (it is empty)"}},
+        Case{"analyze --compare stray", 1, {"stray.shape': not a preset (larger than 64 KiB)"}},
+        Case{"process --preset none --seconds 0.01", 2, {"unknown preset 'none'; known presets: asymmetric"}},
+        // The listing names each broken file with its reason, lists every other preset, and fails.
+        Case{"presets",
+             1,
+             {"empty             not read\n", "hard-clip         -67.6", "stray             not read\n",
+              "wave-folder       -13.7", "empty.shape': not a preset (it is empty)",
+              "stray.shape': not a preset (larger than 64 KiB)", "vlhost: presets: 2 of 12 files in "}}));
+
+// Usage errors: the reason on one line, then where the help is; the whole output.
+struct UsageCase {
+    const char* arguments;
+    const char* output;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << "vlhost " << c.arguments;
+}
+
+class VlhostUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(VlhostUsage, IsOneLineAndAPointerToTheHelp) {
+    Outcome run = vlhost(GetParam().arguments, CommandLine::folder(), "");
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_EQ(run.output, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumbersWithinTheirLimits, VlhostUsage,
+    ::testing::Values(
+        UsageCase{"analyze --level nan", "vlhost: --level: 'nan' is not a number from -200 to 60\n"
+                                         "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --level 61", "vlhost: --level: '61' is not a number from -200 to 60\n"
+                                        "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --rate 1e300", "vlhost: --rate: '1e300' is not a number from 1000 to 768000\n"
+                                          "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --rate inf", "vlhost: --rate: 'inf' is not a number from 1000 to 768000\n"
+                                        "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --rate nan", "vlhost: --rate: 'nan' is not a number from 1000 to 768000\n"
+                                        "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --freq nan", "vlhost: --freq: 'nan' is not a number from 0 to 384000\n"
+                                        "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --freq \"1000 \"", "vlhost: --freq: '1000 ' is not a number from 0 to 384000\n"
+                                              "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --sweep -1e300:1e300:1e299",
+                  "vlhost: --sweep: '-1e300:1e300:1e299': level -1e300 dB is not a level from -200 to 60 dB\n"
+                  "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --sweep -300:0:1",
+                  "vlhost: --sweep: '-300:0:1': level -300 dB is not a level from -200 to 60 dB\n"
+                  "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --sweep -200:60:0.1",
+                  "vlhost: --sweep: '-200:60:0.1': more than 1000 levels; a sweep holds at most 1000\n"
+                  "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze --plot thd", "vlhost: --plot requires --out\n"
+                                        "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"analyze stray words", "vlhost: 'stray': analyze takes no such argument\n"
+                                         "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"info --bogus", "vlhost: '--bogus': info has no such option\n"
+                                  "Try 'vlhost info --help' for the options.\n"},
+        UsageCase{"frobnicate",
+                  "vlhost: 'frobnicate': no such verb; the verbs are info, process, panel, play, "
+                  "analyze, presets, bench, validate\nTry 'vlhost --help' for the options.\n"},
+        UsageCase{"",
+                  "vlhost: no verb given: name one of info, process, panel, play, analyze, presets, bench, "
+                  "validate\nTry 'vlhost --help' for the options.\n"}));
+
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(PicturesOnWindows, VlhostUsage,
+                         ::testing::Values(UsageCase{
+                             "analyze --out x.png",
+                             "vlhost: --out: this build draws no pictures: they need the native build of "
+                             "vlhost (cairo and its fonts are not packaged for Windows)\n"
+                             "Try 'vlhost analyze --help' for the options.\n"}));
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, VlhostCommand,
+    ::testing::Values(Case{"analyze --preset hard-clip --out upper.PNG", 0, {"vlhost: wrote upper.PNG"}},
+                      Case{"analyze --preset hard-clip --out picture.jpg",
+                           2,
+                           {"vlhost: --out: the picture's name must end in .png or .svg\n"
+                            "Try 'vlhost analyze --help' for the options.\n"}}));
 #endif
 
 } // namespace

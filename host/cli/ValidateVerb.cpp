@@ -13,10 +13,10 @@
 namespace vl::host::cli {
 
 void ValidateVerb::add(CLI::App& app) {
-    CLI::App* verb =
-        addCommand(app, "validate",
-                   "Run the host-side checks of the module, each in a process of its own: one line per check, "
-                   "then 'N passed, N failed'");
+    CLI::App* verb = addCommand(
+        app, "validate",
+        "Run the host-side checks of the module, each in a process of its own: one line per check, "
+        "then 'N passed, N failed'");
     // Any seed the clock gives; the run prints it first, so that --seed replays it.
     seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
     verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)")
@@ -49,7 +49,8 @@ int ValidateVerb::run() {
     if (!childCheck.empty()) {
         std::vector<const validate::Check*> chosen = validate::selectChecks(checks, childCheck);
         if (chosen.size() != 1 || chosen[0]->name != childCheck) {
-            std::cerr << "vlhost: " << validate::childOption << ": no check is named '" << childCheck << "'\n";
+            std::cerr << "vlhost: " << validate::childOption << ": no check is named '" << childCheck
+                      << "'\n";
             return 2;
         }
         return validate::runChild(*lib, options, *chosen[0], std::cout);

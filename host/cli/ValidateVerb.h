@@ -23,7 +23,7 @@ class ValidateVerb : public Verb {
     double timeLimit = 10.0; // seconds per check
     bool inProcess = false;
     bool list = false;
-    std::string expect; // "waveshaper" or empty
+    std::string expect;     // "waveshaper" or empty
     std::string childCheck; // the hidden option: run this one check here, as a child of a run
 };
 

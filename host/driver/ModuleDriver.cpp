@@ -92,7 +92,8 @@ SignedWord ModuleDriver::respond(const HostRequest& request) {
 }
 
 SignedWord ModuleDriver::standardAnswer(const HostRequest& request) {
-    return recordKind(request.record) == RecordKind::editor ? answerEditor(request) : answerProcessor(request);
+    return recordKind(request.record) == RecordKind::editor ? answerEditor(request)
+                                                            : answerProcessor(request);
 }
 
 SignedWord ModuleDriver::answerProcessor(const HostRequest& request) {

@@ -2,8 +2,8 @@
 
 #include "base/SystemError.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #if defined(_WIN32)
@@ -36,13 +36,15 @@ struct Deadline {
     const std::function<bool(const std::string&)>& started;
 
     Deadline(double seconds, double startLimit, const std::function<bool(const std::string&)>& started)
-        : end(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(startLimit))),
+        : end(Clock::now() +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(startLimit))),
           seconds(seconds), started(started) {}
 
     void saw(const std::string& output) {
         if (running || !started || !started(output)) return;
         running = true;
-        end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        end = Clock::now() +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
     bool passed() const { return Clock::now() >= end; }
 };
@@ -58,8 +60,10 @@ std::string quotedArgument(const std::string& argument) {
             ++backslashes;
             continue;
         }
-        if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
-        else quoted.append(backslashes, '\\');
+        if (c == '"')
+            quoted.append(backslashes * 2 + 1, '\\');
+        else
+            quoted.append(backslashes, '\\');
         backslashes = 0;
         quoted += c;
     }

@@ -16,7 +16,6 @@
 namespace vl::host::validate {
 namespace {
 
-
 Outcome exportsAreTheTwo(Context& context) {
     std::string why;
     auto names = exportedNames(context.library().path(), &why);
@@ -39,8 +38,8 @@ Outcome moduleZeroIsDescribed(Context& context) {
     for (int w : {VL_WORD_INDEX(ModuleProperties, name), VL_WORD_INDEX(ModuleProperties, id),
                   VL_WORD_INDEX(ModuleProperties, about)})
         if (record[w] == marker || !record[w] || textAt(record[w], 4096).empty())
-            return fail("word " + std::to_string(w) + " holds no text: " +
-                        words(record, VL_RECORD_WORDS(ModuleProperties)));
+            return fail("word " + std::to_string(w) +
+                        " holds no text: " + words(record, VL_RECORD_WORDS(ModuleProperties)));
     if (record[VL_WORD_INDEX(ModuleProperties, reserved3)] != marker)
         return fail("word 3 was overwritten with " + hex(record[VL_WORD_INDEX(ModuleProperties, reserved3)]));
     if (record[VL_WORD_INDEX(ModuleProperties, flags)] == marker ||
@@ -132,8 +131,8 @@ Outcome processorRecordsAreFilled(Context& context) {
             if (!problem && r[w] != 0) problem = "word " + std::to_string(w) + " is not 0: " + all;
         if (problem) break;
         // The routine reply names this processor's routine, whose first word is the current routine.
-        const auto* reply = reinterpret_cast<const Word*>(
-            host.dispatch(const_cast<Word*>(r), VL_PROCESSOR_OP_GET_ROUTINE));
+        const auto* reply =
+            reinterpret_cast<const Word*>(host.dispatch(const_cast<Word*>(r), VL_PROCESSOR_OP_GET_ROUTINE));
         if (!reply) {
             problem = "opcode 13 answered null";
             break;
@@ -243,7 +242,8 @@ Outcome pinsAreDescribed(Context& context) {
         else if (w[4] != marker || w[5] != marker || w[7] != marker)
             problem = pin + " wrote words 4, 5 or 7: " + all;
     }
-    if (!problem && count == mostPins) problem = "the processor answers for " + std::to_string(mostPins) + " pins and more";
+    if (!problem && count == mostPins)
+        problem = "the processor answers for " + std::to_string(mostPins) + " pins and more";
     for (std::int32_t pin : {count, count + 1, count + 1000, -1, INT_MIN}) {
         if (problem) break;
         Word w[VL_RECORD_WORDS(PinProperties)];

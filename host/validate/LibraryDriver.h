@@ -20,7 +20,8 @@ class LibraryDriver : public ModuleDriver {
                         void* ptr = nullptr, float opt = 0.0f) {
         switch (recordKind(record)) {
         case RecordKind::processor:
-            return processor(static_cast<ProcessorHostRecord*>(record)).dispatch(opcode, index, value, ptr, opt);
+            return processor(static_cast<ProcessorHostRecord*>(record))
+                .dispatch(opcode, index, value, ptr, opt);
         case RecordKind::editor:
             return editor(static_cast<EditorHostRecord*>(record)).dispatch(opcode, index, value, ptr, opt);
         default: return 0;

@@ -363,8 +363,8 @@ Outcome eventsOutsideThePlugs(Context& context) {
     fillMixed(rig.input(), 64, context.random());
     // The module's shared array, where it has one, is left as it was.
     const float* array = rig.table();
-    const std::vector<float> table = array ? std::vector<float>(array, array + transferTableLastEntry + 1)
-                                           : std::vector<float>();
+    const std::vector<float> table =
+        array ? std::vector<float>(array, array + transferTableLastEntry + 1) : std::vector<float>();
     const Word routine = rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine));
     RequestLog& log = rig.processor().log();
     log.enable();

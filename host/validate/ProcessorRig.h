@@ -34,7 +34,8 @@ class ProcessorRig {
 
     void setShape(const std::string& text) { owner->writePinText(0, text); }
     void setInputState(std::int32_t state); // a plug-state event for the audio input
-    // The shared table as the host holds it (transferTableLength floats); null when the module asked for none.
+    // The shared table as the host holds it (transferTableLength floats); null when the module asked for
+    // none.
     float* table() const { return shaper->sharedArray(); }
 
     float* input() { return in.data() + guard; } // blockSize samples, the input pin's buffer

@@ -20,7 +20,8 @@ bool expectsWaveshaper(const ModuleLibrary& library, const RunOptions& options) 
     return options.expectWaveshaper || waveshaper::isWaveshaper(library.description());
 }
 
-std::optional<Outcome> notApplying(const ModuleLibrary& library, const RunOptions& options, const Check& check) {
+std::optional<Outcome> notApplying(const ModuleLibrary& library, const RunOptions& options,
+                                   const Check& check) {
     if (check.forWaveshaperOnly() && !expectsWaveshaper(library, options))
         return skip("the waveshaper's own expectation, and this module is \"" + library.description().id +
                     "\" (--expect waveshaper holds it to them)");
@@ -40,8 +41,10 @@ std::optional<Outcome> reportedOutcome(const std::string& output, const std::str
                                     std::pair{"SKIP ", Status::skip}}) {
             const std::string head = word + name;
             if (line.compare(0, head.size(), head) != 0) continue;
-            if (line.size() == head.size() && status == Status::pass) found = pass();
-            else if (line.compare(head.size(), 2, ": ") == 0) found = Outcome{status, line.substr(head.size() + 2)};
+            if (line.size() == head.size() && status == Status::pass)
+                found = pass();
+            else if (line.compare(head.size(), 2, ": ") == 0)
+                found = Outcome{status, line.substr(head.size() + 2)};
         }
     }
     return found;
@@ -59,17 +62,18 @@ std::string lastWords(std::string output, const std::string& name) {
 }
 
 Outcome inChild(const ModuleLibrary& library, const RunOptions& options, const Check& check) {
-    std::vector<std::string> arguments = {"validate", "--lib", library.path(), "--seed",
-                                          std::to_string(options.seed), childOption, check.name};
+    std::vector<std::string> arguments = {
+        "validate", "--lib", library.path(), "--seed", std::to_string(options.seed), childOption, check.name};
     if (options.expectWaveshaper) arguments.insert(arguments.end(), {"--expect", waveshaperGroup});
     const std::string started = "check " + check.name + "\n";
-    const ChildEnd end = runChild(options.childProgram, arguments, options.timeLimit, [&](const std::string& out) {
-        return out.find(started) != std::string::npos;
-    });
+    const ChildEnd end =
+        runChild(options.childProgram, arguments, options.timeLimit,
+                 [&](const std::string& out) { return out.find(started) != std::string::npos; });
     if (end.how == ChildEnd::How::notStarted) return fail("the check's process " + describeEnd(end));
     const std::string words = lastWords(end.output, check.name);
     const std::string said = words.empty() ? std::string() : "; its last words: " + oneLine(words);
-    if (end.how == ChildEnd::How::stopped) return fail("no answer in " + number(options.timeLimit) + " s" + said);
+    if (end.how == ChildEnd::How::stopped)
+        return fail("no answer in " + number(options.timeLimit) + " s" + said);
     std::optional<Outcome> reported = reportedOutcome(end.output, check.name);
     // A clean exit with the check's line; a crash that the child's guard reported is a FAIL line too.
     if (reported && end.how == ChildEnd::How::exited && (end.code == 0 || reported->status == Status::fail))
@@ -81,10 +85,10 @@ Outcome inChild(const ModuleLibrary& library, const RunOptions& options, const C
 
 std::vector<Check> allChecks() {
     std::vector<Check> checks;
-    for (auto group : {libraryChecks, lifecycleChecks, signalChecks, editorChecks, realtimeChecks,
-                       waveshaperLibraryChecks, waveshaperLifecycleChecks, waveshaperSignalChecks,
-                       waveshaperTextChecks, waveshaperPersistenceChecks, waveshaperEditorChecks,
-                       waveshaperLocaleChecks}) {
+    for (auto group :
+         {libraryChecks, lifecycleChecks, signalChecks, editorChecks, realtimeChecks, waveshaperLibraryChecks,
+          waveshaperLifecycleChecks, waveshaperSignalChecks, waveshaperTextChecks,
+          waveshaperPersistenceChecks, waveshaperEditorChecks, waveshaperLocaleChecks}) {
         std::vector<Check> more = group();
         checks.insert(checks.end(), more.begin(), more.end());
     }
@@ -112,7 +116,8 @@ RunResult runChecks(const ModuleLibrary& library, const RunOptions& options,
         if (!outcome && !here) outcome = inChild(library, options, *check);
         if (!outcome) {
             CrashGuard::running(check->name.c_str(), report.passed(), report.failed(), report.skipped());
-            outcome = runWithin(*check, library, options.seed, options.timeLimit, expectsWaveshaper(library, options));
+            outcome = runWithin(*check, library, options.seed, options.timeLimit,
+                                expectsWaveshaper(library, options));
             if (!outcome) {
                 result.threadLeftBehind = true;
                 outcome = fail("no answer in " + number(options.timeLimit) + " s");
@@ -123,7 +128,8 @@ RunResult runChecks(const ModuleLibrary& library, const RunOptions& options,
         }
         report.add(check->name, *outcome);
     }
-    if (here) CrashGuard::running("(after the last check)", report.passed(), report.failed(), report.skipped());
+    if (here)
+        CrashGuard::running("(after the last check)", report.passed(), report.failed(), report.skipped());
     report.close();
     result.failed = report.failed();
     return result;

@@ -28,8 +28,8 @@ struct RunOptions {
     double timeLimit = 10.0; // seconds per check; a check without an answer by then fails
     // Hold the module to the waveshaper's expectations whatever its id says (--expect waveshaper).
     bool expectWaveshaper = false;
-    // The vlhost to start for each check, as `vlhost validate --lib L --seed S --run-check NAME`; empty: every
-    // check runs in this process.
+    // The vlhost to start for each check, as `vlhost validate --lib L --seed S --run-check NAME`; empty:
+    // every check runs in this process.
     std::string childProgram;
 };
 

@@ -62,8 +62,9 @@ Outcome hostileInputs(Context& context, bool table) {
                 if (table) // never written by the module, never to be read
                     rig.table()[transferTableLastEntry + 1] = beyond;
                 if (Problem p = stretchProblem(rig, 0, block))
-                    return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry " + std::to_string(transferTableLastEntry + 1) + " " +
-                                number(beyond) + ": " + *p);
+                    return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry " +
+                                std::to_string(transferTableLastEntry + 1) + " " + number(beyond) + ": " +
+                                *p);
             }
         }
     }
@@ -202,7 +203,6 @@ Outcome countdownSettles(Context& context) {
     }
     return pass();
 }
-
 
 // The same check on any module, or held to the waveshaper's table as well.
 Check variant(const char* name, Outcome (*run)(Context&, bool), bool table) {

@@ -27,12 +27,13 @@ Outcome describesItself(Context& context) {
                    Text{VL_WORD_INDEX(ModuleProperties, id), waveshaper::id}}) {
         const std::string text = record[t.word] == marker ? std::string() : textAt(record[t.word], 256);
         if (text != t.expected)
-            return fail("word " + std::to_string(t.word) + " reads \"" + text + "\", expected \"" + t.expected +
-                        "\"");
+            return fail("word " + std::to_string(t.word) + " reads \"" + text + "\", expected \"" +
+                        t.expected + "\"");
     }
     const Word flags = record[VL_WORD_INDEX(ModuleProperties, flags)];
     if (flags != waveshaper::flags)
-        return fail("flags read " + std::to_string(flags) + ", expected " + std::to_string(waveshaper::flags));
+        return fail("flags read " + std::to_string(flags) + ", expected " +
+                    std::to_string(waveshaper::flags));
     const Word number = record[VL_WORD_INDEX(ModuleProperties, libraryNumber)];
     if (number != waveshaper::libraryNumber)
         return fail("word 5 reads " + std::to_string(number) + ", expected " +
@@ -61,7 +62,8 @@ Outcome pinTable(Context& context) {
         if (answer != 1)
             problem = "pin " + std::to_string(pin) + ": opcode 6 answered " + std::to_string(answer);
         else if (name != e.name)
-            problem = "pin " + std::to_string(pin) + " is named \"" + name + "\", expected \"" + e.name + "\"";
+            problem =
+                "pin " + std::to_string(pin) + " is named \"" + name + "\", expected \"" + e.name + "\"";
         else if (w[VL_WORD_INDEX(PinProperties, direction)] != e.direction ||
                  w[VL_WORD_INDEX(PinProperties, datatype)] != e.datatype ||
                  w[VL_WORD_INDEX(PinProperties, flags)] != e.flags.value_or(marker))
@@ -96,12 +98,13 @@ Outcome firstOpenAsksForTheTable(Context& context) {
         const HostRequest& share = made[1];
         const std::string name = host.blockNames.empty() ? std::string() : host.blockNames.front();
         if (name != expected)
-            return fail("with table number " + std::to_string(number) + " request 20 names the table \"" + name +
-                        "\", expected \"" + expected + "\"");
+            return fail("with table number " + std::to_string(number) + " request 20 names the table \"" +
+                        name + "\", expected \"" + expected + "\"");
         if (!share.index || share.value != transferTableLength || share.opt != waveshaper::tableRequestOpt)
             return fail("request 20 passed index " + hex(Word(share.index)) + ", value " +
-                        std::to_string(share.value) + ", opt " + fixed(share.opt, 3) + "; expected a variable's address, " +
-                        std::to_string(transferTableLength) + " and " + fixed(waveshaper::tableRequestOpt, 0));
+                        std::to_string(share.value) + ", opt " + fixed(share.opt, 3) +
+                        "; expected a variable's address, " + std::to_string(transferTableLength) + " and " +
+                        fixed(waveshaper::tableRequestOpt, 0));
         if (routine == 0) return fail("after open word 6 holds no routine");
     }
     return pass();

@@ -1,5 +1,6 @@
 # Runs vlhost validate on one library and holds the checks that FAIL against the expected ones: exactly those
-# must FAIL (the others pass or skip), and the run must end on its tally.
+# must FAIL (the others pass or skip), every check of --list must have its line (unless ARGS choose some),
+# and the run must end on its tally, with exit code 1 (0 when no check is expected to FAIL).
 #   cmake -DVLHOST="wine|vlhost.exe" -DLIB=... -DEXPECTED="check;check" [-DARGS="--only|x"] [-DMATCH=regex] -P ExpectFailures.cmake
 # VLHOST and ARGS separate their words by |.
 string(REPLACE "|" ";" vlhost "${VLHOST}")
@@ -21,11 +22,31 @@ endif()
 if(NOT output MATCHES "\n[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?\n$")
   message(FATAL_ERROR "the run did not end on its tally\n${output}${errors}")
 endif()
-if(NOT code EQUAL 1)
-  message(FATAL_ERROR "vlhost validate exited with ${code}, expected 1\n${output}${errors}")
+set(expected_code 1)
+if(NOT expected)
+  set(expected_code 0)
+endif()
+if(NOT code EQUAL expected_code)
+  message(FATAL_ERROR "vlhost validate exited with ${code}, expected ${expected_code}\n${output}${errors}")
 endif()
 foreach(pattern ${MATCH})
   if(NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "the output does not match '${pattern}'\n${output}${errors}")
   endif()
 endforeach()
+if(NOT arguments)
+  # Every check has its line, whatever happened in the others.
+  execute_process(COMMAND ${vlhost} validate --list OUTPUT_VARIABLE listed RESULT_VARIABLE listCode)
+  string(REGEX MATCHALL "(^|\n)[A-Za-z0-9.]+" names "${listed}")
+  list(LENGTH names count)
+  if(NOT listCode EQUAL 0 OR count LESS 1)
+    message(FATAL_ERROR "vlhost validate --list failed (${listCode}):\n${listed}")
+  endif()
+  foreach(name ${names})
+    string(STRIP "${name}" name)
+    string(REPLACE "." "\\." pattern "${name}")
+    if(NOT output MATCHES "(^|\n)(PASS|FAIL|SKIP) ${pattern}(\n|: )")
+      message(FATAL_ERROR "the check ${name} of --list has no line\n${output}${errors}")
+    endif()
+  endforeach()
+endif()

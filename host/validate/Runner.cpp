@@ -8,6 +8,7 @@
 #include "validate/TimeLimit.h"
 #include "validate/WaveshaperExpectations.h"
 
+#include <algorithm>
 #include <clocale>
 #include <iomanip>
 #include <locale>
@@ -65,10 +66,14 @@ Outcome inChild(const ModuleLibrary& library, const RunOptions& options, const C
     std::vector<std::string> arguments = {
         "validate", "--lib", library.path(), "--seed", std::to_string(options.seed), childOption, check.name};
     if (options.expectWaveshaper) arguments.insert(arguments.end(), {"--expect", waveshaperGroup});
-    const std::string started = "check " + check.name + "\n";
-    const ChildEnd end =
-        runChild(options.childProgram, arguments, options.timeLimit,
-                 [&](const std::string& out) { return out.find(started) != std::string::npos; });
+    const std::string started = "check " + check.name;
+    ChildEnd end = runChild(options.childProgram, arguments, options.timeLimit, [&](const std::string& out) {
+        const std::size_t at = out.find(started);
+        return at != std::string::npos && at + started.size() < out.size() &&
+               (out[at + started.size()] == '\n' || out[at + started.size()] == '\r');
+    });
+    // Standard output in text mode ends its lines in CR LF on Windows.
+    end.output.erase(std::remove(end.output.begin(), end.output.end(), '\r'), end.output.end());
     if (end.how == ChildEnd::How::notStarted) return fail("the check's process " + describeEnd(end));
     const std::string words = lastWords(end.output, check.name);
     const std::string said = words.empty() ? std::string() : "; its last words: " + oneLine(words);

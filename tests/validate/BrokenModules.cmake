@@ -83,13 +83,23 @@ vl_broken_module(allocatesInEvents realtime.noHeapAllocationInEvents)     # allo
 vl_broken_module(leavesRoundingChanged realtime.floatControlRestored)     # an empty stretch changes the rounding
 vl_broken_module(clockInEmptyStretch realtime.routinesMakeOnlyRequest10)  # an empty stretch asks for the clock
 vl_broken_module(localeNumbers waveshaper.commaDecimalChangesNothing)     # writes numbers in the user's locale
-# Writing one sample past the stretch shows wherever a stretch is checked against its guards.
+# Writing one sample past the stretch shows wherever a stretch is checked against its guards. Under Windows
+# the first write past the end of a host buffer without guards breaks the heap: that check's process crashes,
+# and the others run on.
 vl_broken_module(writesPastTheStretch
     lifecycle.processorCallOrders lifecycle.eventsOutsideThePlugs signals.hostileInputs
     signals.noiseAndBitPatterns signals.blockSizes waveshaper.processorCallOrders waveshaper.sixtyFourInstances
-    waveshaper.hostileInputs waveshaper.noiseAndBitPatterns waveshaper.blockSizes)
+    waveshaper.hostileInputs waveshaper.noiseAndBitPatterns waveshaper.blockSizes
+    UNDER_WINE lifecycle.thousandProcessorCycles lifecycle.processorCallOrders lifecycle.eventsOutsideThePlugs
+    signals.hostileInputs signals.noiseAndBitPatterns signals.blockSizes waveshaper.processorCallOrders
+    waveshaper.sixtyFourInstances waveshaper.hostileInputs waveshaper.noiseAndBitPatterns
+    waveshaper.blockSizes)
 # A routine that never returns: each check that calls it fails after the time limit (its process is
 # stopped), and the run goes on to its tally.
 vl_broken_module(hangsInRoutine
     signals.hostileInputs signals.noiseAndBitPatterns signals.blockSizes
     ARGS --only signals --timeout 0.5 MATCH "FAIL signals.blockSizes: no answer in 0.5 s\n")
+# A routine that ends the process: each check that calls it fails with the exit code and the run goes on.
+vl_broken_module(exitsInRoutine
+    signals.hostileInputs signals.noiseAndBitPatterns signals.blockSizes
+    ARGS --only signals MATCH "FAIL signals.blockSizes: the check's process exited with code 3\n")

@@ -6,6 +6,9 @@
 
 namespace vl::host {
 
+// The running executable's full path (vlhost validate starts it again for each check), or "" when the
+// system does not say.
+std::string executablePath();
 // The executable's folder with its trailing separator, or "" when the system does not say.
 std::string executableFolder();
 

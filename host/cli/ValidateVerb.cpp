@@ -1,5 +1,6 @@
 #include "cli/Verbs.h"
 
+#include "cli/ExecutableFolder.h"
 #include "cli/NumberCheck.h"
 #include "validate/Runner.h"
 
@@ -12,9 +13,10 @@
 namespace vl::host::cli {
 
 void ValidateVerb::add(CLI::App& app) {
-    CLI::App* verb =
-        addCommand(app, "validate",
-                   "Run the host-side checks of the module: one line per check, then 'N passed, N failed'");
+    CLI::App* verb = addCommand(
+        app, "validate",
+        "Run the host-side checks of the module, each in a process of its own: one line per check, "
+        "then 'N passed, N failed'");
     // Any seed the clock gives; the run prints it first, so that --seed replays it.
     seed = std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
     verb->add_option("--seed", seed, "Seed of the random inputs (default: from the clock)")
@@ -24,19 +26,50 @@ void ValidateVerb::add(CLI::App& app) {
     verb->add_option("--timeout", timeLimit,
                      "Seconds each check may take; a check without an answer by then fails (default: 10)")
         ->check(numberIn<double>(0.001, 86400.0));
+    verb->add_flag("--in-process", inProcess,
+                   "Run every check in this process, each on a thread of its own (for a debugger): a crash "
+                   "ends the run");
+    verb->add_flag("--list", list, "Print the checks, one a line with its group, and run none");
+    verb->add_option("--expect", expect,
+                     "Hold the module to the expectations of this module too (the waveshaper's run on the "
+                     "waveshaper by themselves)")
+        ->check(CLI::IsMember({std::string(validate::waveshaperGroup)}));
+    verb->add_option(validate::childOption, childCheck)->group(""); // hidden: one check, as a child
 }
 
 int ValidateVerb::run() {
-    auto lib = ModuleLibrary::load(library);
     std::vector<validate::Check> checks = validate::allChecks();
+    if (list) {
+        validate::listChecks(checks, std::cout);
+        return 0;
+    }
+    auto lib = ModuleLibrary::load(library);
+    validate::RunOptions options{seed, timeLimit, !expect.empty(), {}};
+    std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    if (!childCheck.empty()) {
+        std::vector<const validate::Check*> chosen = validate::selectChecks(checks, childCheck);
+        if (chosen.size() != 1 || chosen[0]->name != childCheck) {
+            std::cerr << "vlhost: " << validate::childOption << ": no check is named '" << childCheck
+                      << "'\n";
+            return 2;
+        }
+        return validate::runChild(*lib, options, *chosen[0], std::cout);
+    }
     std::vector<const validate::Check*> chosen = validate::selectChecks(checks, only);
     if (chosen.empty()) {
         std::cerr << "vlhost: --only: no check is named '" << only << "' or has it in its name\n";
         return 2;
     }
-    std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    if (!inProcess) {
+        options.childProgram = executablePath();
+        if (options.childProgram.empty()) {
+            std::cerr << "vlhost: validate: the system does not say where vlhost lies, so the checks cannot "
+                         "run in processes of their own; --in-process runs them here\n";
+            return 1;
+        }
+    }
     std::cout << "library " << lib->path() << "\n";
-    const validate::RunResult result = validate::runChecks(*lib, {seed, timeLimit}, chosen, std::cout);
+    const validate::RunResult result = validate::runChecks(*lib, options, chosen, std::cout);
     const int code = result.failed ? 1 : 0;
     if (result.threadLeftBehind) {
         // A check's thread is still inside the module: unloading the library or destroying the objects that

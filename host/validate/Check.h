@@ -35,9 +35,16 @@ inline Outcome outcomeOf(const Problem& problem) {
     return problem ? fail(*problem) : pass();
 }
 
+// The group whose checks hold the waveshaper to its own expectations; every other group holds for any
+// module of the format.
+constexpr const char* waveshaperGroup = "waveshaper";
+
 struct Check {
     std::string name; // group.check, e.g. "signals.blockSizes"
     std::function<Outcome(Context&)> run;
+
+    std::string group() const { return name.substr(0, name.find('.')); }
+    bool forWaveshaperOnly() const { return group() == waveshaperGroup; }
 };
 
 } // namespace vl::host::validate

@@ -15,6 +15,10 @@ class Context {
     Context(const ModuleLibrary& library, std::uint32_t seed, const std::string& checkName);
 
     const ModuleLibrary& library() const { return lib; }
+    // The module is the waveshaper, or the run was asked to hold it to the waveshaper's expectations: the
+    // checks of the group "waveshaper" run; without it they SKIP.
+    bool expectsWaveshaper() const { return waveshaperExpected; }
+    void expectWaveshaper(bool expected) { waveshaperExpected = expected; }
     std::mt19937& random() { return engine; }
 
     // A whole number in [low, high].
@@ -25,6 +29,7 @@ class Context {
   private:
     const ModuleLibrary& lib;
     std::mt19937 engine;
+    bool waveshaperExpected = false;
 };
 
 } // namespace vl::host::validate

@@ -18,6 +18,7 @@ int passes = 0;
 int failures = 0;
 int skips = 0;
 char activity[301] = "";
+bool tally = true;
 
 // Only calls that are safe inside a signal handler: a fixed buffer, no allocation.
 struct Line {
@@ -65,6 +66,7 @@ Line crashLines(const char* what, long code, bool hex) {
         line.add(activity);
     }
     line.add("\n");
+    if (!tally) return line;
     line.add(long(passes));
     line.add(" passed, ");
     line.add(long(failures + 1));
@@ -117,7 +119,8 @@ void onSignal(int signal) {
 
 } // namespace
 
-void CrashGuard::install() {
+void CrashGuard::install(bool withTally) {
+    tally = withTally;
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(onException);
 #else

@@ -1,5 +1,6 @@
-// A module fault that kills the process still ends the run with a FAIL line for the check that was running
-// and the closing tally, so that a crash reads like any other failure. Installed once for the whole run.
+// A module fault that kills the process still ends with a FAIL line for the check that was running (and, in
+// a run of all checks in one process, the closing tally), so that a crash reads like any other failure.
+// Installed once per process.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@ namespace vl::host::validate {
 
 class CrashGuard {
   public:
-    static void install();
+    // withTally: the crash line is followed by the tally of the run so far.
+    static void install(bool withTally);
     // Called first on every thread that runs a check: there a stack overflow is reported too.
     static void guardThisThread();
     // The check now running (its name must outlive the run of it) and the tally so far.

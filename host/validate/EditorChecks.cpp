@@ -1,12 +1,15 @@
-// The editor's mouse handling and painting: every point dragged to every edge and beyond, neighbours too
-// close or crossed, panels from 0 x 0 to 4000 x 3000 (and negative sizes), drawing objects and the device
-// context's selection left as found, paint without side effects, and moves while the host holds no capture.
+// The editor's painting, for any module with an editor: drawing objects and the device context's selection
+// left as found, paint without side effects. The waveshaper's own: every point dragged to every edge and
+// beyond, neighbours too close or crossed, panels from 0 x 0 to 4000 x 3000 (and negative sizes), and moves
+// while the host holds no capture.
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
 #include "validate/Describe.h"
 #include "validate/DragSession.h"
 #include "validate/DrawingObjects.h"
+#include "validate/LibraryDriver.h"
+#include "validate/RecordWords.h"
 
 #include "core/Host.h"
 #include "core/PanelCanvas.h"
@@ -200,16 +203,17 @@ template <typename Inspect> Problem everyPaint(Host& host, Context& context, Ins
     for (const Panel& panel : panels) {
         EditorOn on(host, shapeText(randomCurve(context.random())), panel.width, panel.height);
         if (Problem p = inspect(paintEffect(*on.editor), panelName(panel) + ", idle")) return p;
-        std::optional<GridCurve> curve = readWrittenShape(on.instance->pins().text(0));
-        const Pixel start = handlePixel((*curve)[3], on.editor->panel());
-        on.editor->mouseDown(start.x, start.y);
+        // Whatever a press on the panel starts (a drag, where the editor has something to drag).
+        const Pixel start = pressAnyHandle(*on.editor).value_or(Pixel{panel.width / 2, panel.height / 2});
         on.editor->mouseMove(start.x + 2, start.y + 2);
-        if (Problem p = inspect(paintEffect(*on.editor), panelName(panel) + ", dragging")) return p;
+        if (Problem p = inspect(paintEffect(*on.editor), panelName(panel) + ", after a press and a move"))
+            return p;
     }
     return std::nullopt;
 }
 
 Outcome paintDeletesItsObjects(Context& context) {
+    if (!makesEditors(context.library())) return skip(noEditor);
     watchDrawingObjects(context.library());
     if (!liveDrawingObjects()) return skip("this system does not report the process's drawing objects");
     Host host(context.library());
@@ -229,6 +233,7 @@ Outcome paintDeletesItsObjects(Context& context) {
 }
 
 Outcome paintRestoresTheDeviceContext(Context& context) {
+    if (!makesEditors(context.library())) return skip(noEditor);
     Host host(context.library());
     return outcomeOf(everyPaint(host, context, [](const PaintEffect& e, const std::string& where) -> Problem {
         if (!e.selectionKept)
@@ -238,6 +243,7 @@ Outcome paintRestoresTheDeviceContext(Context& context) {
 }
 
 Outcome paintChangesNothing(Context& context) {
+    if (!makesEditors(context.library())) return skip(noEditor);
     Host host(context.library());
     const std::string text = shapeText(randomCurve(context.random()));
     EditorOn on(host, text, 200, 100);
@@ -248,8 +254,7 @@ Outcome paintChangesNothing(Context& context) {
     if (!editor.log().all().empty())
         return fail("a paint made request " + std::to_string(editor.log().all()[0].opcode));
     if (!(paintPanel(editor).pixels == first.pixels)) return fail("two paints in a row differ");
-    const Pixel start = handlePixel((*readWrittenShape(text))[6], editor.panel());
-    editor.mouseDown(start.x, start.y);
+    const Pixel start = pressAnyHandle(editor).value_or(Pixel{100, 50});
     editor.mouseMove(start.x + 4, start.y - 6);
     const std::string dragged = on.instance->pins().text(0);
     editor.log().clear();
@@ -302,13 +307,16 @@ Outcome movesWithoutCapture(Context& context) {
 } // namespace
 
 std::vector<Check> editorChecks() {
-    return {{"editor.dragsToEveryEdge", dragsToEveryEdge},
-            {"editor.crossedNeighbours", crossedNeighbours},
-            {"editor.panelsOfEverySize", panelsOfEverySize},
-            {"editor.paintDeletesItsObjects", paintDeletesItsObjects},
+    return {{"editor.paintDeletesItsObjects", paintDeletesItsObjects},
             {"editor.paintRestoresTheDeviceContext", paintRestoresTheDeviceContext},
-            {"editor.paintChangesNothing", paintChangesNothing},
-            {"editor.movesWithoutCapture", movesWithoutCapture}};
+            {"editor.paintChangesNothing", paintChangesNothing}};
+}
+
+std::vector<Check> waveshaperEditorChecks() {
+    return {{"waveshaper.dragsToEveryEdge", dragsToEveryEdge},
+            {"waveshaper.crossedNeighbours", crossedNeighbours},
+            {"waveshaper.panelsOfEverySize", panelsOfEverySize},
+            {"waveshaper.movesWithoutCapture", movesWithoutCapture}};
 }
 
 } // namespace vl::host::validate

@@ -1,8 +1,10 @@
-// The library as the host first meets it: its exports, the description of its one module, what makeModule
-// makes and refuses, the words of both records, the pins, and the requests of the first open.
+// The library as the host first meets it, for any module of the format: its exports, the description of its
+// one module, what makeModule makes and refuses, the words of both records, the pins as the processor
+// describes them, and opcodes outside the maps.
 #include "validate/Checks.h"
 #include "validate/ExportTable.h"
-#include "validate/RawHost.h"
+#include "validate/LibraryDriver.h"
+#include "validate/RecordWords.h"
 
 #include "base/Format.h"
 #include "core/ModuleText.h"
@@ -13,15 +15,6 @@
 
 namespace vl::host::validate {
 namespace {
-
-constexpr Word marker = Word(0x5A5A5A5A);
-
-std::string words(const Word* record, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i ? " " : "") + hex(record[i]);
-    return text;
-}
 
 Outcome exportsAreTheTwo(Context& context) {
     std::string why;
@@ -42,37 +35,29 @@ Outcome moduleZeroIsDescribed(Context& context) {
     std::fill(record, record + VL_RECORD_WORDS(ModuleProperties), marker);
     std::int32_t answer = lib.getModuleProperties(0, reinterpret_cast<ModuleProperties*>(record));
     if (answer != 1) return fail("getModuleProperties(0) answered " + std::to_string(answer));
-    struct Text {
-        int word;
-        const char* expected;
-    };
-    for (Text t : {Text{VL_WORD_INDEX(ModuleProperties, name), "Waveshaper (vlm)"},
-                   Text{VL_WORD_INDEX(ModuleProperties, id), "Velarion Waveshaper"}}) {
-        if (record[t.word] == marker || textAt(record[t.word], 256) != t.expected)
-            return fail("word " + std::to_string(t.word) + " reads \"" + textAt(record[t.word], 256) +
-                        "\", expected \"" + t.expected + "\"");
-    }
-    if (record[VL_WORD_INDEX(ModuleProperties, about)] == marker ||
-        textAt(record[VL_WORD_INDEX(ModuleProperties, about)], 4096).empty())
-        return fail("word 2 holds no author credit text");
+    for (int w : {VL_WORD_INDEX(ModuleProperties, name), VL_WORD_INDEX(ModuleProperties, id),
+                  VL_WORD_INDEX(ModuleProperties, about)})
+        if (record[w] == marker || !record[w] || textAt(record[w], 4096).empty())
+            return fail("word " + std::to_string(w) +
+                        " holds no text: " + words(record, VL_RECORD_WORDS(ModuleProperties)));
     if (record[VL_WORD_INDEX(ModuleProperties, reserved3)] != marker)
         return fail("word 3 was overwritten with " + hex(record[VL_WORD_INDEX(ModuleProperties, reserved3)]));
-    if (record[VL_WORD_INDEX(ModuleProperties, flags)] != 384)
-        return fail("flags read " + std::to_string(record[VL_WORD_INDEX(ModuleProperties, flags)]) +
-                    ", expected 384");
-    if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != 2190)
-        return fail("word 5 reads " + std::to_string(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) +
-                    ", expected 2190");
-    // The texts live as long as the library: a second call answers the same addresses.
+    if (record[VL_WORD_INDEX(ModuleProperties, flags)] == marker ||
+        record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] == marker)
+        return fail("the flags or the library number were not written: " +
+                    words(record, VL_RECORD_WORDS(ModuleProperties)));
+    // The texts live as long as the library: a second call answers the same addresses and the same words.
     Word again[VL_RECORD_WORDS(ModuleProperties)] = {};
     lib.getModuleProperties(0, reinterpret_cast<ModuleProperties*>(again));
     for (int w : {VL_WORD_INDEX(ModuleProperties, name), VL_WORD_INDEX(ModuleProperties, id),
-                  VL_WORD_INDEX(ModuleProperties, about)})
-        if (again[w] != record[w]) return fail("a second call moved the text of word " + std::to_string(w));
+                  VL_WORD_INDEX(ModuleProperties, about), VL_WORD_INDEX(ModuleProperties, flags),
+                  VL_WORD_INDEX(ModuleProperties, libraryNumber)})
+        if (again[w] != record[w]) return fail("a second call changed word " + std::to_string(w));
     return pass();
 }
 
 Outcome otherModulesAreRefused(Context& context) {
+    const Word number = context.library().description().libraryNumber;
     for (std::int32_t index : {1, 2, -1, 100, INT_MAX, INT_MIN}) {
         Word record[VL_RECORD_WORDS(ModuleProperties)];
         std::fill(record, record + VL_RECORD_WORDS(ModuleProperties), marker);
@@ -85,15 +70,17 @@ Outcome otherModulesAreRefused(Context& context) {
             if (record[w] != marker)
                 return fail("getModuleProperties(" + std::to_string(index) + ") wrote word " +
                             std::to_string(w) + ": " + words(record, VL_RECORD_WORDS(ModuleProperties)));
-        if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != 2190)
+        // The library number is the library's: written on a refused call too.
+        if (record[VL_WORD_INDEX(ModuleProperties, libraryNumber)] != number)
             return fail("getModuleProperties(" + std::to_string(index) + ") left word 5 at " +
-                        hex(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) + ", expected 2190");
+                        hex(record[VL_WORD_INDEX(ModuleProperties, libraryNumber)]) +
+                        ", expected the library number " + std::to_string(number));
     }
     return pass();
 }
 
 Outcome refusedKindsMakeNothing(Context& context) {
-    RawHost host(context.library());
+    LibraryDriver host(context.library());
     struct Kind {
         std::int32_t index;
         std::int32_t type;
@@ -102,7 +89,7 @@ Outcome refusedKindsMakeNothing(Context& context) {
                    Kind{-1, 2}, Kind{INT_MAX, 1}}) {
         void* made = host.make(k.index, k.type);
         if (made) {
-            RawHost::close(made);
+            host.close(made);
             return fail("makeModule(" + std::to_string(k.index) + ", " + std::to_string(k.type) +
                         ") made an object");
         }
@@ -114,12 +101,12 @@ Outcome refusedKindsMakeNothing(Context& context) {
 }
 
 Outcome processorRecordsAreFilled(Context& context) {
-    RawHost host(context.library());
+    LibraryDriver host(context.library());
     void* first = host.make(0, VL_MODULE_PROCESSOR);
     void* second = host.make(0, VL_MODULE_PROCESSOR);
     if (!first || !second) {
-        if (first) RawHost::close(first);
-        if (second) RawHost::close(second);
+        if (first) host.close(first);
+        if (second) host.close(second);
         return fail("makeModule(0, 1) answered null");
     }
     Problem problem;
@@ -144,8 +131,8 @@ Outcome processorRecordsAreFilled(Context& context) {
             if (!problem && r[w] != 0) problem = "word " + std::to_string(w) + " is not 0: " + all;
         if (problem) break;
         // The routine reply names this processor's routine, whose first word is the current routine.
-        const auto* reply = reinterpret_cast<const Word*>(
-            RawHost::dispatch(const_cast<Word*>(r), VL_PROCESSOR_OP_GET_ROUTINE));
+        const auto* reply =
+            reinterpret_cast<const Word*>(host.dispatch(const_cast<Word*>(r), VL_PROCESSOR_OP_GET_ROUTINE));
         if (!reply) {
             problem = "opcode 13 answered null";
             break;
@@ -171,16 +158,17 @@ Outcome processorRecordsAreFilled(Context& context) {
     if (!problem && !host.requests().empty())
         problem = "constructing processors made " + std::to_string(host.requests().size()) + " host requests";
     for (void* record : {first, second}) {
-        SignedWord closed = RawHost::close(record);
+        SignedWord closed = host.close(record);
         if (!problem && closed != 1) problem = "opcode 1 answered " + std::to_string(closed) + ", expected 1";
     }
     return outcomeOf(problem);
 }
 
 Outcome editorRecordsAreFilled(Context& context) {
-    RawHost host(context.library());
+    LibraryDriver host(context.library());
+    const long straysBefore = ModuleDriver::strayRequests();
     void* record = host.make(0, VL_MODULE_EDITOR);
-    if (!record) return fail("makeModule(0, 2) answered null");
+    if (!record) return skip(noEditor);
     const Word* r = static_cast<const Word*>(record);
     const std::string all = words(r, VL_RECORD_WORDS(EditorHostRecord));
     Problem problem;
@@ -196,143 +184,108 @@ Outcome editorRecordsAreFilled(Context& context) {
         problem = "word 4 holds no object: " + all;
     for (std::size_t w = 5; w < VL_RECORD_WORDS(EditorHostRecord) && !problem; ++w)
         if (r[w] != 0) problem = "word " + std::to_string(w) + " is not 0: " + all;
-    // Made during construction, through the record, before makeModule answered: sizes, then options.
-    const std::vector<RawRequest>& made = host.requests();
-    if (!problem) {
-        bool asExpected = made.size() == 2 && made[0].request.opcode == VL_EDITOR_REQ_PREFERRED_SIZE &&
-                          made[0].request.index == 100 && made[0].request.value == 100 &&
-                          made[1].request.opcode == VL_EDITOR_REQ_PANEL_OPTIONS &&
-                          made[1].request.index == 1 && made[1].request.value == 0;
-        if (!asExpected)
-            problem = "construction made " + std::to_string(made.size()) +
-                      " requests, expected request 3 (100, 100) and then request 4 (1, 0)";
-    }
-    for (const RawRequest& request : made)
+    // Requests made during construction, before makeModule answered, come with the record's address.
+    const std::vector<HostRequest>& made = host.requests();
+    for (const HostRequest& request : made)
         if (!problem && request.record != record)
             problem = "a construction request came with another address than the record's";
-    if (!problem && !RawHost::strayRequests().empty())
+    if (!problem && ModuleDriver::strayRequests() != straysBefore)
         problem = "a request came with a record that names no host";
-    SignedWord closed = RawHost::close(record);
+    SignedWord closed = host.close(record);
     if (!problem && closed != 1) problem = "opcode 1 answered " + std::to_string(closed) + ", expected 1";
     return outcomeOf(problem);
 }
 
+bool knownDatatype(Word datatype) {
+    switch (datatype) {
+    case VL_PIN_VALUE_16:
+    case VL_PIN_TEXT:
+    case VL_PIN_VALUE_8:
+    case VL_PIN_AUDIO:
+    case VL_PIN_VALUE_32:
+    case VL_PIN_VALUE_32B: return true;
+    default: return false;
+    }
+}
+
+// Every pin from 0 until the first that the processor refuses: a name, a direction, a datatype of the
+// format, a variable for a text or audio pin, and words 4, 5 and 7 left as they were; past the last pin,
+// and for negative indices, a refusal that writes nothing.
 Outcome pinsAreDescribed(Context& context) {
-    RawHost host(context.library());
+    LibraryDriver host(context.library());
     void* record = host.make(0, VL_MODULE_PROCESSOR);
     if (!record) return fail("makeModule(0, 1) answered null");
-    struct Pin {
-        const char* name;
-        Word direction;
-        Word datatype;
-        Word flags; // marker: not written
-    };
-    const Pin expected[] = {{"shape", 0, 1, 0x8500}, {"Signal In", 0, 5, 1}, {"Signal Out", 1, 5, marker}};
+    constexpr std::int32_t mostPins = 256;
     Problem problem;
-    for (std::int32_t pin = 0; pin < 3 && !problem; ++pin) {
+    std::int32_t count = 0;
+    for (; count < mostPins && !problem; ++count) {
         Word w[VL_RECORD_WORDS(PinProperties)];
         std::fill(w, w + VL_RECORD_WORDS(PinProperties), marker);
-        SignedWord answer = RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w);
-        const Pin& e = expected[pin];
+        SignedWord answer = host.dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, count, 0, w);
+        if (answer == 0) break;
+        const std::string pin = "pin " + std::to_string(count);
         const std::string all = words(w, VL_RECORD_WORDS(PinProperties));
+        const Word datatype = w[VL_WORD_INDEX(PinProperties, datatype)];
+        const Word variable = w[VL_WORD_INDEX(PinProperties, variable)];
         if (answer != 1)
-            problem = "pin " + std::to_string(pin) + ": opcode 6 answered " + std::to_string(answer);
-        else if (textAt(w[VL_WORD_INDEX(PinProperties, name)], 64) != e.name)
-            problem = "pin " + std::to_string(pin) + " is named \"" +
-                      textAt(w[VL_WORD_INDEX(PinProperties, name)], 64) + "\"";
-        else if (w[VL_WORD_INDEX(PinProperties, direction)] != e.direction ||
-                 w[VL_WORD_INDEX(PinProperties, datatype)] != e.datatype ||
-                 w[VL_WORD_INDEX(PinProperties, flags)] != e.flags)
-            problem = "pin " + std::to_string(pin) + " (" + e.name + ") reads " + all;
-        else if (!w[VL_WORD_INDEX(PinProperties, variable)] ||
-                 w[VL_WORD_INDEX(PinProperties, variable)] == marker)
-            problem = "pin " + std::to_string(pin) + " names no variable: " + all;
+            problem = pin + ": opcode 6 answered " + std::to_string(answer) + ", expected 1 or 0";
+        else if (w[VL_WORD_INDEX(PinProperties, name)] == marker || !w[VL_WORD_INDEX(PinProperties, name)] ||
+                 textAt(w[VL_WORD_INDEX(PinProperties, name)], 256).empty())
+            problem = pin + " has no name: " + all;
+        else if (w[VL_WORD_INDEX(PinProperties, direction)] != VL_PIN_IN &&
+                 w[VL_WORD_INDEX(PinProperties, direction)] != VL_PIN_OUT)
+            problem = pin + " has the direction " + hex(w[VL_WORD_INDEX(PinProperties, direction)]);
+        else if (!knownDatatype(datatype))
+            problem = pin + " has the datatype " + hex(datatype) + ", which the format does not know";
+        else if ((datatype == VL_PIN_TEXT || datatype == VL_PIN_AUDIO) && (!variable || variable == marker))
+            problem = pin + " names no variable: " + all;
         else if (w[4] != marker || w[5] != marker || w[7] != marker)
-            problem = "pin " + std::to_string(pin) + " wrote words 4, 5 or 7: " + all;
+            problem = pin + " wrote words 4, 5 or 7: " + all;
     }
-    for (std::int32_t pin : {3, -1, 1000, INT_MIN}) {
+    if (!problem && count == mostPins)
+        problem = "the processor answers for " + std::to_string(mostPins) + " pins and more";
+    for (std::int32_t pin : {count, count + 1, count + 1000, -1, INT_MIN}) {
         if (problem) break;
         Word w[VL_RECORD_WORDS(PinProperties)];
         std::fill(w, w + VL_RECORD_WORDS(PinProperties), marker);
-        SignedWord answer = RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w);
+        SignedWord answer = host.dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w);
         if (answer != 0 ||
             std::any_of(w, w + VL_RECORD_WORDS(PinProperties), [](Word x) { return x != marker; }))
-            problem = "pin " + std::to_string(pin) + ": opcode 6 answered " + std::to_string(answer) +
-                      " and left " + words(w, VL_RECORD_WORDS(PinProperties));
+            problem = "pin " + std::to_string(pin) + " (after the last of " + std::to_string(count) +
+                      "): opcode 6 answered " + std::to_string(answer) + " and left " +
+                      words(w, VL_RECORD_WORDS(PinProperties));
     }
     // A null record to fill is answered without a crash.
-    RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr);
-    RawHost::close(record);
+    host.dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, 0, 0, nullptr);
+    host.close(record);
     return outcomeOf(problem);
 }
 
-Outcome firstOpenAsksForTheTable(Context& context) {
-    struct Case {
-        SignedWord number;
-        const char* name;
-    };
-    for (Case c : {Case{1, "VL wave shaper curve 1"}, Case{0, "VL wave shaper curve 0"},
-                   Case{0xab, "VL wave shaper curve ab"},
-                   Case{SignedWord(0x7fffffff), "VL wave shaper curve 7fffffff"}}) {
-        RawHost host(context.library());
-        host.tableNumber = c.number;
-        void* record = host.make(0, VL_MODULE_PROCESSOR);
-        if (!record) return fail("makeModule(0, 1) answered null");
-        RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
-        const Word routine = static_cast<Word*>(record)[VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)];
-        const std::vector<RawRequest> made = host.requests();
-        RawHost::close(record);
-        std::vector<std::int32_t> ops;
-        for (const RawRequest& r : made)
-            ops.push_back(r.request.opcode);
-        std::string list;
-        for (std::int32_t op : ops)
-            list += (list.empty() ? "" : ", ") + std::to_string(op);
-        if (ops != std::vector<std::int32_t>{VL_PROCESSOR_REQ_TABLE_NUMBER, VL_PROCESSOR_REQ_SHARED_ARRAY,
-                                             VL_PROCESSOR_REQ_ROUTINE_CHANGED, VL_PROCESSOR_REQ_PLUG_COUNT})
-            return fail("open made the requests " + list + ", expected 18, 20, 22, 14");
-        const Request& share = made[1].request;
-        if (made[1].text != c.name)
-            return fail("with table number " + std::to_string(c.number) + " request 20 names the table \"" +
-                        made[1].text + "\", expected \"" + c.name + "\"");
-        if (!share.index || share.value != 514 || share.opt != -1.0f)
-            return fail("request 20 passed index " + hex(Word(share.index)) + ", value " +
-                        std::to_string(share.value) + ", opt " + fixed(share.opt, 3) +
-                        "; expected a variable's address, 514 and -1");
-        if (routine == 0) return fail("after open word 6 holds no routine");
-    }
-    return pass();
-}
-
 Outcome unknownOpcodesAnswerZero(Context& context) {
-    RawHost host(context.library());
+    LibraryDriver host(context.library());
     void* processor = host.make(0, VL_MODULE_PROCESSOR);
-    void* editor = host.make(0, VL_MODULE_EDITOR);
-    if (!processor || !editor) {
-        if (processor) RawHost::close(processor);
-        if (editor) RawHost::close(editor);
-        return fail("makeModule answered null");
-    }
-    RawHost::dispatch(processor, VL_PROCESSOR_OP_OPEN);
-    host.requests().clear();
+    if (!processor) return fail("makeModule(0, 1) answered null");
+    void* editor = host.make(0, VL_MODULE_EDITOR); // a module without an editor: the processor's opcodes only
+    host.dispatch(processor, VL_PROCESSOR_OP_OPEN);
+    host.clear();
     Problem problem;
     for (std::int32_t op : {-1, 4, 5, 7, 9, 10, 11, 14, 15, 100, INT_MAX, INT_MIN}) {
-        SignedWord answer = RawHost::dispatch(processor, op, 3, 7, nullptr, 1.0f);
+        SignedWord answer = host.dispatch(processor, op, 3, 7, nullptr, 1.0f);
         if (answer != 0)
             problem = "processor opcode " + std::to_string(op) + " answered " + std::to_string(answer);
         if (problem) break;
     }
     for (std::int32_t op : {13, 14, 100, -1, INT_MAX, INT_MIN}) {
-        if (problem) break;
-        SignedWord answer = RawHost::dispatch(editor, op, 3, 7, nullptr, 1.0f);
+        if (problem || !editor) break;
+        SignedWord answer = host.dispatch(editor, op, 3, 7, nullptr, 1.0f);
         if (answer != 0)
             problem = "editor opcode " + std::to_string(op) + " answered " + std::to_string(answer);
     }
     if (!problem && !host.requests().empty())
         problem = "opcodes outside the maps made " + std::to_string(host.requests().size()) +
-                  " host requests (first " + std::to_string(host.requests()[0].request.opcode) + ")";
-    RawHost::close(processor);
-    RawHost::close(editor);
+                  " host requests (first " + std::to_string(host.requests()[0].opcode) + ")";
+    host.close(processor);
+    if (editor) host.close(editor);
     return outcomeOf(problem);
 }
 
@@ -346,7 +299,6 @@ std::vector<Check> libraryChecks() {
             {"library.processorRecordsAreFilled", processorRecordsAreFilled},
             {"library.editorRecordsAreFilled", editorRecordsAreFilled},
             {"library.pinsAreDescribed", pinsAreDescribed},
-            {"library.firstOpenAsksForTheTable", firstOpenAsksForTheTable},
             {"library.unknownOpcodesAnswerZero", unknownOpcodesAnswerZero}};
 }
 

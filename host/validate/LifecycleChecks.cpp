@@ -1,6 +1,7 @@
 // Objects through their whole life in every order the host may take: many create/open/close cycles, calls
-// before the rate is set, before the first pin report, after a block size change, stretches of no samples,
-// events outside the plugs, editors used before they are initialised, many instances at once.
+// before the rate is set, before the first pin report, stretches of no samples, events outside the plugs,
+// for any module. The waveshaper's own: after a block size change, editors used before they are
+// initialised, many instances at once and the tables they share.
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
@@ -9,9 +10,13 @@
 #include "validate/HeapCount.h"
 #include "validate/ProcessorRig.h"
 #include "validate/TestSignals.h"
+#include "validate/WaveshaperExpectations.h"
+
+#include "testkit/TransferOracle.h"
 
 #include "core/PanelCanvas.h"
-#include "validate/RawHost.h"
+#include "validate/LibraryDriver.h"
+#include "validate/RecordWords.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,6 +90,7 @@ Outcome processorCycles(Context& context) {
 }
 
 Outcome editorCycles(Context& context) {
+    if (!makesEditors(context.library())) return skip(noEditor);
     if (auto why = countTheModuleHeap(context.library()))
         return fail("the count cannot see the module: " + *why);
     Host host(context.library());
@@ -104,8 +110,6 @@ Outcome editorCycles(Context& context) {
         instance->closeEditor();
     }
     count = stopCountingHeap();
-    const std::string text = instance->pins().text(0);
-    if (!readWrittenShape(text)) return fail("after the cycles pin 0 holds " + quoted(text));
     return outcomeOf(leakCheck(count, "editor"));
 }
 
@@ -115,6 +119,7 @@ struct Order {
     std::function<Problem(Host&, Context&)> run;
 };
 
+// Call orders for any module.
 const Order processorOrders[] = {
     {"a stretch before open",
      [](Host& host, Context& context) -> Problem {
@@ -131,28 +136,7 @@ const Order processorOrders[] = {
          fillMixed(rig.input(), 256, context.random());
          if (Problem p = processBlock(rig, 0, 256)) return p;
          rig.processor().reportPin(0, VL_PLUG_CHANGED);
-         for (int n = 0; n <= 512; ++n)
-             if (std::fabs(rig.table()[n] - (float(n) / 512.0f - 0.5f)) > 1.0e-6f)
-                 return "the empty pin built entry " + std::to_string(n) + " = " + number(rig.table()[n]) +
-                        ", not the straight line";
          return processBlock(rig, 0, 256);
-     }},
-    {"a block size change after open",
-     [](Host& host, Context&) -> Problem {
-         ProcessorRig rig(host, 256);
-         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64, nullptr, 0.0f);
-         rig.setInputState(VL_PLUG_STEADY);
-         std::string pattern = settledPattern(rig, 16, 6);
-         if (pattern != "000111")
-             return "block size 64, stretches of 16: request 10 followed the stretches " + pattern +
-                    ", expected 000111";
-         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 200, nullptr, 0.0f);
-         rig.setInputState(VL_PLUG_STEADY);
-         pattern = settledPattern(rig, 64, 5);
-         if (pattern != "00011")
-             return "block size 200, stretches of 64: request 10 followed the stretches " + pattern +
-                    ", expected 00011";
-         return std::nullopt;
      }},
     {"stretches of no samples",
      [](Host& host, Context& context) -> Problem {
@@ -170,21 +154,6 @@ const Order processorOrders[] = {
          }
          return std::nullopt;
      }},
-    {"a pin-0 report while the input streams",
-     [](Host& host, Context& context) -> Problem {
-         ProcessorRig rig(host, 64);
-         rig.setInputState(VL_PLUG_STREAMING);
-         const std::string shape = shapeText(randomCurve(context.random()));
-         rig.processor().log().enable();
-         rig.setShape(shape);
-         for (const Request& r : rig.processor().log().all())
-             if (r.opcode == VL_PROCESSOR_REQ_PLUG_STATE || r.opcode == VL_PROCESSOR_REQ_ROUTINE_CHANGED)
-                 return "the report made request " + std::to_string(r.opcode) + " while the input streams";
-         ProcessorRig fresh(host, 64, shape);
-         if (std::memcmp(rig.table(), fresh.table(), sizeof(float) * 513) != 0)
-             return "the table built while streaming differs from a fresh processor's for " + quoted(shape);
-         return processBlock(rig, 0, 64);
-     }},
     {"input reports in every state",
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
@@ -193,9 +162,6 @@ const Order processorOrders[] = {
               {std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_CHANGED), std::int32_t(VL_PLUG_STEADY),
                std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_STREAMING), 7, -1}) {
              rig.setInputState(state);
-             if (rig.processor().reportedState(2) != state)
-                 return "after an input report with state " + std::to_string(state) +
-                        " the output reported " + std::to_string(rig.processor().reportedState(2));
              if (Problem p = processBlock(rig, 0, 64)) return p;
          }
          return std::nullopt;
@@ -209,10 +175,6 @@ const Order processorOrders[] = {
          for (std::int32_t size : {-1, 1 << 30, 0})
              rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
          rig.setInputState(VL_PLUG_STEADY);
-         std::string pattern = settledPattern(rig, 16, 2);
-         if (pattern != "11")
-             return "block size 0: request 10 followed the stretches " + pattern +
-                    ", expected 11 (every one)";
          return processBlock(rig, 0, 64);
      }},
     {"the routine in the record at every stage",
@@ -241,66 +203,143 @@ const Order processorOrders[] = {
      }},
 };
 
-Outcome processorCallOrders(Context& context) {
+// The waveshaper's own: its table, its countdown and its output's state.
+const Order waveshaperOrders[] = {
+    {"an empty pin builds the straight line",
+     [](Host& host, Context&) -> Problem {
+         ProcessorRig rig(host, 256, std::string(), RigStart::opened);
+         rig.processor().reportPin(waveshaper::shapePin, VL_PLUG_CHANGED);
+         for (int n = 0; n <= transferTableLastEntry; ++n) {
+             const float line = float(n) / float(transferTableLastEntry) - 0.5f;
+             if (std::fabs(rig.table()[n] - line) > 1.0e-6f)
+                 return "the empty pin built entry " + std::to_string(n) + " = " + number(rig.table()[n]) +
+                        ", not the straight line";
+         }
+         return std::nullopt;
+     }},
+    {"a block size change after open",
+     [](Host& host, Context&) -> Problem {
+         ProcessorRig rig(host, 256);
+         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 64, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
+         std::string pattern = settledPattern(rig, 16, 6);
+         if (pattern != "000111")
+             return "block size 64, stretches of 16: request 10 followed the stretches " + pattern +
+                    ", expected 000111";
+         rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, 200, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
+         pattern = settledPattern(rig, 64, 5);
+         if (pattern != "00011")
+             return "block size 200, stretches of 64: request 10 followed the stretches " + pattern +
+                    ", expected 00011";
+         return std::nullopt;
+     }},
+    {"a pin-0 report while the input streams",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         rig.setInputState(VL_PLUG_STREAMING);
+         const std::string shape = shapeText(randomCurve(context.random()));
+         rig.processor().log().enable();
+         rig.setShape(shape);
+         for (const Request& r : rig.processor().log().all())
+             if (r.opcode == VL_PROCESSOR_REQ_PLUG_STATE || r.opcode == VL_PROCESSOR_REQ_ROUTINE_CHANGED)
+                 return "the report made request " + std::to_string(r.opcode) + " while the input streams";
+         ProcessorRig fresh(host, 64, shape);
+         if (std::memcmp(rig.table(), fresh.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
+             return "the table built while streaming differs from a fresh processor's for " + quoted(shape);
+         return processBlock(rig, 0, 64);
+     }},
+    {"the output reports the input's state",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         fillMixed(rig.input(), 64, context.random());
+         for (std::int32_t state :
+              {std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_CHANGED), std::int32_t(VL_PLUG_STEADY),
+               std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_STREAMING), 7, -1}) {
+             rig.setInputState(state);
+             if (rig.processor().reportedState(2) != state)
+                 return "after an input report with state " + std::to_string(state) +
+                        " the output reported " + std::to_string(rig.processor().reportedState(2));
+         }
+         return std::nullopt;
+     }},
+    {"block size 0 settles every stretch",
+     [](Host& host, Context& context) -> Problem {
+         ProcessorRig rig(host, 64);
+         fillMixed(rig.input(), 64, context.random());
+         for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
+             rig.processor().dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
+         for (std::int32_t size : {-1, 1 << 30, 0})
+             rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
+         rig.setInputState(VL_PLUG_STEADY);
+         std::string pattern = settledPattern(rig, 16, 2);
+         if (pattern != "11")
+             return "block size 0: request 10 followed the stretches " + pattern +
+                    ", expected 11 (every one)";
+         return processBlock(rig, 0, 64);
+     }},
+};
+
+template <std::size_t n> Outcome inEveryOrder(Context& context, const Order (&orders)[n]) {
     Host host(context.library());
-    for (const Order& order : processorOrders) {
+    for (const Order& order : orders) {
         CrashGuard::doing(order.name);
         if (Problem p = order.run(host, context)) return fail(std::string(order.name) + ": " + *p);
     }
     return pass();
 }
 
-// Hosts that count more or fewer plugs than there are pins, give no table, or leave a pin variable unset:
-// every plug-state event (and a null event) and stretch is taken without harm.
+Outcome processorCallOrders(Context& context) {
+    return inEveryOrder(context, processorOrders);
+}
+
+Outcome waveshaperCallOrders(Context& context) {
+    return inEveryOrder(context, waveshaperOrders);
+}
+
+// Hosts that count more or fewer plugs than there are pins, give no shared array, or leave a text pin's
+// variable unset: every plug-state event (and a null event) and stretch is taken without harm.
 Problem rawHostOddities(Context& context) {
     struct Oddity {
         SignedWord plugs;
-        bool table;
-        bool shapeVariable;
+        bool arrays;
+        bool textVariables;
     };
     for (Oddity odd :
          {Oddity{5, true, true}, Oddity{2, true, true}, Oddity{1, true, true}, Oddity{0, true, true},
           Oddity{-1, true, true}, Oddity{3, false, true}, Oddity{3, true, false}}) {
         const std::string which = "a host counting " + std::to_string(odd.plugs) + " plugs" +
-                                  (odd.table ? "" : ", giving no table") +
-                                  (odd.shapeVariable ? "" : ", leaving pin 0's variable unset");
+                                  (odd.arrays ? "" : ", giving no shared array") +
+                                  (odd.textVariables ? "" : ", leaving the text pins' variables unset");
         CrashGuard::doing(which);
-        RawHost raw(context.library());
+        LibraryDriver raw(context.library());
         raw.plugCount = odd.plugs;
-        raw.provideTable = odd.table;
-        void* record = raw.make(0, VL_MODULE_PROCESSOR);
-        if (!record) return "makeModule(0, 1) answered null";
+        raw.providesBlocks = odd.arrays;
+        raw.blockFill = 0.0f;
+        ProcessorDriver processor = raw.makeProcessor();
+        if (!processor.record()) return "makeModule(0, 1) answered null";
         std::vector<float> in(64), out(64);
         fillMixed(in.data(), 64, context.random());
         const char* text = "(-5,5)(5,-5)";
-        for (std::int32_t pin = 0; pin < 3; ++pin) {
-            Word w[VL_RECORD_WORDS(PinProperties)] = {};
-            if (!RawHost::dispatch(record, VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, w) ||
-                !w[VL_WORD_INDEX(PinProperties, variable)])
-                continue;
-            void* value = pin == 0   ? static_cast<void*>(const_cast<char*>(text))
-                          : pin == 1 ? in.data()
-                                     : out.data();
-            if (pin != 0 || odd.shapeVariable)
-                *reinterpret_cast<void**>(w[VL_WORD_INDEX(PinProperties, variable)]) = value;
+        for (std::int32_t pin = 0; pin < 256; ++pin) {
+            PinProperties properties = {};
+            if (processor.dispatch(VL_PROCESSOR_OP_GET_PIN_PROPERTIES, pin, 0, &properties) != 1) break;
+            if (!properties.variable) continue;
+            if (properties.datatype == VL_PIN_TEXT && odd.textVariables)
+                *static_cast<const void**>(properties.variable) = text;
+            else if (properties.datatype == VL_PIN_AUDIO)
+                *static_cast<const void**>(properties.variable) =
+                    properties.direction == VL_PIN_IN ? in.data() : out.data();
         }
-        RawHost::dispatch(record, VL_PROCESSOR_OP_OPEN);
-        auto* processor = static_cast<ProcessorHostRecord*>(record);
-        processor->eventEntry(processor->object, nullptr); // no event at all: nothing to read
+        processor.open();
+        processor.deliver(nullptr); // no event at all: nothing to read
         for (Word position = 0; position < 6; ++position) {
             for (std::int32_t state : {VL_PLUG_CHANGED, VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
-                HostEvent e = {0, VL_EVENT_PLUG_STATE, state, 0, position, 0};
-                processor->eventEntry(processor->object, &e);
-                processor->currentRoutine(processor->object, 0, 64);
+                processor.deliver(HostEvent{0, VL_EVENT_PLUG_STATE, state, 0, position, 0});
+                processor.process(0, 64);
             }
         }
-        RawHost::close(record);
-        if (odd.table && odd.shapeVariable && odd.plugs >= 3) {
-            const float* entries = raw.table;
-            for (int n = 0; n <= 512; ++n)
-                if (!std::isfinite(entries[n]))
-                    return which + ": entry " + std::to_string(n) + " is not finite";
-        }
+        processor.close();
     }
     return std::nullopt;
 }
@@ -322,7 +361,10 @@ Outcome eventsOutsideThePlugs(Context& context) {
     if (Problem p = rawHostOddities(context)) return fail(*p);
     ProcessorRig rig(host, 64, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), 64, context.random());
-    std::vector<float> table(rig.table(), rig.table() + 513);
+    // The module's shared array, where it has one, is left as it was.
+    const float* array = rig.table();
+    const std::vector<float> table =
+        array ? std::vector<float>(array, array + transferTableLastEntry + 1) : std::vector<float>();
     const Word routine = rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine));
     RequestLog& log = rig.processor().log();
     log.enable();
@@ -335,8 +377,8 @@ Outcome eventsOutsideThePlugs(Context& context) {
     if (!log.all().empty())
         return fail("an event outside the plugs or of another type made request " +
                     std::to_string(log.all()[0].opcode));
-    if (std::memcmp(table.data(), rig.table(), sizeof(float) * 513) != 0)
-        return fail("an event outside the plugs or of another type changed the table");
+    if (array && std::memcmp(table.data(), array, sizeof(float) * table.size()) != 0)
+        return fail("an event outside the plugs or of another type changed the shared array");
     if (rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)) != routine)
         return fail("an event outside the plugs or of another type changed the routine");
     return outcomeOf(processBlock(rig, 0, 64));
@@ -412,7 +454,7 @@ Outcome manyInstances(Context& context) {
     auto compare = [&](int i) -> Problem {
         ProcessorRig& rig = *rigs[std::size_t(i)];
         ProcessorRig alone(host, block, rig.instance().pins().text(0));
-        if (std::memcmp(rig.table(), alone.table(), sizeof(float) * 513) != 0)
+        if (std::memcmp(rig.table(), alone.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
             return "instance " + std::to_string(i) +
                    " holds another table than a lone processor on its text " +
                    quoted(rig.instance().pins().text(0));
@@ -459,7 +501,7 @@ Outcome oneNameOneTable(Context& context) {
     Processor& a = instance->addProcessor(44100.0f, block);
     Processor& b = instance->addProcessor(44100.0f, block);
     std::ostringstream expected;
-    expected << "VL wave shaper curve " << std::hex << instance->number();
+    expected << waveshaper::tableNamePrefix << std::hex << instance->number();
     if (!a.sharedArray() || a.sharedArray() != b.sharedArray())
         return fail("two processors of one instance hold different tables");
     if (a.sharedArrayName() != expected.str())
@@ -489,7 +531,7 @@ Outcome oneNameOneTable(Context& context) {
     const std::string shape = shapeText(randomCurve(context.random()));
     instance->writePinText(0, shape);
     ProcessorRig alone(host, block, shape);
-    if (std::memcmp(b.sharedArray(), alone.table(), sizeof(float) * 513) != 0)
+    if (std::memcmp(b.sharedArray(), alone.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
         return fail("after its partner closed, a processor builds another table than a lone one for " +
                     quoted(shape));
     return pass();
@@ -501,10 +543,14 @@ std::vector<Check> lifecycleChecks() {
     return {{"lifecycle.thousandProcessorCycles", processorCycles},
             {"lifecycle.thousandEditorCycles", editorCycles},
             {"lifecycle.processorCallOrders", processorCallOrders},
-            {"lifecycle.eventsOutsideThePlugs", eventsOutsideThePlugs},
-            {"lifecycle.editorCallOrders", editorCallOrders},
-            {"lifecycle.sixtyFourInstances", manyInstances},
-            {"lifecycle.oneNameOneTable", oneNameOneTable}};
+            {"lifecycle.eventsOutsideThePlugs", eventsOutsideThePlugs}};
+}
+
+std::vector<Check> waveshaperLifecycleChecks() {
+    return {{"waveshaper.processorCallOrders", waveshaperCallOrders},
+            {"waveshaper.editorCallOrders", editorCallOrders},
+            {"waveshaper.sixtyFourInstances", manyInstances},
+            {"waveshaper.oneNameOneTable", oneNameOneTable}};
 }
 
 } // namespace vl::host::validate

@@ -5,6 +5,7 @@
 #include "validate/CurveText.h"
 #include "validate/Describe.h"
 #include "validate/ProcessorRig.h"
+#include "validate/WaveshaperExpectations.h"
 
 #include "core/PanelCanvas.h"
 
@@ -29,7 +30,7 @@ Behaviour behaviour(Host& host, const std::string& curve) {
     Behaviour b;
     for (const char* text : readings) {
         ProcessorRig rig(host, 64, text);
-        b.tables.emplace_back(rig.table(), rig.table() + 513);
+        b.tables.emplace_back(rig.table(), rig.table() + waveshaper::tableEntriesWritten);
     }
     auto instance = host.newInstance();
     instance->pins().setText(0, curve);
@@ -79,8 +80,8 @@ Outcome commaDecimalLocale(Context& context) {
 
 } // namespace
 
-std::vector<Check> localeChecks() {
-    return {{"locale.commaDecimalChangesNothing", commaDecimalLocale}};
+std::vector<Check> waveshaperLocaleChecks() {
+    return {{"waveshaper.commaDecimalChangesNothing", commaDecimalLocale}};
 }
 
 } // namespace vl::host::validate

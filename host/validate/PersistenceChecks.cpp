@@ -9,6 +9,7 @@
 #include "validate/DragSession.h"
 #include "validate/ProcessorRig.h"
 #include "validate/TestSignals.h"
+#include "validate/WaveshaperExpectations.h"
 
 #include "core/PanelCanvas.h"
 
@@ -30,7 +31,8 @@ Problem samePictures(const PanelPicture& a, const PanelPicture& b, const std::st
 
 // The same table and the same output for the same input from both processors.
 Problem sameProcessing(ProcessorRig& a, ProcessorRig& b, Context& context, const std::string& what) {
-    if (std::memcmp(a.table(), b.table(), sizeof(float) * 513) != 0) return what + ": the tables differ";
+    if (std::memcmp(a.table(), b.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
+        return what + ": the tables differ";
     fillMixed(a.input(), block, context.random());
     std::copy(a.input(), a.input() + block, b.input());
     for (ProcessorRig* rig : {&a, &b}) {
@@ -151,10 +153,10 @@ Outcome ownWriteReportIgnored(Context& context) {
 
 } // namespace
 
-std::vector<Check> persistenceChecks() {
-    return {{"persistence.emptyPinGetsDefault", emptyPinGetsDefault},
-            {"persistence.dragSequencesRoundTrip", dragSequences},
-            {"persistence.ownWriteReportIgnored", ownWriteReportIgnored}};
+std::vector<Check> waveshaperPersistenceChecks() {
+    return {{"waveshaper.emptyPinGetsDefault", emptyPinGetsDefault},
+            {"waveshaper.dragSequencesRoundTrip", dragSequences},
+            {"waveshaper.ownWriteReportIgnored", ownWriteReportIgnored}};
 }
 
 } // namespace vl::host::validate

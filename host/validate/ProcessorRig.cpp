@@ -52,6 +52,7 @@ void ProcessorRig::pointAudioPins() {
     for (const PinInfo& pin : shaper->pins()) {
         if (!pin.isAudio() || !pin.variable) continue;
         float* buffer = pin.direction == VL_PIN_IN ? input() : output();
+        if (pin.direction != VL_PIN_IN) hasOutput = true;
         *reinterpret_cast<float**>(pin.variable) = buffer;
     }
 }
@@ -106,12 +107,22 @@ Problem ProcessorRig::blendsWithin(std::int32_t from, std::int32_t to) const {
     return std::nullopt;
 }
 
+Problem ProcessorRig::writtenWithin(std::int32_t from, std::int32_t to) const {
+    if (!hasOutput) return std::nullopt;
+    for (std::int32_t i = std::max(from, 0); i < to && i < block; ++i)
+        if (isSentinel(out[std::size_t(i + guard)]))
+            return "output sample " + std::to_string(i) + " of the stretch [" + std::to_string(from) + ", " +
+                   std::to_string(to) + ") was not written";
+    return std::nullopt;
+}
+
 Problem ProcessorRig::processChecked(std::int32_t offset, std::int32_t count) {
     const std::vector<float> before = inputCopy();
     clearOutput();
     process(offset, count);
     if (Problem p = untouchedOutside(offset, offset + count, before)) return p;
-    return blendsWithin(offset, offset + count);
+    if (Problem p = writtenWithin(offset, offset + count)) return p;
+    return tableHeld ? blendsWithin(offset, offset + count) : std::nullopt;
 }
 
 } // namespace vl::host::validate

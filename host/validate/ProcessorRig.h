@@ -34,7 +34,8 @@ class ProcessorRig {
 
     void setShape(const std::string& text) { owner->writePinText(0, text); }
     void setInputState(std::int32_t state); // a plug-state event for the audio input
-    // The shared table as the host holds it (514 floats); null when the module asked for none.
+    // The shared table as the host holds it (transferTableLength floats); null when the module asked for
+    // none.
     float* table() const { return shaper->sharedArray(); }
 
     float* input() { return in.data() + guard; } // blockSize samples, the input pin's buffer
@@ -51,8 +52,13 @@ class ProcessorRig {
     Problem blendsWithin(std::int32_t from, std::int32_t to) const;
     // The input as it stands, for untouchedOutside.
     std::vector<float> inputCopy() { return std::vector<float>(input(), input() + blockSize()); }
-    // clearOutput, process, then both checks above over the stretch.
+    // Where an audio output sample of [from, to) was not written (still the sentinel); nothing when all were.
+    Problem writtenWithin(std::int32_t from, std::int32_t to) const;
+    // clearOutput, process, then untouchedOutside and writtenWithin over the stretch; held to the table
+    // (blendsWithin) too once holdToTable was called.
     Problem processChecked(std::int32_t offset, std::int32_t count);
+    // From now on processChecked holds every output to the waveshaper's table.
+    void holdToTable() { tableHeld = true; }
 
   private:
     void pointAudioPins();
@@ -62,6 +68,8 @@ class ProcessorRig {
     std::int32_t block;
     std::vector<float> in;
     std::vector<float> out;
+    bool tableHeld = false;
+    bool hasOutput = false; // an audio output's variable points at the rig's output
 };
 
 // A record's current routine called directly, as the host calls it for each stretch.

@@ -67,10 +67,14 @@ Outcome noAllocationInEvents(Context& context) {
 
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     Processor& processor = rig.processor();
-    const PinInfo* shape = processor.pin(0);
-    const PinInfo* input = processor.pin(1);
-    if (!shape || shape->plug < 0 || !input || input->plug < 0)
-        return fail("pins 0 and 1 of the processor have no plugs");
+    // The first text pin and the first audio input, each with its plug.
+    const PinInfo* shape = nullptr;
+    const PinInfo* input = nullptr;
+    for (const PinInfo& pin : processor.pins()) {
+        if (!shape && pin.isText() && pin.plug >= 0) shape = &pin;
+        if (!input && pin.isAudio() && pin.direction == VL_PIN_IN && pin.plug >= 0) input = &pin;
+    }
+    if (!shape && !input) return skip("the module has neither a text pin nor an audio input with a plug");
     const std::vector<std::string> texts = {shapeText(randomCurve(context.random())),
                                             defaultShape,
                                             shapeText(randomCurve(context.random())),
@@ -78,7 +82,7 @@ Outcome noAllocationInEvents(Context& context) {
                                             "(-5,-5)(0,1)(5,5)",
                                             shapeText(randomCurve(context.random()))};
     // Warmed up once, so that what the host sizes on a first request is not counted.
-    processor.setPlugState(shape->plug, VL_PLUG_CHANGED);
+    if (shape) processor.setPlugState(shape->plug, VL_PLUG_CHANGED);
 
     auto counted = [&](const HostEvent& event, const std::string& what) -> Problem {
         startCountingHeap();
@@ -91,12 +95,14 @@ Outcome noAllocationInEvents(Context& context) {
     };
     HostEvent event = {};
     for (const std::string& text : texts) {
-        rig.instance().pins().setText(0, text);
-        processor.pointTextPin(0);
+        if (!shape) break;
+        rig.instance().pins().setText(shape->index, text);
+        processor.pointTextPin(shape->index);
         Processor::makePlugStateEvent(event, shape->plug, VL_PLUG_CHANGED);
         if (Problem p = counted(event, "a pin-0 report of " + quoted(text))) return fail(*p);
     }
     for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY, VL_PLUG_CHANGED, VL_PLUG_STREAMING}) {
+        if (!input) break;
         Processor::makePlugStateEvent(event, input->plug, state);
         if (Problem p = counted(event, "an input report of state " + std::to_string(state))) return fail(*p);
     }
@@ -191,8 +197,9 @@ Outcome routinesMakeOnlyRequest10(Context& context) {
         log.clear();
         for (int k = 0; k < 16; ++k) // an empty stretch and a one-sample one among them
             rig.process(0, k == 0 ? 0 : k == 1 ? 1 : context.uniform(0, block));
+        // "Output settled" is the one request a routine may make.
         for (const Request& r : log.all())
-            if (r.opcode != VL_PROCESSOR_REQ_OUTPUT_SETTLED || state == VL_PLUG_STREAMING)
+            if (r.opcode != VL_PROCESSOR_REQ_OUTPUT_SETTLED)
                 return fail(std::string(state == VL_PLUG_STREAMING ? "the continuous" : "the countdown") +
                             " routine made request " + std::to_string(r.opcode));
         log.enable(false);

@@ -1,8 +1,9 @@
 // Samples through the processor: hostile values, noise and arbitrary bit patterns (also through one
-// processor over a long run), every block size from 1
-// to 8192 (sampled) cut into random stretches. Each output sample must be a table entry or a blend of two
-// neighbouring entries, the input and everything outside the stretch untouched; in countdown mode request 10
-// must follow exactly the stretches that reach a block's worth of samples.
+// processor over a long run), every block size from 1 to 8192 (sampled) cut into random stretches. For any
+// module every output sample of the stretch is written, and the input and everything outside the stretch
+// stay untouched. The waveshaper's versions of the same checks hold each output sample to its table too (an
+// entry or a blend of two neighbouring entries), and in countdown mode request 10 must follow exactly the
+// stretches that reach a block's worth of samples.
 #include "testkit/TransferOracle.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
@@ -41,7 +42,7 @@ std::string modeName(std::int32_t state) {
     return state == VL_PLUG_STREAMING ? "continuous" : "countdown";
 }
 
-Outcome hostileInputs(Context& context) {
+Outcome hostileInputs(Context& context, bool table) {
     Host host(context.library());
     const std::vector<float> hostile = hostileSamples();
     const std::int32_t block = std::int32_t(hostile.size());
@@ -49,17 +50,21 @@ Outcome hostileInputs(Context& context) {
     for (const std::string& curve : curves(context)) {
         CrashGuard::doing("curve " + curve);
         ProcessorRig rig(host, block, curve);
-        if (int n = firstNonFiniteEntry(rig.table()); n >= 0)
-            return fail("the curve " + quoted(curve) + " built a non-finite entry " + std::to_string(n));
+        if (table) {
+            rig.holdToTable();
+            if (int n = firstNonFiniteEntry(rig.table()); n >= 0)
+                return fail("the curve " + quoted(curve) + " built a non-finite entry " + std::to_string(n));
+        }
         std::copy(hostile.begin(), hostile.end(), rig.input());
         for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
             rig.setInputState(state);
             for (float beyond : after) {
-                rig.table()[transferTableLastEntry + 1] =
-                    beyond; // never written by the module, never to be read
+                if (table) // never written by the module, never to be read
+                    rig.table()[transferTableLastEntry + 1] = beyond;
                 if (Problem p = stretchProblem(rig, 0, block))
-                    return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry 513 " +
-                                number(beyond) + ": " + *p);
+                    return fail(modeName(state) + " mode, curve " + quoted(curve) + ", entry " +
+                                std::to_string(transferTableLastEntry + 1) + " " + number(beyond) + ": " +
+                                *p);
             }
         }
     }
@@ -88,11 +93,12 @@ Problem randomStretches(ProcessorRig& rig, Context& context, const std::string& 
     return std::nullopt;
 }
 
-Outcome noiseAndBitPatterns(Context& context) {
+Outcome noiseAndBitPatterns(Context& context, bool table) {
     Host host(context.library());
     for (int round = 0; round < 48; ++round) {
         const std::string curve = shapeText(randomCurve(context.random()));
         ProcessorRig rig(host, 1024, curve);
+        if (table) rig.holdToTable();
         fillMixed(rig.input(), 1024, context.random());
         for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);
@@ -104,6 +110,7 @@ Outcome noiseAndBitPatterns(Context& context) {
     // One processor through a long run, as in playback: a thousand stretches, new noise every block, the
     // input's state changing now and then. State that drifts or a counter that overflows shows here.
     ProcessorRig rig(host, 256, shapeText(randomCurve(context.random())));
+    if (table) rig.holdToTable();
     for (int k = 0; k < 1000; ++k) {
         if (k % 64 == 0) rig.setInputState(k % 128 ? VL_PLUG_STEADY : VL_PLUG_STREAMING);
         if (k % 4 == 0) fillMixed(rig.input(), 256, context.random());
@@ -126,12 +133,13 @@ std::vector<std::int32_t> sampledBlockSizes(Context& context) {
     return sizes;
 }
 
-Outcome blockSizes(Context& context) {
+Outcome blockSizes(Context& context, bool table) {
     Host host(context.library());
     for (std::int32_t block : sampledBlockSizes(context)) {
         const std::string curve = shapeText(randomCurve(context.random()));
         CrashGuard::doing("block size " + std::to_string(block) + ", curve " + curve);
         ProcessorRig rig(host, block, curve);
+        if (table) rig.holdToTable();
         fillMixed(rig.input(), block, context.random());
         for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);
@@ -196,13 +204,24 @@ Outcome countdownSettles(Context& context) {
     return pass();
 }
 
+// The same check on any module, or held to the waveshaper's table as well.
+Check variant(const char* name, Outcome (*run)(Context&, bool), bool table) {
+    return {name, [run, table](Context& context) { return run(context, table); }};
+}
+
 } // namespace
 
 std::vector<Check> signalChecks() {
-    return {{"signals.hostileInputs", hostileInputs},
-            {"signals.noiseAndBitPatterns", noiseAndBitPatterns},
-            {"signals.blockSizes", blockSizes},
-            {"signals.countdownSettles", countdownSettles}};
+    return {variant("signals.hostileInputs", hostileInputs, false),
+            variant("signals.noiseAndBitPatterns", noiseAndBitPatterns, false),
+            variant("signals.blockSizes", blockSizes, false)};
+}
+
+std::vector<Check> waveshaperSignalChecks() {
+    return {variant("waveshaper.hostileInputs", hostileInputs, true),
+            variant("waveshaper.noiseAndBitPatterns", noiseAndBitPatterns, true),
+            variant("waveshaper.blockSizes", blockSizes, true),
+            {"waveshaper.countdownSettles", countdownSettles}};
 }
 
 } // namespace vl::host::validate

@@ -1,5 +1,7 @@
 #include "validate/TestSignals.h"
 
+#include "testkit/TransferOracle.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -23,9 +25,9 @@ std::vector<float> hostileSamples() {
                                   std::nextafter(-0.5f, -1.0f), std::nextafter(-0.5f, 0.0f),
                                   -0.5f - 1.0f / 1024.0f, 0.5f - 1.0f / 1024.0f, 0.8f, -0.7f,
                                   // Positions far beyond an int, and just beyond the table.
-                                  3.0e9f, -3.0e9f, 0.5f + 1.0f / 512.0f};
-    for (int n = 0; n <= 512; ++n)
-        samples.push_back(float(n) / 512.0f - 0.5f);
+                                  3.0e9f, -3.0e9f, 0.5f + 1.0f / float(transferTableLastEntry)};
+    for (int n = 0; n <= transferTableLastEntry; ++n)
+        samples.push_back(float(n) / float(transferTableLastEntry) - 0.5f);
     return samples;
 }
 
@@ -34,7 +36,7 @@ void fillMixed(float* samples, std::int32_t count, std::mt19937& random) {
     std::uniform_real_distribution<float> noise(-0.75f, 0.75f);
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<std::size_t> pick(0, hostile.size() - 1);
-    std::uniform_int_distribution<int> entry(0, 512);
+    std::uniform_int_distribution<int> entry(0, transferTableLastEntry);
     for (std::int32_t i = 0; i < count; ++i) {
         int k = kind(random);
         if (k < 6)
@@ -42,7 +44,7 @@ void fillMixed(float* samples, std::int32_t count, std::mt19937& random) {
         else if (k < 8)
             samples[i] = hostile[pick(random)];
         else if (k < 9)
-            samples[i] = float(entry(random)) / 512.0f - 0.5f;
+            samples[i] = float(entry(random)) / float(transferTableLastEntry) - 0.5f;
         else
             samples[i] = fromBits(std::uint32_t(random()));
     }

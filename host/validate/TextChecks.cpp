@@ -180,8 +180,8 @@ Outcome randomTexts(Context& context) {
 
 } // namespace
 
-std::vector<Check> textChecks() {
-    return {{"texts.hostileTexts", hostileTextsCheck}, {"texts.randomTexts", randomTexts}};
+std::vector<Check> waveshaperTextChecks() {
+    return {{"waveshaper.hostileTexts", hostileTextsCheck}, {"waveshaper.randomTexts", randomTexts}};
 }
 
 } // namespace vl::host::validate

@@ -38,8 +38,9 @@ Outcome runHere(const Check& check, Context& context) {
 }
 
 std::optional<Outcome> runWithin(const Check& check, const ModuleLibrary& library, std::uint32_t seed,
-                                 double seconds) {
+                                 double seconds, bool expectsWaveshaper) {
     auto attempt = std::make_shared<Attempt>(library, seed, check.name);
+    attempt->context.expectWaveshaper(expectsWaveshaper);
     std::thread worker([attempt, &check] {
         CrashGuard::guardThisThread();
         Outcome outcome = runHere(check, attempt->context);

@@ -13,8 +13,9 @@ namespace vl::host::validate {
 
 // The check's outcome (an exception it threw becomes a failure), or nothing when it gave no answer within
 // seconds. The check must outlive the run, also when nothing is answered.
+// expectsWaveshaper goes into the check's Context.
 std::optional<Outcome> runWithin(const Check& check, const ModuleLibrary& library, std::uint32_t seed,
-                                 double seconds);
+                                 double seconds, bool expectsWaveshaper = false);
 
 // The outcome of a check run here, on the calling thread, with exceptions turned into failures.
 Outcome runHere(const Check& check, Context& context);

@@ -70,7 +70,8 @@ TEST(TimeLimit, TheRunReportsTheCheckWithoutAnAnswerAndGoesOnToTheTally) {
                                        stuck.check("test.stuck"),
                                        {"test.last", [](Context&) { return skip("nothing to do"); }}};
     std::ostringstream out;
-    const RunResult result = runChecks(loadedModule(), {7, 0.25}, {&checks[0], &checks[1], &checks[2]}, out);
+    const RunResult result =
+        runChecks(loadedModule(), {7, 0.25, false, {}}, {&checks[0], &checks[1], &checks[2]}, out);
     stuck.release();
     EXPECT_EQ(out.str(), "seed 7\n"
                          "PASS test.first\n"
@@ -84,7 +85,7 @@ TEST(TimeLimit, TheRunReportsTheCheckWithoutAnAnswerAndGoesOnToTheTally) {
 TEST(TimeLimit, ARunWhoseChecksAllAnswerLeavesNoThreadBehind) {
     const std::vector<Check> checks = {{"test.only", [](Context&) { return pass(); }}};
     std::ostringstream out;
-    const RunResult result = runChecks(loadedModule(), {7, 10.0}, {&checks[0]}, out);
+    const RunResult result = runChecks(loadedModule(), {7, 10.0, false, {}}, {&checks[0]}, out);
     EXPECT_EQ(result.failed, 0);
     EXPECT_FALSE(result.threadLeftBehind);
 }

@@ -1,9 +1,12 @@
-#include "support/ModuleDriver.h"
+#include "driver/ModuleDriver.h"
+
+#include "base/RecordHandle.h"
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
-namespace vl::test {
+namespace vl::host {
 namespace {
 
 std::atomic<long> strays{0};
@@ -11,13 +14,9 @@ std::atomic<long> strays{0};
 // The longest block a request 20 gets: the table is 514 floats; a wild length is refused.
 constexpr std::int32_t longestBlock = 1 << 20;
 
-Word magicOf(const void* record) {
-    return *static_cast<const Word*>(record);
-}
-
 } // namespace
 
-ModuleDriver::ModuleDriver(MakeModuleFunction make) : makeModuleEntry(make) {}
+ModuleDriver::ModuleDriver(MakeModule make) : makeModuleEntry(std::move(make)) {}
 
 ModuleDriver::~ModuleDriver() {
     // Closing an editor may still make requests; the processors it writes to are open until after it.
@@ -76,12 +75,7 @@ long ModuleDriver::strayRequests() {
 
 SignedWord VL_CDECL ModuleDriver::receive(void* record, std::int32_t opcode, SignedWord index,
                                           std::int32_t value, void* ptr, float opt) {
-    Word handle = 0;
-    if (record && magicOf(record) == VL_PROCESSOR_MAGIC)
-        handle = static_cast<ProcessorHostRecord*>(record)->hostHandle;
-    else if (record && magicOf(record) == VL_EDITOR_MAGIC)
-        handle = static_cast<EditorHostRecord*>(record)->hostHandle;
-    auto* host = reinterpret_cast<ModuleDriver*>(handle);
+    auto* host = reinterpret_cast<ModuleDriver*>(recordHandle(record));
     if (!host || host->signature != signatureValue) {
         ++strays;
         return 0;
@@ -98,7 +92,8 @@ SignedWord ModuleDriver::respond(const HostRequest& request) {
 }
 
 SignedWord ModuleDriver::standardAnswer(const HostRequest& request) {
-    return magicOf(request.record) == VL_EDITOR_MAGIC ? answerEditor(request) : answerProcessor(request);
+    return recordKind(request.record) == RecordKind::editor ? answerEditor(request)
+                                                            : answerProcessor(request);
 }
 
 SignedWord ModuleDriver::answerProcessor(const HostRequest& request) {
@@ -174,4 +169,4 @@ void ModuleDriver::closed(const void* record) {
                     followers.end());
 }
 
-} // namespace vl::test
+} // namespace vl::host

@@ -1,11 +1,12 @@
-#include "support/ProcessorDriver.h"
+#include "driver/ProcessorDriver.h"
 
-#include "support/ModuleDriver.h"
+#include "driver/ModuleDriver.h"
 
-namespace vl::test {
+namespace vl::host {
 
 SignedWord ProcessorDriver::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                                      float opt) const {
+    if (!rec->dispatchEntry) return 0; // a record without its entry: nothing to call
     const SignedWord result = rec->dispatchEntry(rec, opcode, index, value, ptr, opt);
     if (opcode == VL_PROCESSOR_OP_CLOSE) host->closed(rec);
     return result;
@@ -29,4 +30,4 @@ void ProcessorDriver::deliver(const HostEvent* event) const {
     rec->eventEntry(rec->object, const_cast<HostEvent*>(event));
 }
 
-} // namespace vl::test
+} // namespace vl::host

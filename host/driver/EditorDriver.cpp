@@ -1,11 +1,12 @@
-#include "support/EditorDriver.h"
+#include "driver/EditorDriver.h"
 
-#include "support/ModuleDriver.h"
+#include "driver/ModuleDriver.h"
 
-namespace vl::test {
+namespace vl::host {
 
 SignedWord EditorDriver::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                                   float opt) const {
+    if (!rec->dispatchEntry) return 0; // a record without its entry: nothing to call
     void* const outer = host->editorCallPointer;
     host->editorCallPointer = ptr;
     const SignedWord result = rec->dispatchEntry(rec, opcode, index, value, ptr, opt);
@@ -14,4 +15,4 @@ SignedWord EditorDriver::dispatch(std::int32_t opcode, SignedWord index, std::in
     return result;
 }
 
-} // namespace vl::test
+} // namespace vl::host

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace vl::test {
+namespace vl::host {
 
 class ModuleDriver;
 
@@ -42,4 +42,4 @@ class EditorDriver {
     EditorHostRecord* rec;
 };
 
-} // namespace vl::test
+} // namespace vl::host

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace vl::test {
+namespace vl::host {
 
 struct HostRequest {
     void* record;
@@ -17,4 +17,4 @@ struct HostRequest {
     float opt;
 };
 
-} // namespace vl::test
+} // namespace vl::host

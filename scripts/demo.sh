@@ -16,7 +16,7 @@ vlhost=build/native/vlhost
 # The tone through drive, its gain as pin 0's text, then what drive made through the waveshaper.
 "$vlhost" process --lib build/native/drive.so --pin gain=6.0 --save-input "$out/input.wav" --out "$out/driven.wav"
 "$vlhost" process --in "$out/driven.wav" --out "$out/output.wav"
-"$vlhost" panel --lib build/native/drive.so --shape 6.0 --out "$out/drive-panel.png"
+"$vlhost" panel --lib build/native/drive.so --pin gain=6.0 --out "$out/drive-panel.png"
 "$vlhost" analyze --out "$out/analysis.png"
 "$vlhost" panel --preset soft-saturation --size 400x300 --out "$out/panel.png"
 # Point 5 (0 V) from the panel's centre 90 pixels down, 30 grid units: to -3 V.

@@ -19,9 +19,10 @@ void PanelVerb::add(CLI::App& app) {
         addCommand(app, "panel",
                    "Open the editor, apply drags, paint the panel into a PNG and print the final shape text");
     curveOptions.add(verb,
-                     "Shape text of pin 0 before the editor opens (default: the editor's own; empty or blank "
-                     "text is the module's default, the straight line)",
+                     "The waveshaper's curve, its pin \"shape\", before the editor opens (default: the "
+                     "editor's own; empty or blank text is the module's default, the straight line)",
                      false);
+    pinOptions.add(verb);
     addSizeOption(verb, size, "Panel size WxH in pixels (default: the size the editor asks for)", "200x100");
     verb->add_option(
             "--drag", drags,
@@ -44,7 +45,10 @@ int PanelVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
-    if (std::optional<std::string> given = curveOptions.text()) instance->writePinText(0, *given);
+    std::vector<PinText> texts; // the editor's own curve unless one is given
+    if (!pinOptions.resolve(modulePins(host), curveOptions, nullptr, texts)) return 2;
+    for (const PinText& text : texts)
+        instance->writePinText(text.pin, text.text);
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();

@@ -1,5 +1,8 @@
 #include "cli/PinTexts.h"
 
+#include "core/Host.h"
+
+#include <iostream>
 #include <stdexcept>
 
 namespace vl::host::cli {
@@ -33,6 +36,42 @@ std::int32_t textPinNamed(const std::vector<PinInfo>& pins, const std::string& n
     throw std::invalid_argument(
         "'" + name + "': the module has no text pin of that name (" +
         (names.empty() ? std::string("it has no text pins") : "its text pins: " + names) + ")");
+}
+
+std::vector<PinInfo> modulePins(Host& host) {
+    auto probe = host.newInstance();
+    return probe->createProcessor(1024).pins();
+}
+
+void PinOptions::add(CLI::App* verb) {
+    verb->add_option("--pin", assignments,
+                     "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
+        ->check([](const std::string& text) { return pinAssignmentProblem(text); })
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+bool PinOptions::resolve(const std::vector<PinInfo>& pins, const CurveOptions& curveOptions,
+                         const char* fallback, std::vector<PinText>& texts) const {
+    const char* option = "--pin";
+    try {
+        bool shapeGiven = false;
+        for (const std::string& assignment : assignments) {
+            auto [name, text] = splitPinAssignment(assignment);
+            texts.push_back({textPinNamed(pins, name), text});
+            shapeGiven = shapeGiven || name == shapePinName;
+        }
+        option = "--shape";
+        std::optional<std::string> curve = curveOptions.text();
+        if (curve && shapeGiven) throw std::invalid_argument("'shape': set by --pin and by a curve option");
+        if (curve) texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), *curve});
+        if (!curve && !shapeGiven && fallback && hasTextPin(pins, shapePinName))
+            texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), fallback});
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "vlhost: " << option << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace vl::host::cli

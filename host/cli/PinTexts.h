@@ -2,7 +2,11 @@
 // its pin "shape"), resolved against the pin table that the module itself answers.
 #pragma once
 
+#include "cli/CurveOptions.h"
+#include "core/Host.h"
 #include "core/PinInfo.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -30,5 +34,26 @@ std::int32_t textPinNamed(const std::vector<PinInfo>& pins, const std::string& n
 
 // Whether the module has a text pin of that name.
 bool hasTextPin(const std::vector<PinInfo>& pins, const std::string& name);
+
+// The waveshaper's curve is its text pin of this name; --shape, --shape-file and --preset set it.
+constexpr const char* shapePinName = "shape";
+
+// The pins the module answers, read from a processor of an instance of its own that is made and closed.
+std::vector<PinInfo> modulePins(Host& host);
+
+// --pin NAME=TEXT, repeatable, beside a verb's curve options: the texts the verb writes to the module's
+// pins before it runs it.
+class PinOptions {
+  public:
+    void add(CLI::App* verb);
+    // In order: the curve option's text for the pin "shape", then each --pin; where neither sets "shape"
+    // and the module has that pin, fallback (unless null). False after saying the usage error on standard
+    // error: an unknown pin name, or "shape" set twice.
+    bool resolve(const std::vector<PinInfo>& pins, const CurveOptions& curve, const char* fallback,
+                 std::vector<PinText>& texts) const;
+
+  private:
+    std::vector<std::string> assignments;
+};
 
 } // namespace vl::host::cli

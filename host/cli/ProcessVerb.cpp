@@ -24,9 +24,6 @@
 namespace vl::host::cli {
 namespace {
 
-// The waveshaper's curve is its text pin of this name; --shape, --shape-file and --preset set it.
-constexpr const char* shapePin = "shape";
-
 // Samples of one interleaved block, counted in 64 bits; a count that memory cannot be asked for is refused.
 std::size_t blockSamples(std::int32_t block, std::int32_t channels) {
     std::uint64_t samples = std::uint64_t(block) * std::uint64_t(channels);
@@ -34,12 +31,6 @@ std::size_t blockSamples(std::int32_t block, std::int32_t channels) {
         throw std::runtime_error("--block " + std::to_string(block) + " with " + std::to_string(channels) +
                                  " channels: a block is larger than this system can hold");
     return std::size_t(samples);
-}
-
-// The pins the module answers, read from a processor of an instance of its own that is made and closed.
-std::vector<PinInfo> modulePins(Host& host, std::int32_t block) {
-    auto probe = host.newInstance();
-    return probe->createProcessor(block).pins();
 }
 
 // The sound files written besides the report, each finished once every block went through.
@@ -109,11 +100,7 @@ void ProcessVerb::add(CLI::App& app) {
                      "The waveshaper's curve, its pin \"shape\", as shape text (default: a soft "
                      "saturation; empty or blank text, here or in the file, is the module's default, the "
                      "straight line)");
-    verb->add_option("--pin", pinAssignments,
-                     "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
-        ->check([](const std::string& text) { return pinAssignmentProblem(text); })
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    pinOptions.add(verb);
     verb->add_option("--in", inPath, std::string(readableSoundFiles()) + " (default: a generated test tone)")
         ->check(CLI::ExistingFile);
     auto isSoundName = [](const std::string& path) { return soundFileTypeProblem(path); };
@@ -143,7 +130,8 @@ int ProcessVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     std::vector<PinText> texts;
-    if (!resolvePinTexts(modulePins(host, block), texts)) return 2;
+    // The waveshaper's own default for process is a soft saturation; another module keeps its own texts.
+    if (!pinOptions.resolve(modulePins(host), curveOptions, testkit::softSaturationShape, texts)) return 2;
     auto instance = host.newInstance();
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
@@ -189,29 +177,6 @@ bool ProcessVerb::damageAccepted(const SoundSource& source) const {
     std::cerr << "vlhost: '" << inPath << "': " << source.damage()
               << (strict ? "\n" : " (read as it is; --strict refuses it)\n");
     return !strict;
-}
-
-bool ProcessVerb::resolvePinTexts(const std::vector<PinInfo>& pins, std::vector<PinText>& texts) const {
-    const char* option = "--pin";
-    try {
-        bool shapeGiven = false;
-        for (const std::string& assignment : pinAssignments) {
-            auto [name, text] = splitPinAssignment(assignment);
-            texts.push_back({textPinNamed(pins, name), text});
-            shapeGiven = shapeGiven || name == shapePin;
-        }
-        option = "--shape";
-        std::optional<std::string> curve = curveOptions.text();
-        if (curve && shapeGiven) throw std::invalid_argument("'shape': set by --pin and by a curve option");
-        if (curve) texts.insert(texts.begin(), {textPinNamed(pins, shapePin), *curve});
-        // The waveshaper's own default for process; another module keeps its own texts.
-        if (!curve && !shapeGiven && hasTextPin(pins, shapePin))
-            texts.insert(texts.begin(), {textPinNamed(pins, shapePin), testkit::softSaturationShape});
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "vlhost: " << option << ": " << e.what() << "\n";
-        return false;
-    }
-    return true;
 }
 
 } // namespace vl::host::cli

@@ -55,11 +55,9 @@ class ProcessVerb : public Verb {
     bool pathsNameDistinctFiles() const; // otherwise says which two name one file
     std::unique_ptr<SoundSource> openSource() const;
     bool damageAccepted(const SoundSource& source) const; // warns, or refuses with --strict
-    // The texts to write, in order, from --pin and the curve options; false after a usage error is said.
-    bool resolvePinTexts(const std::vector<PinInfo>& pins, std::vector<PinText>& texts) const;
 
     CurveOptions curveOptions;
-    std::vector<std::string> pinAssignments;
+    PinOptions pinOptions;
     std::string inPath;
     std::string outPath;
     std::string savedInputPath;
@@ -78,6 +76,7 @@ class PanelVerb : public Verb {
 
   private:
     CurveOptions curveOptions;
+    PinOptions pinOptions;
     std::string size;
     std::vector<std::string> drags;
     bool hold = false;

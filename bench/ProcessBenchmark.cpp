@@ -7,6 +7,7 @@
 // are printed at the end.
 #include "curve/ShapeText.h"
 #include "host/FloorPeer.h"
+#include "processor/SampleMapping.h"
 #include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
@@ -125,6 +126,21 @@ void registerBenchmarks(StreamingProcessor& processor) {
                     }
                     countSamples(state, count);
                 });
+        }
+    }
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        for (int signal = 0; signal < 3; ++signal) {
+            const float* input = signals[signal].data();
+            benchmark::RegisterBenchmark(nameOf((std::string("mapper-") + mapper.name).c_str(), signal, 1024).c_str(),
+                                         [&processor, mapper, input](benchmark::State& state) {
+                                             for (auto _ : state) {
+                                                 mapper.map(input, output.data(), 1024, processor.table());
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             countSamples(state, 1024);
+                                         });
         }
     }
     benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {

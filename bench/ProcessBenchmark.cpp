@@ -5,8 +5,8 @@
 // - memcpy: what any routine that reads every input and writes every output cannot beat.
 // Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
 // are printed at the end.
+#include "bench/FloorPeer.h"
 #include "curve/ShapeText.h"
-#include "host/FloorPeer.h"
 #include "processor/SampleMapping.h"
 #include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
@@ -133,14 +133,15 @@ void registerBenchmarks(StreamingProcessor& processor) {
         if (!mapper.map) continue;
         for (int signal = 0; signal < 3; ++signal) {
             const float* input = signals[signal].data();
-            benchmark::RegisterBenchmark(nameOf((std::string("mapper-") + mapper.name).c_str(), signal, 1024).c_str(),
-                                         [&processor, mapper, input](benchmark::State& state) {
-                                             for (auto _ : state) {
-                                                 mapper.map(input, output.data(), 1024, processor.table());
-                                                 benchmark::ClobberMemory();
-                                             }
-                                             countSamples(state, 1024);
-                                         });
+            benchmark::RegisterBenchmark(
+                nameOf((std::string("mapper-") + mapper.name).c_str(), signal, 1024).c_str(),
+                [&processor, mapper, input](benchmark::State& state) {
+                    for (auto _ : state) {
+                        mapper.map(input, output.data(), 1024, processor.table());
+                        benchmark::ClobberMemory();
+                    }
+                    countSamples(state, 1024);
+                });
         }
     }
     benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {

@@ -16,9 +16,9 @@
 #include "curve/ShapeText.h"
 #include "editor/HandleWord.h"
 #include "editor/WaveshaperEditor.h"
-#include "host/TransferOracle.h"
 #include "processor/WaveshaperProcessor.h"
 #include "support/ModuleDriver.h"
+#include "testkit/TransferOracle.h"
 #include "vl/vl_editor.h"
 #include "vl/vl_processor.h"
 

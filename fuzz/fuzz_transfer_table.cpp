@@ -10,9 +10,9 @@
 //   setting as it found it.
 #include "FuzzCheck.h"
 #include "curve/ShapeText.h"
-#include "host/TransferOracle.h"
 #include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
+#include "testkit/TransferOracle.h"
 #include "vl/vl_processor.h"
 
 #include <xmmintrin.h>

@@ -16,7 +16,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
-for fuzzer in fuzz_shape_text fuzz_transfer_table fuzz_host_session; do
+# Every fuzz/fuzz_*.cpp is a fuzzer.
+for source in "$root"/fuzz/fuzz_*.cpp; do
+  fuzzer=$(basename "$source" .cpp)
   binary=$build/$fuzzer
   if [ ! -x "$binary" ]; then
     echo "$fuzzer: MISSING ($binary not built)"

@@ -1,6 +1,6 @@
-#include "host/analyze/AnalysisPicture.h"
+#include "analyze/AnalysisPicture.h"
 
-#include "host/Format.h"
+#include "base/Format.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>

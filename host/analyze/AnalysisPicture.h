@@ -3,7 +3,7 @@
 // harmonics as bars and the folded components marked, THD against input level), every curve in each.
 #pragma once
 
-#include "host/analyze/CurveAnalysis.h"
+#include "analyze/CurveAnalysis.h"
 
 #include <string>
 #include <vector>

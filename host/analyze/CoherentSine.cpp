@@ -1,4 +1,4 @@
-#include "host/analyze/CoherentSine.h"
+#include "analyze/CoherentSine.h"
 
 #include <cmath>
 

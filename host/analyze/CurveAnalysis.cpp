@@ -1,4 +1,4 @@
-#include "host/analyze/CurveAnalysis.h"
+#include "analyze/CurveAnalysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // draw (the transfer curve read back, one period of input and output, the spectrum at the base rate).
 #pragma once
 
-#include "host/analyze/CoherentSine.h"
-#include "host/analyze/Figures.h"
-#include "host/analyze/ModuleCurve.h"
+#include "analyze/CoherentSine.h"
+#include "analyze/Figures.h"
+#include "analyze/ModuleCurve.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/analyze/FigureRows.h"
+#include "analyze/FigureRows.h"
 
 namespace vl::host::analyze {
 

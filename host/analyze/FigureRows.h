@@ -2,7 +2,7 @@
 // under the same names and units, so that one reads back as the other.
 #pragma once
 
-#include "host/analyze/Figures.h"
+#include "analyze/Figures.h"
 
 #include <string>
 #include <vector>

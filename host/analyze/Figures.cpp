@@ -1,6 +1,6 @@
-#include "host/analyze/Figures.h"
+#include "analyze/Figures.h"
 
-#include "host/Signal.h"
+#include "sound/SignalStats.h"
 
 #include <cmath>
 #include <limits>

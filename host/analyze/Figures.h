@@ -4,8 +4,8 @@
 // of RMS values); their dB form is 20 log10.
 #pragma once
 
-#include "host/analyze/CoherentSine.h"
-#include "host/analyze/Spectrum.h"
+#include "analyze/CoherentSine.h"
+#include "analyze/Spectrum.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "host/analyze/JsonReport.h"
+#include "analyze/JsonReport.h"
 
-#include "host/analyze/FigureRows.h"
+#include "analyze/FigureRows.h"
 
 #include <charconv>
 #include <cmath>

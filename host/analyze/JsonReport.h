@@ -10,7 +10,7 @@
 // Amplitudes are in samples (1.0 = 10 V); a figure that is not finite (no fundamental) is null.
 #pragma once
 
-#include "host/analyze/CurveAnalysis.h"
+#include "analyze/CurveAnalysis.h"
 
 #include <ostream>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "host/analyze/LevelSweep.h"
+#include "analyze/LevelSweep.h"
 
 #include <charconv>
 #include <cmath>

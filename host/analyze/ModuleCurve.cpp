@@ -1,4 +1,4 @@
-#include "host/analyze/ModuleCurve.h"
+#include "analyze/ModuleCurve.h"
 
 #include <algorithm>
 #include <stdexcept>

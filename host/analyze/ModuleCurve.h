@@ -2,7 +2,7 @@
 // rate, through which samples run as they would in the host (the module's own process routine).
 #pragma once
 
-#include "host/Host.h"
+#include "core/Host.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/analyze/Spectrum.h"
+#include "analyze/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "host/analyze/TableReport.h"
+#include "analyze/TableReport.h"
 
-#include "host/Format.h"
-#include "host/analyze/FigureRows.h"
+#include "analyze/FigureRows.h"
+#include "base/Format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // curve's sweep. Numbers are written with "." whatever the locale.
 #pragma once
 
-#include "host/analyze/CurveAnalysis.h"
+#include "analyze/CurveAnalysis.h"
 
 #include <ostream>
 #include <vector>

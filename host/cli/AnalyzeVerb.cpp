@@ -1,16 +1,16 @@
-#include "host/cli/AnalyzeVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/Format.h"
-#include "host/ModuleLibrary.h"
-#include "host/Signal.h"
-#include "host/analyze/CurveAnalysis.h"
-#include "host/analyze/JsonReport.h"
-#include "host/analyze/LevelSweep.h"
-#include "host/analyze/TableReport.h"
-#include "host/cli/PresetOption.h"
+#include "analyze/CurveAnalysis.h"
+#include "analyze/JsonReport.h"
+#include "analyze/LevelSweep.h"
+#include "analyze/TableReport.h"
+#include "base/Format.h"
+#include "cli/CurveOptions.h"
+#include "core/ModuleLibrary.h"
+#include "testkit/ShapeTexts.h"
 
 #if defined(VL_HAVE_CAIRO)
-#include "host/analyze/AnalysisPicture.h"
+#include "analyze/AnalysisPicture.h"
 #endif
 
 #include <chrono>
@@ -110,7 +110,7 @@ int AnalyzeVerb::run() {
     if (std::optional<std::string> given = curveOptions.text())
         shapes.push_back({curveOptions.name(), *given});
     else
-        shapes.push_back({"soft-saturation", musicalShape});
+        shapes.push_back({"soft-saturation", testkit::softSaturationShape});
     if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));
 
     auto start = std::chrono::steady_clock::now();

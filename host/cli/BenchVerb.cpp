@@ -1,10 +1,10 @@
-#include "host/cli/BenchVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/FloorPeer.h"
-#include "host/Format.h"
-#include "host/Host.h"
-#include "host/Signal.h"
-#include "host/cli/NumberCheck.h"
+#include "base/Format.h"
+#include "bench/FloorPeer.h"
+#include "cli/NumberCheck.h"
+#include "core/Host.h"
+#include "testkit/ShapeTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,7 +69,7 @@ int BenchVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
     auto instance = host.newInstance();
-    instance->writePinText(0, musicalShape);
+    instance->writePinText(0, testkit::softSaturationShape);
     Processor& processor = instance->addProcessor(44100.0f, longest);
     instance->setStreaming(true);
     float* in = processor.input();

@@ -1,11 +1,74 @@
-#include "host/cli/CurveOptions.h"
+#include "cli/CurveOptions.h"
 
-#include "host/cli/PresetOption.h"
-#include "host/cli/ShapeText.h"
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 namespace vl::host::cli {
+namespace {
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+    throw std::runtime_error("'" + path + "': cannot read shape file: " + why);
+}
+
+// The text without white space at either end.
+std::string trimmedShape(const std::string& text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The trimmed contents of a readable regular file; refuses a missing path, a folder or another kind of file.
+std::string readShapeFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) refuse(path, std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) refuse(path, "it is a folder");
+    if (!S_ISREG(info.st_mode)) refuse(path, "not a regular file");
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) refuse(path, std::strerror(errno));
+    std::string text;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        text.append(chunk, n);
+    if (std::ferror(file.get())) refuse(path, std::strerror(errno));
+    return trimmedShape(text);
+}
+
+CLI::Option* addPresetOption(CLI::App* verb, std::string& name) {
+    return verb
+        ->add_option("--preset", name, "Named curve from the presets beside vlhost (see vlhost presets)")
+        ->check([](const std::string& text) {
+            try {
+                installedPresets().shape(text);
+                return std::string();
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+        });
+}
+
+} // namespace
+
+PresetLibrary installedPresets() {
+    return PresetLibrary::read(PresetLibrary::folderBesideExecutable());
+}
+
+std::string presetShape(const std::string& name) {
+    return installedPresets().shape(name);
+}
 
 void CurveOptions::add(CLI::App* verb, const std::string& shapeHelp, bool withFile) {
     shapeOption = verb->add_option("--shape", shape, shapeHelp);

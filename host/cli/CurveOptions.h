@@ -1,6 +1,10 @@
 // The ways a verb takes its curve, one at a time: --shape TEXT, --shape-file FILE and --preset NAME. Empty or
-// blank text, given or read from a file, is the module's default curve, the straight line.
+// blank text, given or read from a file, is the module's default curve, the straight line; white space around
+// a text is dropped. A preset's name is checked against the presets beside vlhost while the command line is
+// read, so an unknown one is a usage error that lists the known names.
 #pragma once
+
+#include "cli/PresetLibrary.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,5 +31,11 @@ class CurveOptions {
     std::string preset;
     CLI::Option* shapeOption = nullptr;
 };
+
+// The presets beside the running vlhost.
+PresetLibrary installedPresets();
+
+// The shape text of a preset that --preset has already checked.
+std::string presetShape(const std::string& name);
 
 } // namespace vl::host::cli

@@ -1,4 +1,4 @@
-#include "host/cli/FileIdentity.h"
+#include "cli/FileIdentity.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "host/cli/FileVersion.h"
+#include "cli/FileVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>

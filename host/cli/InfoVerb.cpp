@@ -1,8 +1,8 @@
-#include "host/cli/InfoVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/Format.h"
-#include "host/Host.h"
-#include "host/cli/FileVersion.h"
+#include "base/Format.h"
+#include "cli/FileVersion.h"
+#include "core/Host.h"
 
 #include <iostream>
 

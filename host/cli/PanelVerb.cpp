@@ -1,9 +1,10 @@
-#include "host/cli/PanelVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/Host.h"
-#include "host/PanelArguments.h"
-#include "host/PanelCanvas.h"
-#include "host/cli/FileIdentity.h"
+#include "cli/CommonOptions.h"
+#include "cli/FileIdentity.h"
+#include "cli/PanelArguments.h"
+#include "core/Host.h"
+#include "core/PanelCanvas.h"
 
 #include <cstdint>
 #include <iostream>
@@ -21,12 +22,7 @@ void PanelVerb::add(CLI::App& app) {
                      "Shape text of pin 0 before the editor opens (default: the editor's own; empty or blank "
                      "text is the module's default, the straight line)",
                      false);
-    verb->add_option("--size", size, "Panel size WxH in pixels (default: the size the editor asks for)")
-        ->check([](const std::string& text) {
-            return parsePanelSize(text) ? std::string()
-                                        : "'" + text + "' is not WxH with each side from 1 to " +
-                                              std::to_string(maxPanelSide) + " pixels, e.g. 200x100";
-        });
+    addSizeOption(verb, size, "Panel size WxH in pixels (default: the size the editor asks for)", "200x100");
     verb->add_option(
             "--drag", drags,
             "Press at the first point, move through the others, release at the last (X,Y:X,Y[:X,Y...]); "

@@ -1,14 +1,15 @@
-#include "host/cli/PlayVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/PanelArguments.h"
-#include "host/Signal.h"
-#include "host/cli/NumberCheck.h"
-#include "host/play/PlayWindow.h"
+#include "cli/CommonOptions.h"
+#include "cli/NumberCheck.h"
+#include "cli/PanelArguments.h"
+#include "play/PlayWindow.h"
+#include "sound/TestTone.h"
 
 #if defined(_WIN32)
-#include "host/play/WavReader.h"
+#include "play/WavReader.h"
 #else
-#include "host/cli/SoundFile.h"
+#include "cli/SoundFile.h"
 #endif
 
 #include <cctype>
@@ -40,16 +41,8 @@ void PlayVerb::add(CLI::App& app) {
     verb->add_option("--in", inPath, what)->check(CLI::ExistingFile);
     curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
                            "blank text is the module's default, the straight line)");
-    verb->add_option("--size", size, "Window size WxH in pixels")
-        ->check([](const std::string& value) {
-            return parsePanelSize(value) ? std::string()
-                                         : "'" + value + "' is not WxH with each side from 1 to " +
-                                               std::to_string(maxPanelSide) + " pixels, e.g. 400x300";
-        })
-        ->capture_default_str();
-    verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
-        ->check(numberIn(-120.0, 60.0))
-        ->capture_default_str();
+    addSizeOption(verb, size, "Window size WxH in pixels", "400x300")->capture_default_str();
+    addGainOption(verb, gainDb);
     verb->add_option("--block", block, "Block size in samples (also the audio device's buffer)")
         ->check(numberIn(16, 8192))
         ->capture_default_str();

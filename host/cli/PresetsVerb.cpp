@@ -1,9 +1,9 @@
-#include "host/cli/PresetsVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/Format.h"
-#include "host/ModuleLibrary.h"
-#include "host/analyze/CurveAnalysis.h"
-#include "host/cli/PresetOption.h"
+#include "analyze/CurveAnalysis.h"
+#include "base/Format.h"
+#include "cli/CurveOptions.h"
+#include "core/ModuleLibrary.h"
 
 #include <iostream>
 

@@ -1,14 +1,17 @@
-#include "host/cli/ProcessVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/Format.h"
-#include "host/Host.h"
-#include "host/Signal.h"
-#include "host/cli/NumberCheck.h"
-#include "host/cli/Progress.h"
+#include "base/Format.h"
+#include "cli/CommonOptions.h"
+#include "cli/NumberCheck.h"
+#include "cli/Progress.h"
+#include "core/Host.h"
+#include "sound/SignalStats.h"
+#include "sound/TestTone.h"
+#include "testkit/ShapeTexts.h"
 
 #if !defined(_WIN32)
-#include "host/cli/FileIdentity.h"
-#include "host/cli/SoundFile.h"
+#include "cli/FileIdentity.h"
+#include "cli/SoundFile.h"
 #endif
 
 #include <algorithm>
@@ -84,9 +87,7 @@ void ProcessVerb::add(CLI::App& app) {
     verb->add_option("--block", block, "Block size in samples")
         ->check(numberIn(1, 65536))
         ->capture_default_str();
-    verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
-        ->check(numberIn(-120.0, 60.0))
-        ->capture_default_str();
+    addGainOption(verb, gainDb);
     verb->add_option("--seconds", seconds, "Length of the generated test tone")
         ->check(numberIn(0.001, 3600.0))
         ->capture_default_str();
@@ -108,7 +109,7 @@ int ProcessVerb::run() {
                 return 2;
             }
 #endif
-    const std::string curve = curveOptions.text().value_or(musicalShape);
+    const std::string curve = curveOptions.text().value_or(testkit::softSaturationShape);
 
     Source source;
 #if !defined(_WIN32)

@@ -1,4 +1,4 @@
-#include "host/cli/Progress.h"
+#include "cli/Progress.h"
 
 #include <cstdio>
 #include <string>

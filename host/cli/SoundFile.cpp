@@ -1,6 +1,6 @@
-#include "host/cli/SoundFile.h"
+#include "cli/SoundFile.h"
 
-#include "host/SystemError.h"
+#include "base/SystemError.h"
 
 #include <sndfile.h>
 

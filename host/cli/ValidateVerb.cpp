@@ -1,7 +1,7 @@
-#include "host/cli/ValidateVerb.h"
+#include "cli/Verbs.h"
 
-#include "host/cli/NumberCheck.h"
-#include "host/validate/Runner.h"
+#include "cli/NumberCheck.h"
+#include "validate/Runner.h"
 
 #include <chrono>
 #include <cstdio>

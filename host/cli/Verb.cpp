@@ -1,6 +1,6 @@
-#include "host/cli/Verb.h"
+#include "cli/Verbs.h"
 
-#include "host/ExecutableFolder.h"
+#include "cli/ExecutableFolder.h"
 
 namespace vl::host::cli {
 

@@ -1,14 +1,7 @@
 // vlhost: the reference host of the module library, on the command line.
-#include "host/LoadError.h"
-#include "host/SystemError.h"
-#include "host/cli/AnalyzeVerb.h"
-#include "host/cli/BenchVerb.h"
-#include "host/cli/InfoVerb.h"
-#include "host/cli/PanelVerb.h"
-#include "host/cli/PlayVerb.h"
-#include "host/cli/PresetsVerb.h"
-#include "host/cli/ProcessVerb.h"
-#include "host/cli/ValidateVerb.h"
+#include "base/SystemError.h"
+#include "cli/Verbs.h"
+#include "core/LoadError.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
-#include "host/play/PlaySession.h"
+#include "play/PlaySession.h"
 
-#include "host/Format.h"
-#include "host/PanelCanvas.h"
+#include "base/Format.h"
+#include "core/PanelCanvas.h"
 
 #include <cmath>
 #include <fstream>

@@ -4,10 +4,10 @@
 // thread only.
 #pragma once
 
-#include "host/Host.h"
-#include "host/PanelArguments.h"
-#include "host/PanelPicture.h"
-#include "host/RealtimeRunner.h"
+#include "base/PanelPicture.h"
+#include "core/Host.h"
+#include "core/PanelSize.h"
+#include "play/RealtimeRunner.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // wave-out sound on Windows (PlayWindowWin32.cpp).
 #pragma once
 
-#include "host/play/PlaySession.h"
+#include "play/PlaySession.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "host/play/PlayWindow.h"
+#include "play/PlayWindow.h"
 
 #include <SDL.h>
 

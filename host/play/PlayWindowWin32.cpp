@@ -1,7 +1,7 @@
-#include "host/play/PlayWindow.h"
+#include "play/PlayWindow.h"
 
-#include "host/PanelCanvas.h"
-#include "host/play/WaveOut.h"
+#include "core/PanelCanvas.h"
+#include "play/WaveOut.h"
 
 #include <windows.h>
 

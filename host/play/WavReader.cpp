@@ -1,4 +1,4 @@
-#include "host/play/WavReader.h"
+#include "play/WavReader.h"
 
 #include <cstring>
 #include <fstream>

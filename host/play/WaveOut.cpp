@@ -1,4 +1,4 @@
-#include "host/play/WaveOut.h"
+#include "play/WaveOut.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // circulate between the device and the real-time runner, which fills each one as the device hands it back.
 #pragma once
 
-#include "host/RealtimeRunner.h"
+#include "play/RealtimeRunner.h"
 
 #include <atomic>
 #include <memory>

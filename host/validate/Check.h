@@ -2,7 +2,7 @@
 // skip (with the reason). Each run makes its own instances; nothing carries over from one check to the next.
 #pragma once
 
-#include "host/validate/Context.h"
+#include "validate/Context.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 // The groups of checks, each in a file of its own, in the order a run takes them.
 #pragma once
 
-#include "host/validate/Check.h"
+#include "validate/Check.h"
 
 #include <vector>
 

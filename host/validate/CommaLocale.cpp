@@ -1,4 +1,4 @@
-#include "host/validate/CommaLocale.h"
+#include "validate/CommaLocale.h"
 
 #include <clocale>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "host/validate/Context.h"
+#include "validate/Context.h"
 
 namespace vl::host::validate {
 namespace {

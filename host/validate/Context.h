@@ -2,7 +2,7 @@
 // the check's name, so that one check replays alone (--only) with the same inputs as in the whole run.
 #pragma once
 
-#include "host/ModuleLibrary.h"
+#include "core/ModuleLibrary.h"
 
 #include <cstdint>
 #include <random>

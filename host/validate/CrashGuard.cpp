@@ -1,4 +1,4 @@
-#include "host/validate/CrashGuard.h"
+#include "validate/CrashGuard.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "host/validate/CurveText.h"
+#include "validate/CurveText.h"
 
-#include "host/ShapeTexts.h"
+#include "testkit/ShapeTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 namespace vl::host::validate {
 
-const char* const defaultShape = identityShape;
+const char* const defaultShape = vl::testkit::identityShape;
 
 namespace {
 

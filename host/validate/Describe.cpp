@@ -1,7 +1,7 @@
-#include "host/validate/Describe.h"
+#include "validate/Describe.h"
 
-#include "host/Format.h"
-#include "host/validate/Report.h"
+#include "base/Format.h"
+#include "validate/Report.h"
 
 #include <charconv>
 #include <cmath>

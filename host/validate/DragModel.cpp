@@ -1,4 +1,4 @@
-#include "host/validate/DragModel.h"
+#include "validate/DragModel.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // onto pixels 0..W with the scale W x 0.01.
 #pragma once
 
-#include "host/Editor.h"
-#include "host/validate/CurveText.h"
+#include "core/Editor.h"
+#include "validate/CurveText.h"
 
 #include <optional>
 

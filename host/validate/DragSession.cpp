@@ -1,6 +1,6 @@
-#include "host/validate/DragSession.h"
+#include "validate/DragSession.h"
 
-#include "host/validate/Describe.h"
+#include "validate/Describe.h"
 
 #include <algorithm>
 #include <cmath>

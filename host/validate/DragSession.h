@@ -2,9 +2,9 @@
 // against the drag model.
 #pragma once
 
-#include "host/Instance.h"
-#include "host/validate/Check.h"
-#include "host/validate/DragModel.h"
+#include "core/Instance.h"
+#include "validate/Check.h"
+#include "validate/DragModel.h"
 
 namespace vl::host::validate {
 

@@ -1,14 +1,14 @@
-#include "host/validate/DrawingObjects.h"
+#include "validate/DrawingObjects.h"
 
 #if defined(_WIN32)
-#include "host/validate/ImportRoute.h"
+#include "validate/ImportRoute.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <mutex>
 #else
-#include "platform/WinGdi.h"
+#include "gdi/WinGdi.h"
 #endif
 
 namespace vl::host::validate {

@@ -3,7 +3,7 @@
 // answers 0), the objects that the module made through its import table and has not deleted.
 #pragma once
 
-#include "host/ModuleLibrary.h"
+#include "core/ModuleLibrary.h"
 
 #include <cstdint>
 #include <optional>

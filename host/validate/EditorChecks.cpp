@@ -1,15 +1,15 @@
 // The editor's mouse handling and painting: every point dragged to every edge and beyond, neighbours too
 // close or crossed, panels from 0 x 0 to 4000 x 3000 (and negative sizes), drawing objects and the device
 // context's selection left as found, paint without side effects, and moves while the host holds no capture.
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/DragSession.h"
-#include "host/validate/DrawingObjects.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/DragSession.h"
+#include "validate/DrawingObjects.h"
 
-#include "host/Host.h"
-#include "host/PanelCanvas.h"
+#include "core/Host.h"
+#include "core/PanelCanvas.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "host/validate/ExportTable.h"
+#include "validate/ExportTable.h"
 
 #if defined(_WIN32)
 #include <windows.h>

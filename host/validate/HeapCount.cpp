@@ -1,9 +1,9 @@
-#include "host/validate/HeapCount.h"
+#include "validate/HeapCount.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "host/validate/ImportRoute.h"
+#include "validate/ImportRoute.h"
 
 #include <atomic>
 #include <mutex>

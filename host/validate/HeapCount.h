@@ -5,8 +5,8 @@
 // so that the count sees the module on both systems.
 #pragma once
 
-#include "host/AllocationCounter.h"
-#include "host/ModuleLibrary.h"
+#include "core/ModuleLibrary.h"
+#include "testkit/AllocationCounter.h"
 
 #include <optional>
 #include <string>

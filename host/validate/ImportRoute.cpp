@@ -1,4 +1,4 @@
-#include "host/validate/ImportRoute.h"
+#include "validate/ImportRoute.h"
 
 #if defined(_WIN32)
 #include <windows.h>

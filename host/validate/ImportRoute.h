@@ -3,7 +3,7 @@
 // otherwise: the module calls the system through that table, not through anything the host exports.
 #pragma once
 
-#include "host/ModuleLibrary.h"
+#include "core/ModuleLibrary.h"
 
 namespace vl::host::validate {
 

@@ -1,11 +1,11 @@
 // The library as the host first meets it: its exports, the description of its one module, what makeModule
 // makes and refuses, the words of both records, the pins, and the requests of the first open.
-#include "host/validate/Checks.h"
-#include "host/validate/ExportTable.h"
-#include "host/validate/RawHost.h"
+#include "validate/Checks.h"
+#include "validate/ExportTable.h"
+#include "validate/RawHost.h"
 
-#include "host/Format.h"
-#include "host/ModuleText.h"
+#include "base/Format.h"
+#include "core/ModuleText.h"
 
 #include <algorithm>
 #include <climits>

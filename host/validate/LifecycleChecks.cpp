@@ -1,17 +1,17 @@
 // Objects through their whole life in every order the host may take: many create/open/close cycles, calls
 // before the rate is set, before the first pin report, after a block size change, stretches of no samples,
 // events outside the plugs, editors used before they are initialised, many instances at once.
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/DragSession.h"
-#include "host/validate/HeapCount.h"
-#include "host/validate/ProcessorRig.h"
-#include "host/validate/TestSignals.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/DragSession.h"
+#include "validate/HeapCount.h"
+#include "validate/ProcessorRig.h"
+#include "validate/TestSignals.h"
 
-#include "host/PanelCanvas.h"
-#include "host/validate/RawHost.h"
+#include "core/PanelCanvas.h"
+#include "validate/RawHost.h"
 
 #include <cmath>
 #include <cstring>

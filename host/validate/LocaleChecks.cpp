@@ -1,12 +1,12 @@
 // The user's locale must not matter: under a locale whose decimal point is a comma the module reads the
 // same tables from the same texts, writes the same texts after the same drags and paints the same read-out.
-#include "host/validate/Checks.h"
-#include "host/validate/CommaLocale.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/ProcessorRig.h"
+#include "validate/Checks.h"
+#include "validate/CommaLocale.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/ProcessorRig.h"
 
-#include "host/PanelCanvas.h"
+#include "core/PanelCanvas.h"
 
 #include <cstring>
 

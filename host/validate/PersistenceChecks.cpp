@@ -2,15 +2,15 @@
 // curve; after any sequence of drags the text reads back as the points the editor shows, a fresh editor on
 // that text paints the same panel, and a fresh processor on it builds the same table and gives the same
 // audio; the pin-change report that the host sends during the editor's own write is ignored.
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/DragSession.h"
-#include "host/validate/ProcessorRig.h"
-#include "host/validate/TestSignals.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/DragSession.h"
+#include "validate/ProcessorRig.h"
+#include "validate/TestSignals.h"
 
-#include "host/PanelCanvas.h"
+#include "core/PanelCanvas.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "host/validate/ProcessorRig.h"
+#include "validate/ProcessorRig.h"
 
-#include "host/TransferOracle.h"
-#include "host/validate/Describe.h"
+#include "testkit/TransferOracle.h"
+#include "validate/Describe.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // or any write to the input, shows. Stretches are run by calling the current routine through the record.
 #pragma once
 
-#include "host/Host.h"
-#include "host/validate/Check.h"
+#include "core/Host.h"
+#include "validate/Check.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "host/validate/RawHost.h"
+#include "validate/RawHost.h"
 
-#include "host/ModuleText.h"
+#include "core/ModuleText.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // empty pin text. For checks of the records and of the very first requests, below the reference host.
 #pragma once
 
-#include "host/ModuleLibrary.h"
-#include "host/Request.h"
+#include "core/ModuleLibrary.h"
+#include "core/Request.h"
 #include "vl/vl.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 // What the process routines and the event entry may not do on the audio thread: allocate from the heap; and
 // what the routines may not do besides: leave the caller's floating-point control (rounding mode,
 // flush-to-zero) changed, or call the host for anything but request 10.
-#include "host/validate/Checks.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/HeapCount.h"
-#include "host/validate/ProcessorRig.h"
-#include "host/validate/TestSignals.h"
+#include "validate/Checks.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/HeapCount.h"
+#include "validate/ProcessorRig.h"
+#include "validate/TestSignals.h"
 
 #include <cfenv>
 #include <cstdio>

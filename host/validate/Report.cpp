@@ -1,4 +1,4 @@
-#include "host/validate/Report.h"
+#include "validate/Report.h"
 
 namespace vl::host::validate {
 

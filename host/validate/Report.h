@@ -2,7 +2,7 @@
 // each flushed at once, and the closing tally "N passed, N failed" (", N skipped" when any were).
 #pragma once
 
-#include "host/validate/Check.h"
+#include "validate/Check.h"
 
 #include <ostream>
 #include <string>

@@ -1,10 +1,10 @@
-#include "host/validate/Runner.h"
+#include "validate/Runner.h"
 
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/Describe.h"
-#include "host/validate/Report.h"
-#include "host/validate/TimeLimit.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/Describe.h"
+#include "validate/Report.h"
+#include "validate/TimeLimit.h"
 
 #include <clocale>
 #include <locale>

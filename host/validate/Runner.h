@@ -2,7 +2,7 @@
 // thread of its own, waited for at most the time limit.
 #pragma once
 
-#include "host/validate/Check.h"
+#include "validate/Check.h"
 
 #include <cstdint>
 #include <ostream>

@@ -3,13 +3,13 @@
 // to 8192 (sampled) cut into random stretches. Each output sample must be a table entry or a blend of two
 // neighbouring entries, the input and everything outside the stretch untouched; in countdown mode request 10
 // must follow exactly the stretches that reach a block's worth of samples.
-#include "host/TransferOracle.h"
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/ProcessorRig.h"
-#include "host/validate/TestSignals.h"
+#include "testkit/TransferOracle.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/ProcessorRig.h"
+#include "validate/TestSignals.h"
 
 #include <cmath>
 #include <limits>

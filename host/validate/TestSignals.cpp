@@ -1,4 +1,4 @@
-#include "host/validate/TestSignals.h"
+#include "validate/TestSignals.h"
 
 #include <cfloat>
 #include <cmath>

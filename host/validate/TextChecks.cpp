@@ -3,16 +3,16 @@
 // No text may crash the processor or the editor; the table stays finite wherever the text's numbers are
 // moderate; and once the editor has formatted what it parsed, parsing and formatting again gives the same
 // text.
-#include "host/TransferOracle.h"
-#include "host/validate/Checks.h"
-#include "host/validate/CrashGuard.h"
-#include "host/validate/CurveText.h"
-#include "host/validate/Describe.h"
-#include "host/validate/DragModel.h"
-#include "host/validate/ProcessorRig.h"
-#include "host/validate/TestSignals.h"
+#include "testkit/TransferOracle.h"
+#include "validate/Checks.h"
+#include "validate/CrashGuard.h"
+#include "validate/CurveText.h"
+#include "validate/Describe.h"
+#include "validate/DragModel.h"
+#include "validate/ProcessorRig.h"
+#include "validate/TestSignals.h"
 
-#include "host/PanelCanvas.h"
+#include "core/PanelCanvas.h"
 
 namespace vl::host::validate {
 namespace {

@@ -1,6 +1,6 @@
-#include "host/validate/TimeLimit.h"
+#include "validate/TimeLimit.h"
 
-#include "host/validate/CrashGuard.h"
+#include "validate/CrashGuard.h"
 
 #include <chrono>
 #include <condition_variable>

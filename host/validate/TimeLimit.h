@@ -4,7 +4,7 @@
 // must end without unloading the library or destroying what that thread uses (see Runner.h).
 #pragma once
 
-#include "host/validate/Check.h"
+#include "validate/Check.h"
 
 #include <cstdint>
 #include <optional>

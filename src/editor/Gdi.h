@@ -11,5 +11,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/WinGdi.h"
+#include "gdi/WinGdi.h"
 #endif

@@ -1,9 +1,9 @@
 // The real module and the source tree's presets, for measuring curves in process.
 #pragma once
 
-#include "host/ModuleLibrary.h"
-#include "host/PresetLibrary.h"
-#include "host/analyze/CurveAnalysis.h"
+#include "analyze/CurveAnalysis.h"
+#include "cli/PresetLibrary.h"
+#include "core/ModuleLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "AnalysisFixture.h"
 #include "support/ShellCommand.h"
 
-#include "host/analyze/AnalysisPicture.h"
+#include "analyze/AnalysisPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "host/analyze/CoherentSine.h"
-#include "host/analyze/LevelSweep.h"
+#include "analyze/CoherentSine.h"
+#include "analyze/LevelSweep.h"
 
 #include <gtest/gtest.h>
 

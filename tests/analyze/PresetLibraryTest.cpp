@@ -1,6 +1,6 @@
 #include "AnalysisFixture.h"
 
-#include "host/Signal.h"
+#include "testkit/ShapeTexts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,7 +41,7 @@ TEST(Presets, AreTheTenNamedCurves) {
 }
 
 TEST(Presets, SoftSaturationIsTheProcessDefault) {
-    EXPECT_EQ(sourcePresets().shape("soft-saturation"), musicalShape);
+    EXPECT_EQ(sourcePresets().shape("soft-saturation"), testkit::softSaturationShape);
 }
 
 TEST(Presets, AreElevenPointTextsThatTheEditorCouldWrite) {

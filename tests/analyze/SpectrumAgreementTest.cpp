@@ -2,7 +2,7 @@
 // uses. Both are exact transforms of the same record, so they agree to float rounding.
 #include "AnalysisFixture.h"
 
-#include "host/analyze/Spectrum.h"
+#include "analyze/Spectrum.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "LoadedModule.h"
 
-#include "host/PanelCanvas.h"
+#include "core/PanelCanvas.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 // The real module, loaded once for all host tests, and a fresh host per test.
 #pragma once
 
-#include "host/Host.h"
-#include "host/ShapeTexts.h"
+#include "core/Host.h"
+#include "testkit/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class WithModule : public ::testing::Test {
 };
 
 // The curve's identity line, as the module writes it.
-constexpr const char* straightShape = identityShape;
+constexpr const char* straightShape = testkit::identityShape;
 // Every point at +5 V: the whole table reads 0.5.
 constexpr const char* flatTopShape =
     "(-5.0,5.0)(-4.0,5.0)(-3.0,5.0)(-2.0,5.0)(-1.0,5.0)(0.0,5.0)(1.0,5.0)(2.0,5.0)(3.0,5.0)(4.0,5.0)(5.0,5.0)";

@@ -1,6 +1,6 @@
 #include "LoadedModule.h"
 
-#include "host/LoadError.h"
+#include "core/LoadError.h"
 
 #include <fstream>
 

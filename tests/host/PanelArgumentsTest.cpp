@@ -1,4 +1,4 @@
-#include "host/PanelArguments.h"
+#include "cli/PanelArguments.h"
 
 #include <gtest/gtest.h>
 

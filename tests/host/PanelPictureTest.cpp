@@ -1,4 +1,4 @@
-#include "host/PanelPicture.h"
+#include "base/PanelPicture.h"
 
 #include <gtest/gtest.h>
 

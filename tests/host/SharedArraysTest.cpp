@@ -1,4 +1,4 @@
-#include "host/SharedArrays.h"
+#include "core/SharedArrays.h"
 
 #include <gtest/gtest.h>
 

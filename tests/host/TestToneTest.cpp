@@ -1,4 +1,4 @@
-#include "host/Signal.h"
+#include "sound/TestTone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The real-time runner against the real module: what it plays equals block-by-block processing, pin texts
 // are heard from the next block, bypass passes the input, the audio side allocates nothing, and on an SDL
 // audio device (its disk driver) a stream of pin writes plays without a dropped block.
-#include "host/RealtimeRunner.h"
-#include "host/Signal.h"
+#include "play/RealtimeRunner.h"
+#include "sound/TestTone.h"
 
 #if defined(VL_COUNT_ALLOCATIONS)
-#include "host/AllocationCounter.h"
+#include "testkit/AllocationCounter.h"
 #endif
 
 #include <SDL.h>

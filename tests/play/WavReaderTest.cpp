@@ -1,6 +1,6 @@
 // The Windows build's WAV reader, from bytes made here: each sample format read and scaled as libsndfile
 // scales it, the extensible header, chunks it skips, and the files it refuses.
-#include "host/play/WavReader.h"
+#include "play/WavReader.h"
 
 #include <gtest/gtest.h>
 

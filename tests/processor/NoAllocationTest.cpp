@@ -3,11 +3,11 @@
 // replaces every global operator new of the program; the module is linked in, so its allocations are
 // counted on every build. An executable of its own, so that no other test runs with the replacement.
 #include "entry/Exports.h"
-#include "host/AllocationCounter.h"
-#include "host/Signal.h"
 #include "processor/Stretch.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
+#include "testkit/AllocationCounter.h"
+#include "testkit/ShapeTexts.h"
 #include "vl/vl_processor.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using test::ProcessorDriver;
 using test::Stretch;
 
 // A soft saturation as the editor writes it: every number with one decimal.
-const char* const shapeText = host::musicalShape;
+const char* const shapeText = testkit::softSaturationShape;
 
 long allocationsDuring(const ProcessorDriver& shaper, const Stretch& stretch, int stretches) {
     startCountingAllocations();

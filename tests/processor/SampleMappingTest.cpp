@@ -2,7 +2,7 @@
 // process routines through the processor, on the same rows; then random tables and inputs against the
 // output oracle.
 #include "processor/SampleMapping.h"
-#include "host/TransferOracle.h"
+#include "testkit/TransferOracle.h"
 #include "processor/Stretch.h"
 #include "processor/TransferTable.h"
 #include "processor/WaveshaperInside.h"

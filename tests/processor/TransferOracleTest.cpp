@@ -1,9 +1,9 @@
 // The output oracle that vlhost validate, the fuzzers and these tests share: which outputs it takes for an
 // input, and the module's outputs held to it over a sweep of inputs.
-#include "host/TransferOracle.h"
-#include "host/Signal.h"
+#include "testkit/TransferOracle.h"
 #include "processor/Stretch.h"
 #include "support/ModuleDriver.h"
+#include "testkit/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(TransferOracle, EveryOutputOfTheModuleIsTaken) {
         test::ModuleDriver host;
         const test::ProcessorDriver shaper = host.makeProcessor();
         shaper.open();
-        shaper.setShapeText(host::musicalShape);
+        shaper.setShapeText(testkit::softSaturationShape);
         shaper.report(0, VL_PLUG_CHANGED);
         shaper.report(1, input);
         test::Stretch stretch(inputs);

@@ -3,9 +3,9 @@
 #include "processor/TransferTable.h"
 
 #include "curve/ShapeText.h"
-#include "host/Signal.h"
 #include "processor/GoldenTables.h"
 #include "support/ModuleDriver.h"
+#include "testkit/ShapeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,7 @@ struct GoldenCase {
 const GoldenCase goldenCases[] = {
     {"the identity line of the empty text", "", test::identityWords},
     {"a steep curve", steepShape, test::steepWords},
-    {"the soft saturation", host::musicalShape, test::softSaturationWords},
+    {"the soft saturation", testkit::softSaturationShape, test::softSaturationWords},
     {"a curve with a flat part", flatPartShape, test::flatPartWords},
     {"uneven points", nullptr, test::unevenWords},
 };

@@ -1,7 +1,7 @@
 // The time limit of vlhost validate, called directly: a check that answers gives its outcome, one that never
 // answers is given up after the limit while the run goes on to its tally.
-#include "host/validate/TimeLimit.h"
-#include "host/validate/Runner.h"
+#include "validate/TimeLimit.h"
+#include "validate/Runner.h"
 
 #include <gtest/gtest.h>
 

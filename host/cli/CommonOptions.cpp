@@ -1,0 +1,23 @@
+#include "cli/CommonOptions.h"
+
+#include "cli/NumberCheck.h"
+#include "cli/PanelArguments.h"
+
+namespace vl::host::cli {
+
+CLI::Option* addSizeOption(CLI::App* verb, std::string& size, const std::string& help,
+                           const std::string& example) {
+    return verb->add_option("--size", size, help)->check([example](const std::string& text) {
+        return parsePanelSize(text) ? std::string()
+                                    : "'" + text + "' is not WxH with each side from 1 to " +
+                                          std::to_string(maxPanelSide) + " pixels, e.g. " + example;
+    });
+}
+
+CLI::Option* addGainOption(CLI::App* verb, double& gainDb) {
+    return verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
+        ->check(numberIn(-120.0, 60.0))
+        ->capture_default_str();
+}
+
+} // namespace vl::host::cli

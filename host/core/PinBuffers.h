@@ -1,0 +1,28 @@
+// The sample buffers the host keeps for one processor: one block per audio pin, its address written into
+// the pin's variable, and the blocks handed out for audio plugs that have no variable (request 7).
+#pragma once
+
+#include "core/PinInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace vl::host {
+
+class PinBuffers {
+  public:
+    // A zeroed block of frames samples for every audio pin, its address written into the pin's variable;
+    // plug blocks already handed out are resized and zeroed too.
+    void allocate(const std::vector<PinInfo>& pins, std::int32_t frames);
+
+    float* forPin(std::int32_t pin);   // null for a pin without a block
+    float* forPlug(std::int32_t plug); // made on first request
+
+  private:
+    std::int32_t length = 0;
+    std::map<std::int32_t, std::vector<float>> pinBlocks;
+    std::map<std::int32_t, std::vector<float>> plugBlocks;
+};
+
+} // namespace vl::host

@@ -1,0 +1,124 @@
+// The host's side of one processor object: its record, pins and buffers, its events, its sleep after
+// "output settled", and its answers to the module's requests. It belongs to an instance, which gives it the
+// pin texts, the shared arrays, the sample clock and the instance's number.
+#pragma once
+
+#include "core/EventQueue.h"
+#include "core/PinBuffers.h"
+#include "core/PinInfo.h"
+#include "core/Request.h"
+#include "vl/vl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vl::host {
+
+class InstanceServices;
+
+class Processor {
+  public:
+    using Event = HostEvent;
+
+    explicit Processor(InstanceServices& owner);
+    ~Processor();
+    Processor(const Processor&) = delete;
+    Processor& operator=(const Processor&) = delete;
+
+    // makeModule type 1, the pins through dispatch opcode 6, and buffers of blockSize samples whose
+    // addresses (and pin texts) go into the pin variables. Throws std::runtime_error when the module
+    // refuses or answers a record that is not a processor's.
+    void create(std::int32_t blockSize);
+
+    void setSampleRate(float rate);
+    void setBlockSize(std::int32_t samples); // resizes the buffers and rewrites the pin variables
+    void open();
+    void close(); // opcode 1; the shared arrays it held are released
+    SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
+
+    // A plug-state event for the plug of pin, stamped with the current clock.
+    void reportPin(std::int32_t pin, std::int32_t state);
+    void setPlugState(std::int32_t plug, std::int32_t state);
+    // The words of a type-0 event: plug now has state.
+    static void makePlugStateEvent(Event& event, std::int32_t plug, std::int32_t state, Word stamp = 0);
+    // Delivered now, or queued for the next stretch boundary while the processor is running a block.
+    void post(const Event& event);
+    // Queued for the clock due; a block is split where it falls.
+    void schedule(const Event& event, std::uint64_t due);
+
+    // Runs frames samples of the current buffers (frames at most the block size) as stretches split at
+    // the events that fall inside them; a sleeping processor repeats its last output sample instead.
+    void run(std::int32_t frames, std::uint64_t blockStart);
+
+    // Points the text pin's variable at the instance's current text of that pin.
+    void pointTextPin(std::int32_t pin);
+    // Points the text pin's variable at text, which the caller keeps alive while the processor may read it;
+    // false for a pin that is not a text pin.
+    bool pointTextPin(std::int32_t pin, const char* text);
+
+    float* buffer(std::int32_t pin);
+    float* input(int n = 0);  // the nth audio pin into the module
+    float* output(int n = 0); // the nth audio pin out of the module
+    const std::vector<PinInfo>& pins() const { return pinList; }
+    const PinInfo* pin(std::int32_t index) const;
+    std::int32_t plugCount() const { return plugs; }
+    std::int32_t blockSize() const { return block; }
+
+    bool sleeping() const { return asleep; }
+    std::int32_t settledReports() const { return settled; }
+    // The last state the module reported for a plug (request 0), -1 before any report.
+    std::int32_t reportedState(std::int32_t plug) const;
+    std::int32_t stateReports(std::int32_t plug) const;
+    SignedWord reportedClock(std::int32_t plug) const;
+
+    Word recordWord(int word) const { return record ? reinterpret_cast<const Word*>(record)[word] : 0; }
+    void* recordAddress() const { return record; }
+    ProcessRoutineEntry routine() const { return currentRoutine; }
+    // The array that request 20 handed out last, and its name.
+    float* sharedArray() const { return lastArray; }
+    const std::string& sharedArrayName() const { return lastArrayName; }
+    RequestLog& log() { return requests; }
+
+    // [module to host] one request through the callback.
+    SignedWord request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
+
+  private:
+    struct PlugReport {
+        std::int32_t state = -1;
+        std::int32_t count = 0;
+        SignedWord clock = 0;
+    };
+
+    void allocateBuffers();
+    void deliver(const Event& event);
+    void stretch(std::int32_t offset, std::int32_t count);
+    std::uint64_t clock() const;
+    SignedWord shareArray(SignedWord variable, std::int32_t length, const char* name);
+
+    InstanceServices& owner;
+    ProcessorHostRecord* record = nullptr;
+    ProcessRoutineEntry currentRoutine = nullptr;
+
+    std::vector<PinInfo> pinList;
+    std::int32_t plugs = 0;
+    std::int32_t block = 0;
+    PinBuffers buffers;
+    std::vector<float*> outputs;   // the audio outputs' blocks, in pin order, found once per allocation
+    std::vector<float> lastOutput; // by audio output, in pin order: what a sleeping processor repeats
+    std::vector<PlugReport> plugReports;
+
+    EventQueue queue;
+    Event scratch = {}; // the event being delivered; lives during the call only
+    bool running = false;
+    std::uint64_t runStart = 0;
+    std::int32_t stretchOffset = 0;
+    bool asleep = false;
+    std::int32_t settled = 0;
+
+    float* lastArray = nullptr;
+    std::string lastArrayName;
+    RequestLog requests;
+};
+
+} // namespace vl::host

@@ -1,0 +1,169 @@
+#include "play/RealtimeRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vl::host {
+namespace {
+
+float peakOf(const float* samples, std::size_t count) {
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+} // namespace
+
+RealtimeRunner::RealtimeRunner(Host& host, const RealtimeSettings& settings, std::vector<float> input,
+                               const std::string& pinText)
+    : config(settings), instance(host.newInstance()), source(std::move(input)) {
+    config.channels = std::max<std::int32_t>(config.channels, 1);
+    config.blockSize = std::max<std::int32_t>(config.blockSize, 1);
+    if (source.size() % std::size_t(config.channels))
+        source.resize(source.size() / config.channels * config.channels);
+    instance->writePinText(0, pinText);
+    for (std::int32_t c = 0; c < config.channels; ++c) {
+        Processor& p = instance->addProcessor(config.sampleRate, config.blockSize);
+        if (!p.input() || !p.output())
+            throw std::runtime_error("the module has no audio input and output pin");
+        channels.push_back(&p);
+    }
+    // From here on the processors read our own copy, which only the audio side moves on.
+    current[0] = new std::string(pinText);
+    inFlight = 1;
+    pointProcessors(0, current[0], false); // the same words as the processors opened with
+    std::size_t samples = std::size_t(config.blockSize) * std::size_t(config.channels);
+    in.assign(samples, 0.0f);
+    out.assign(samples, 0.0f);
+    outPosition = config.blockSize; // nothing buffered yet
+    instance->setStreaming(true);
+}
+
+RealtimeRunner::~RealtimeRunner() {
+    instance.reset(); // closes the processors, which then point at nothing of ours
+    TextHandOver pending{};
+    while (toAudio.pop(pending))
+        delete pending.text;
+    const std::string* done = nullptr;
+    while (handedBack.pop(done))
+        delete done;
+    for (const std::string* text : current)
+        delete text;
+}
+
+bool RealtimeRunner::writePinText(std::int32_t pin, const std::string& text) {
+    if (pin < 0 || pin >= textPins)
+        throw std::out_of_range("pin " + std::to_string(pin) + " takes no text here");
+    collect();
+    auto copy = std::make_unique<std::string>(text);
+    std::unique_ptr<std::string>& parked = waiting[std::size_t(pin)];
+    if (!parked && send(pin, copy)) return true;
+    parked = std::move(copy); // a newer text replaces one that still waits: only the newest matters
+    return false;
+}
+
+bool RealtimeRunner::send(std::int32_t pin, std::unique_ptr<std::string>& text) {
+    if (inFlight >= maxInFlight || !toAudio.push({pin, text.get()})) return false;
+    text.release(); // the audio side's until it hands it back
+    ++inFlight;
+    return true;
+}
+
+void RealtimeRunner::collect() {
+    const std::string* done = nullptr;
+    while (handedBack.pop(done)) {
+        delete done;
+        --inFlight;
+    }
+    for (std::int32_t pin = 0; pin < textPins; ++pin) {
+        std::unique_ptr<std::string>& parked = waiting[std::size_t(pin)];
+        if (parked) send(pin, parked);
+    }
+}
+
+RealtimeLevels RealtimeRunner::levels() const {
+    return {inLevel.load(std::memory_order_relaxed), outLevel.load(std::memory_order_relaxed)};
+}
+
+void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text, bool report) noexcept {
+    for (Processor* p : channels)
+        if (p->pointTextPin(pin, text->c_str()) && report) p->reportPin(pin, VL_PLUG_CHANGED);
+}
+
+void RealtimeRunner::takeTexts() noexcept {
+    TextHandOver next{};
+    while (toAudio.pop(next)) {
+        pointProcessors(next.pin, next.text, true);
+        // No processor points at the old text any more.
+        if (current[std::size_t(next.pin)]) handedBack.push(current[std::size_t(next.pin)]);
+        current[std::size_t(next.pin)] = next.text;
+        // The frames first, so that whoever sees the count also sees where the text was heard.
+        const std::uint64_t frame = instance->clock();
+        if (applied.load(std::memory_order_relaxed) == 0) firstHeard.store(frame, std::memory_order_relaxed);
+        lastHeard.store(frame, std::memory_order_relaxed);
+        applied.fetch_add(1, std::memory_order_release);
+    }
+}
+
+void RealtimeRunner::runBlock() noexcept {
+    takeTexts();
+    const std::size_t width = std::size_t(config.channels);
+    const std::size_t frames = std::size_t(config.blockSize);
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (std::size_t c = 0; c < width; ++c)
+            in[f * width + c] = source.empty() ? 0.0f : source[sourcePosition + c] * config.gain;
+        if (!source.empty()) sourcePosition = (sourcePosition + width) % source.size();
+    }
+    for (std::size_t c = 0; c < width; ++c) {
+        float* input = channels[c]->input();
+        for (std::size_t f = 0; f < frames; ++f)
+            input[f] = in[f * width + c];
+    }
+    try {
+        instance->run(config.blockSize);
+    } catch (...) {
+        // A run never longer than the block cannot throw; should it, the block plays silent.
+    }
+    if (bypass()) {
+        std::copy(in.begin(), in.end(), out.begin());
+    } else {
+        for (std::size_t c = 0; c < width; ++c) {
+            const float* output = channels[c]->output();
+            for (std::size_t f = 0; f < frames; ++f)
+                out[f * width + c] = output[f];
+        }
+    }
+    publishLevels(peakOf(in.data(), in.size()), peakOf(out.data(), out.size()));
+    outPosition = 0;
+    blocks.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void RealtimeRunner::publishLevels(float inBlock, float outBlock) noexcept {
+    inPeak = std::max(inPeak, inBlock);
+    outPeak = std::max(outPeak, outBlock);
+    levelFrames += config.blockSize;
+    if (levelFrames >= std::int32_t(config.sampleRate / 10.0f)) {
+        inLevel.store(inPeak, std::memory_order_relaxed);
+        outLevel.store(outPeak, std::memory_order_relaxed);
+        inPeak = outPeak = 0.0f;
+        levelFrames = 0;
+    }
+}
+
+void RealtimeRunner::render(float* interleaved, std::int32_t frames) noexcept {
+    const std::size_t width = std::size_t(config.channels);
+    std::int32_t done = 0;
+    while (done < frames) {
+        if (outPosition == config.blockSize) runBlock();
+        std::int32_t n = std::min(frames - done, config.blockSize - outPosition);
+        std::copy_n(out.data() + std::size_t(outPosition) * width, std::size_t(n) * width,
+                    interleaved + std::size_t(done) * width);
+        outPosition += n;
+        done += n;
+    }
+    played.fetch_add(std::uint64_t(frames), std::memory_order_acq_rel);
+}
+
+} // namespace vl::host

@@ -9,6 +9,8 @@
 //    twice in double and once to 32 bits; taking the nearer entry keeps the first sum from losing more than
 //    the 32 bits need however far apart the entries are.
 // 4. Where f is 0 the output is a itself.
+// A group of lanes that all lie at or beyond a clamp (t <= -256, t >= 256, NaN) needs none of this: each
+// output is entry 0 or entry 512, the very bits the steps give there.
 #pragma once
 
 #include "processor/SampleMapping.h"

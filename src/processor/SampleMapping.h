@@ -6,16 +6,17 @@
 // - where f is 0, entry n itself, bit for bit (a -0 or a NaN entry included);
 // - elsewhere the blend within one 32-bit unit of its exact value, finite wherever that value is (the step
 //   between two finite entries is never formed in 32 bits, so it cannot overflow).
-// Every mapper below gives the same bits for the same sample, wherever in a stretch it falls. They expect
-// the floating-point unit at its default control setting (round to nearest, no flushing of subnormals);
-// the routine sees to that.
+// Every mapper below gives the same bits for the same sample, wherever in a stretch it falls, under any
+// control setting of the caller (rounding, flushing of subnormals, exception masks), which it leaves as it
+// found it.
 #pragma once
 
 #include <cstdint>
 
 namespace vl {
 
-// [audio thread] count samples of in through the 514-entry table into out; no allocation, no calls.
+// [audio thread] count samples of in through the 514-entry table into out; no allocation, no calls. in and
+// out may be the same buffer.
 using SampleMapper = void (*)(const float* in, float* out, std::int32_t count, const float* entries);
 
 struct SampleMapperChoice {
@@ -23,11 +24,12 @@ struct SampleMapperChoice {
     SampleMapper map; // null where this processor lacks that instruction set
 };
 
-// Every mapper of the library, the plainest (SSE2) first; for tests and benchmarks.
+// Every mapper of the library, the plainest (SSE2) first; for tests and benchmarks. Asks the processor
+// (CPUID) each time.
 constexpr int sampleMapperCount = 3;
 SampleMapperChoice sampleMapper(int which);
 
-// The fastest mapper this processor runs, chosen once when the library loads.
+// The fastest mapper this processor runs: a CPU feature test, cheap enough for each object's construction.
 SampleMapper fastestSampleMapper();
 
 } // namespace vl

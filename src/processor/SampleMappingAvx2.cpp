@@ -1,6 +1,9 @@
 // The mapper for processors with AVX2: eight samples at once, the pairs of entries read by two 64-bit
-// gathers, the last samples of a stretch by the same steps through masked reads and writes.
+// gathers, the last samples of a stretch by the same steps through masked reads and writes. Eight samples
+// all beyond a clamp take entry 0 or 512 straight away.
 #include "processor/SampleMappers.h"
+
+#include "processor/DefaultControl.h"
 
 #include <immintrin.h>
 
@@ -29,8 +32,21 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 s = whole ? _mm256_loadu_ps(in) : _mm256_maskload_ps(in, lanes);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
+    const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
+    const __m256 within =
+        _mm256_and_ps(_mm256_cmp_ps(t, low, _CMP_GT_OQ), _mm256_cmp_ps(t, high, _CMP_LT_OQ));
+    if (!_mm256_movemask_ps(_mm256_and_ps(within, _mm256_castsi256_ps(lanes)))) {
+        // All beyond a clamp: entry 0 or entry 512.
+        const __m256 result = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
+                                               _mm256_cmp_ps(t, high, _CMP_GE_OQ));
+        if (whole)
+            _mm256_storeu_ps(out, result);
+        else
+            _mm256_maskstore_ps(out, lanes, result);
+        return;
+    }
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-256.0f)), _mm256_set1_ps(256.0f));
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(t, low), high);
     const __m256 kf = _mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m256 f = _mm256_sub_ps(c, kf);
     const __m256 q = _mm256_sub_ps(_mm256_add_ps(kf, one), c);
@@ -49,12 +65,12 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
     const __m256 x = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0)));
     const __m256 y = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1)));
 
-    const __m128 low =
+    const __m128 lower =
         blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(w));
-    const __m128 high =
+    const __m128 upper =
         blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
     // Where f is 0 the pair was not turned round: x is entry n.
-    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(high, low), x, onEntry);
+    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(upper, lower), x, onEntry);
     if (whole)
         _mm256_storeu_ps(out, result);
     else
@@ -64,6 +80,7 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
 } // namespace
 
 VL_AVX2 void mapAvx2(const float* in, float* out, std::int32_t count, const float* entries) {
+    const DefaultControl control;
     const __m256i all = _mm256_set1_epi32(-1);
     std::int32_t j = 0;
     for (; j + 8 <= count; j += 8)

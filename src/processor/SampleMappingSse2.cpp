@@ -1,5 +1,8 @@
-// The mapper for the instruction set every target has: four samples at once in SSE2.
+// The mapper for the instruction set every target has: four samples at once in SSE2; four all beyond a
+// clamp take entry 0 or 512 straight away.
 #include "processor/SampleMappers.h"
+
+#include "processor/DefaultControl.h"
 
 #include <emmintrin.h>
 
@@ -11,7 +14,15 @@ inline void mapFour(const float* in, float* out, const float* entries) {
     const __m128 half = _mm_set1_ps(256.0f);
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
     const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
-    const __m128 c = _mm_min_ps(_mm_max_ps(t, _mm_sub_ps(_mm_setzero_ps(), half)), half);
+    const __m128 low = _mm_sub_ps(_mm_setzero_ps(), half);
+    if (!_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(t, low), _mm_cmplt_ps(t, half)))) {
+        // All beyond a clamp: entry 0 or entry 512.
+        const __m128 above = _mm_cmpge_ps(t, half);
+        _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(above, _mm_set1_ps(entries[512])),
+                                     _mm_andnot_ps(above, _mm_set1_ps(entries[0]))));
+        return;
+    }
+    const __m128 c = _mm_min_ps(_mm_max_ps(t, low), half);
     // Truncation is the floor but for negative fractions, which go one down.
     __m128i k = _mm_cvttps_epi32(c);
     __m128 kf = _mm_cvtepi32_ps(k);
@@ -46,15 +57,16 @@ inline void mapFour(const float* in, float* out, const float* entries) {
         const __m128d xd = _mm_cvtps_pd(x2), yd = _mm_cvtps_pd(y2), wd = _mm_cvtps_pd(w2);
         return _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(xd, _mm_mul_pd(wd, yd)), _mm_mul_pd(wd, xd)));
     };
-    const __m128 low = blend(x, y, w);
-    const __m128 high = blend(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y), _mm_movehl_ps(w, w));
-    const __m128 blended = _mm_movelh_ps(low, high);
+    const __m128 lower = blend(x, y, w);
+    const __m128 upper = blend(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y), _mm_movehl_ps(w, w));
+    const __m128 blended = _mm_movelh_ps(lower, upper);
     _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(onEntry, a), _mm_andnot_ps(onEntry, blended)));
 }
 
 } // namespace
 
 void mapSse2(const float* in, float* out, std::int32_t count, const float* entries) {
+    const DefaultControl control;
     std::int32_t j = 0;
     for (; j + 4 <= count; j += 4)
         mapFour(in + j, out + j, entries);

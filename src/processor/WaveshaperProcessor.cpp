@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include <xmmintrin.h>
-
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -43,15 +41,11 @@ std::int32_t subtractSaturating(std::int32_t a, std::int32_t b) {
     return std::int32_t(difference);
 }
 
-// MXCSR: the control bits (exception masks, rounding, flushing of subnormals) and their power-on setting,
-// round to nearest with every exception masked; the low six bits are the sticky exception flags.
-constexpr unsigned controlBits = 0xFFC0;
-constexpr unsigned defaultControl = 0x1F80;
-
 } // namespace
 
+// The mapper is chosen here, per object, by a CPU feature test: the library does nothing when it loads.
 WaveshaperProcessor::WaveshaperProcessor(HostCallback callback, Word hostHandle)
-    : ProcessorModule(callback, hostHandle) {}
+    : ProcessorModule(callback, hostHandle), mapper(fastestSampleMapper()) {}
 
 WaveshaperProcessor::~WaveshaperProcessor() = default;
 
@@ -155,12 +149,8 @@ void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_
             out[offset + j] = 0.0f; // no table from the host
         return;
     }
-    // The mapping needs round to nearest without flushing; most callers have it, and they pay nothing.
-    const unsigned caller = _mm_getcsr();
-    const bool foreign = (caller & controlBits) != defaultControl;
-    if (foreign) _mm_setcsr(defaultControl | (caller & ~controlBits));
-    fastestSampleMapper()(in + offset, out + offset, count, entries);
-    if (foreign) _mm_setcsr(caller);
+    // The mapper sees to the control setting it needs and gives the caller's back.
+    self->mapper(in + offset, out + offset, count, entries);
 }
 
 void VL_CDECL WaveshaperProcessor::processCountdown(void* object, std::int32_t offset, std::int32_t count) {

@@ -23,6 +23,9 @@
 #endif
 
 #define VL_AVX512 __attribute__((target("avx512f")))
+// The steps of one group of lanes, written out where they are used: a call would cost a short stretch more
+// than the steps themselves.
+#define VL_AVX512_INLINE __attribute__((target("avx512f"), always_inline)) inline
 
 namespace vl::mappers {
 namespace {
@@ -51,7 +54,7 @@ VL_AVX512 inline __m256 upperEight(__m512 v) {
 }
 
 // One sample strictly within the clamps (-256 < t < 256), by the same steps in the lowest lane.
-VL_AVX512 inline void mapWithin(float t, float* out, const float* entries) {
+VL_AVX512_INLINE void mapWithin(float t, float* out, const float* entries) {
     const __m128 c = _mm_set_ss(t);
     const __m128 kf = _mm_roundscale_round_ss(c, c, _MM_FROUND_TO_NEG_INF, quiet);
     const __m128 f = _mm_sub_round_ss(c, kf, nearest);
@@ -74,7 +77,7 @@ VL_AVX512 inline void mapWithin(float t, float* out, const float* entries) {
     _mm_store_ss(out, _mm_cvt_roundsd_ss(_mm_setzero_ps(), blended, nearest));
 }
 
-VL_AVX512 inline void mapSixteen(const float* in, float* out, const float* entries, __mmask16 lanes) {
+VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entries, __mmask16 lanes) {
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 low = _mm512_set1_ps(-256.0f), high = _mm512_set1_ps(256.0f);
     const __m512 t = _mm512_mul_round_ps(_mm512_maskz_loadu_ps(lanes, in), _mm512_set1_ps(512.0f), nearest);
@@ -122,7 +125,8 @@ VL_AVX512 inline void mapSixteen(const float* in, float* out, const float* entri
     _mm512_mask_storeu_ps(out, lanes, _mm512_mask_mov_ps(blended, onEntry, x));
 }
 
-VL_AVX512 inline void mapAll(const float* in, float* out, std::int32_t count, const float* entries) {
+__attribute__((noinline)) VL_AVX512 void mapAll(const float* in, float* out, std::int32_t count,
+                                                const float* entries) {
     std::int32_t j = 0;
     for (; j + 16 <= count; j += 16)
         mapSixteen(in + j, out + j, entries, 0xFFFF);
@@ -131,7 +135,7 @@ VL_AVX512 inline void mapAll(const float* in, float* out, std::int32_t count, co
 
 // True unless the control setting flushes subnormal inputs or results to zero; raises nothing whatever the
 // setting.
-VL_AVX512 inline bool keepsSubnormals() {
+VL_AVX512_INLINE bool keepsSubnormals() {
     // Lane 0: the smallest subnormal plus 0, which zeroing of subnormal inputs turns to 0; lane 1: two
     // normals whose difference, 2^-127, is subnormal, which flushing of results turns to 0.
     __m128 a = _mm_setr_ps(0x1p-149f, 0x1p-125f, 0.0f, 0.0f);

@@ -2,11 +2,11 @@
 // process routines through the processor, on the same rows; then random tables and inputs against the
 // output oracle.
 #include "processor/SampleMapping.h"
-#include "testkit/TransferOracle.h"
 #include "processor/Stretch.h"
 #include "processor/TransferTable.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
+#include "testkit/TransferOracle.h"
 
 #include "curve/ShapeText.h"
 
@@ -22,6 +22,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <xmmintrin.h>
 
 namespace vl {
 namespace {
@@ -172,6 +174,46 @@ TEST(SampleMapping, BothRoutinesGiveEachRowItsExactValue) {
             shaper.process(stretch.offset, stretch.count);
             expectRow(row, table, stretch.result(0));
             EXPECT_TRUE(stretch.untouchedOutside());
+        }
+    }
+}
+
+// Every rounding mode, subnormals flushed or read as zero, every exception unmasked: each mapper gives the
+// bits it gives at the default setting (a trap would end the test), and the caller's setting comes back.
+TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItBack) {
+    constexpr unsigned controlBits = 0xFFC0, flushBits = 0x8040, exceptionMasks = 0x1F80;
+    Table table = rampTable();
+    table[1] = 0x1p-148f;              // a subnormal entry and subnormal blends
+    table[300] = fromBits(0x7fa00001); // a signalling NaN entry
+    table[301] = infinity;
+    table[400] = largest, table[401] = -largest;
+    std::vector<float> in;
+    for (int j = 0; j < 67; ++j)
+        in.push_back(float(j - 33) / 60.0f + 1.0f / 4096.0f);
+    for (const float special :
+         {fromBits(0x7fc00000), fromBits(0xffa00001), infinity, -infinity, 0x1p-140f, -0x1p-149f, 1e30f,
+          inputAt(300, 0.0), inputAt(300, 0.25), inputAt(400, 0.5), inputAt(1, 0.5), inputAt(0, 0.5)})
+        in.push_back(special);
+    const unsigned saved = _mm_getcsr();
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        std::vector<float> expected(in.size()), out(in.size());
+        mapper.map(in.data(), expected.data(), std::int32_t(in.size()), table.data());
+        for (const unsigned rounding : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            for (const unsigned flush : {0u, 0x8000u, 0x0040u, flushBits}) {
+                for (const unsigned masks : {exceptionMasks, 0u}) {
+                    const unsigned caller = (saved & ~controlBits) | rounding | flush | masks;
+                    _mm_setcsr(caller);
+                    mapper.map(in.data(), out.data(), std::int32_t(in.size()), table.data());
+                    const unsigned after = _mm_getcsr();
+                    _mm_setcsr(saved);
+                    SCOPED_TRACE(testing::Message() << "control " << std::hex << caller);
+                    EXPECT_EQ(after & controlBits, caller & controlBits);
+                    EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * in.size()), 0);
+                }
+            }
         }
     }
 }

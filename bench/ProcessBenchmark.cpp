@@ -219,8 +219,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
-// The figures compare like with like only when module and peer give the same samples. The module rounds its
-// arithmetic toward minus infinity throughout, the peer to nearest: they may differ in the last bit.
+// The figures compare like with like only when module and peer give the same samples. The module blends from
+// the nearer entry, the peer from entry n: they may differ in the last bit.
 bool moduleAgreesWithPeer(StreamingProcessor& processor) {
     std::vector<float> expected(longestStretch);
     for (int signal = 0; signal < 3; ++signal) {

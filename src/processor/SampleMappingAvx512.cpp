@@ -32,7 +32,6 @@ namespace {
 
 constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
 constexpr int quiet = _MM_FROUND_NO_EXC; // for instructions that do not round
-constexpr int downward = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
 
 // At most this many lanes within the clamps go one by one; more take the gathers.
 constexpr int fewLanes = 4;
@@ -148,12 +147,21 @@ VL_AVX512_INLINE bool keepsSubnormals() {
 
 } // namespace
 
+// Clang (up to 14 at least) drops the suppression of exceptions from compares and from instructions whose
+// operand it folds into a broadcast, so its code may raise an unmasked exception: there every caller gets the
+// default setting, as from the other mappers. GCC keeps every suppression.
+#if defined(__clang__)
+constexpr bool suppressesExceptions = false;
+#else
+constexpr bool suppressesExceptions = true;
+#endif
+
 VL_AVX512 void mapAvx512(const float* in, float* out, std::int32_t count, const float* entries) {
-    if (keepsSubnormals()) {
+    if (suppressesExceptions && keepsSubnormals()) {
         mapAll(in, out, count, entries);
         return;
     }
-    const DefaultControl control; // only for a caller that flushes subnormals
+    const DefaultControl control; // for a caller that flushes subnormals
     mapAll(in, out, count, entries);
 }
 

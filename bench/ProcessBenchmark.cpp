@@ -7,6 +7,7 @@
 // are printed at the end.
 #include "bench/FloorPeer.h"
 #include "curve/ShapeText.h"
+#include "processor/SampleMapping.h"
 #include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
@@ -127,6 +128,22 @@ void registerBenchmarks(StreamingProcessor& processor) {
                 });
         }
     }
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        for (int signal = 0; signal < 3; ++signal) {
+            const float* input = signals[signal].data();
+            benchmark::RegisterBenchmark(
+                nameOf((std::string("mapper-") + mapper.name).c_str(), signal, 1024).c_str(),
+                [&processor, mapper, input](benchmark::State& state) {
+                    for (auto _ : state) {
+                        mapper.map(input, output.data(), 1024, processor.table());
+                        benchmark::ClobberMemory();
+                    }
+                    countSamples(state, 1024);
+                });
+        }
+    }
     benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {
         CurvePoints points{};
         parseShapeText(points, defaultShapeText());
@@ -202,8 +219,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
-// The figures compare like with like only when module and peer give the same samples. The module rounds its
-// arithmetic toward minus infinity throughout, the peer to nearest: they may differ in the last bit.
+// The figures compare like with like only when module and peer give the same samples. The module blends from
+// the nearer entry, the peer from entry n: they may differ in the last bit.
 bool moduleAgreesWithPeer(StreamingProcessor& processor) {
     std::vector<float> expected(longestStretch);
     for (int signal = 0; signal < 3; ++signal) {

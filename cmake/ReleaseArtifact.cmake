@@ -7,6 +7,12 @@
 # them), so that its code has line information and each function a section the link can drop.
 # Sanitizer builds keep their debug information in place: their reports resolve it themselves.
 set(VL_RELEASE_COMPILE_OPTIONS -g -ffunction-sections -fdata-sections)
+# A 32-bit Windows host may call a module's entries with the stack aligned to 4 bytes only: GCC then realigns
+# in every function whose code needs more (it does so by default with SSE; said here so that it holds whatever
+# the toolchain's defaults).
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VL_RELEASE_COMPILE_OPTIONS -mincoming-stack-boundary=2)
+endif()
 
 function(vl_release_library target)
   target_link_options(${target} PRIVATE -Wl,--gc-sections)

@@ -4,9 +4,10 @@
 // Properties:
 // - building writes entries 0 to 512 only, and a processor fed the same text through its pin builds the same
 //   table in the block its host shares with it;
-// - every output sample is a table entry or a blend of the two entries around its input, finite when the
-//   table is; nothing is written outside the stretch, the input stays as it was, and the routine leaves the
-//   caller's floating-point control setting as it found it.
+// - every output sample is its entry bit for bit where the fraction is 0, elsewhere within one 32-bit unit
+//   of the exact blend of the two entries around its input (finite when they are); nothing is written outside
+//   the stretch, the input stays as it was, and the routine leaves the caller's floating-point control
+//   setting as it found it.
 #include "FuzzCheck.h"
 #include "curve/ShapeText.h"
 #include "processor/TransferTable.h"
@@ -80,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::all_of(output.begin(), output.end(), [](float s) { return s == outputSentinel; }),
             "a stretch of no samples writes nothing");
     processor.process(std::int32_t(guardSamples), std::int32_t(count));
-    require(_mm_getcsr() == control, "the routine restores the caller's control setting");
+    // The control bits (rounding, flushing, exception masks); the sticky flags may gain what the work raised.
+    require((_mm_getcsr() & 0xFFC0u) == (control & 0xFFC0u),
+            "the routine restores the caller's control setting");
 
     for (std::size_t j = 0; j < input.size(); ++j) {
         if (j < guardSamples || j >= guardSamples + count)

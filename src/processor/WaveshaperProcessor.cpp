@@ -3,10 +3,10 @@
 #include "curve/ShapeText.h"
 #include "vl/vl_processor.h"
 
+#include "processor/SampleMapping.h"
 #include "processor/TransferTable.h"
-#include <cstdint>
 
-#include <emmintrin.h>
+#include <cstdint>
 
 #include <cstdio>
 #include <limits>
@@ -41,14 +41,11 @@ std::int32_t subtractSaturating(std::int32_t a, std::int32_t b) {
     return std::int32_t(difference);
 }
 
-// MXCSR rounding-control bits: 01 rounds toward minus infinity.
-constexpr unsigned roundingControlMask = 0x6000;
-constexpr unsigned roundDown = 0x2000;
-
 } // namespace
 
+// The mapper is chosen here, per object, by a CPU feature test: the library does nothing when it loads.
 WaveshaperProcessor::WaveshaperProcessor(HostCallback callback, Word hostHandle)
-    : ProcessorModule(callback, hostHandle) {}
+    : ProcessorModule(callback, hostHandle), mapper(fastestSampleMapper()) {}
 
 WaveshaperProcessor::~WaveshaperProcessor() = default;
 
@@ -138,78 +135,20 @@ void WaveshaperProcessor::sendOutputState(std::int32_t state) {
     sendPlugState(outputPlug, state);
 }
 
-namespace {
-
-// Four samples at once. The table position (s + 0.5) x 512 is taken as t + 256 with t = s x 512, which is
-// exact in 32 bits (a power of two changes only the exponent), so the position is never rounded:
-// - both clamps are branch-free: max maps NaN and everything below position 0 to 0, min caps at 512;
-// - one conversion per sample, rounding toward minus infinity as processInterpolated has set it, gives the
-//   integer part n; the fraction t - n is exact but for t just below 0, where it is the float below 1;
-// - each lane reads its two neighbouring entries with one 64-bit read; at position 512 that read also takes
-//   entry 513, which no output depends on.
-inline void mapFourSamples(const float* in, float* out, const float* entries) {
-    const __m128 halfTable = _mm_set1_ps(256.0f);
-    const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(t, _mm_sub_ps(_mm_setzero_ps(), halfTable)), halfTable);
-    const __m128i whole = _mm_cvtps_epi32(clamped);
-    const __m128 f = _mm_sub_ps(clamped, _mm_cvtepi32_ps(whole));
-    const __m128i n = _mm_add_epi32(whole, _mm_set1_epi32(256));
-
-    const auto pairAt = [entries](std::int32_t index) {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + index)));
-    };
-    const __m128 pair0 = pairAt(_mm_cvtsi128_si32(n));
-    const __m128 pair1 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1)));
-    const __m128 pair2 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 2)));
-    const __m128 pair3 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 3)));
-    const __m128 pairs01 = _mm_movelh_ps(pair0, pair1); // low0 high0 low1 high1
-    const __m128 pairs23 = _mm_movelh_ps(pair2, pair3);
-    const __m128 low = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 high = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
-
-    // Where the fraction is 0 the output is the entry itself: the step is masked out, so that neither entry
-    // 513 nor an infinite neighbour can turn it into something else.
-    const __m128 between = _mm_cmpneq_ps(f, _mm_setzero_ps());
-    const __m128 step = _mm_and_ps(_mm_sub_ps(high, low), between);
-    _mm_storeu_ps(out, _mm_add_ps(low, _mm_mul_ps(f, step)));
-}
-
-// The last one to three samples go through the same four-lane arithmetic, so that a sample's output never
-// depends on where in a stretch it falls.
-void mapSamples(const float* in, float* out, std::int32_t count, const float* entries) {
-    std::int32_t j = 0;
-    for (; j + 4 <= count; j += 4)
-        mapFourSamples(in + j, out + j, entries);
-    if (j == count) return;
-    float inTail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float outTail[4];
-    for (std::int32_t k = 0; j + k < count; ++k)
-        inTail[k] = in[j + k];
-    mapFourSamples(inTail, outTail, entries);
-    for (std::int32_t k = 0; j + k < count; ++k)
-        out[j + k] = outTail[k];
-}
-
-} // namespace
-
 void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_t offset,
                                                        std::int32_t count) {
-    const unsigned callerControl = _mm_getcsr();
-    _mm_setcsr((callerControl & ~roundingControlMask) | roundDown);
-
     auto* self = static_cast<WaveshaperProcessor*>(object);
     const float* in = self->inputBuffer;
     float* out = self->outputBuffer;
     const float* entries = self->table;
-    if (in && out && count > 0) {
-        if (entries)
-            mapSamples(in + offset, out + offset, count, entries);
-        else
-            for (std::int32_t j = 0; j < count; ++j)
-                out[offset + j] = 0.0f; // no table from the host
+    if (!in || !out || count <= 0) return;
+    if (!entries) {
+        for (std::int32_t j = 0; j < count; ++j)
+            out[offset + j] = 0.0f; // no table from the host
+        return;
     }
-
-    _mm_setcsr(callerControl);
+    // The mapper sees to the control setting it needs and gives the caller's back.
+    self->mapper(in + offset, out + offset, count, entries);
 }
 
 void VL_CDECL WaveshaperProcessor::processCountdown(void* object, std::int32_t offset, std::int32_t count) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "processor/ProcessorModule.h"
+#include "processor/SampleMapping.h"
 
 namespace vl {
 
@@ -40,6 +41,7 @@ class WaveshaperProcessor : public ProcessorModule {
     const char* shapeText = nullptr; // pin 0's variable: the host's NUL-terminated curve text
     std::int32_t countdown = 0;      // samples still to pass before request 10
     float* table = nullptr;          // the shared table, filled in by the host at request 20
+    SampleMapper mapper;             // the fastest this processor runs, chosen at construction
 };
 
 } // namespace vl

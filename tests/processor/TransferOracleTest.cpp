@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -19,6 +22,12 @@ using host::blendProblem;
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+float fromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 // Entry n holds n / 4: every blend of neighbours lies a quarter apart from the next entry.
 std::array<float, host::transferTableLength> rampTable() {
@@ -51,18 +60,50 @@ TEST(TransferOracle, TakesTheEntryOnItsPositionAndTheBlendBetweenNeighboursOnly)
         {"0.5 entry 512", 0.5f, 128.0f, true},
         {"infinity entry 512, not a blend with entry 513", infinity, 128.0f, true},
         {"1e10 not entry 511", 1e10f, 127.75f, false},
-        {"a tiny negative input, whose position rounds to 256, gives entry 256", -1e-30f, 64.0f, true},
+        {"a tiny negative input blends entries 255 and 256 by nearly 1, within a unit of entry 256", -1e-30f,
+         64.0f, true},
+        {"two units from the blend", 0.25f + 1.0f / 1024.0f,
+         std::nextafter(std::nextafter(96.125f, 97.0f), 97.0f), false},
     };
     const auto table = rampTable();
     for (const auto& c : cases)
         EXPECT_EQ(!blendProblem(table.data(), c.input, c.output), c.taken) << c.what;
 }
 
-TEST(TransferOracle, TakesAnyOutputWhereAnEntryInvolvedIsNotFiniteButNotOnAnEntrysPosition) {
+TEST(TransferOracle, TakesNoBlendByAFractionRoundedTo32Bits) {
+    auto table = rampTable();
+    table[255] = -1.0f / 512.0f;
+    table[256] = 0.0f;
+    EXPECT_FALSE(blendProblem(table.data(), -1e-20f, -1e-20f));
+    EXPECT_TRUE(blendProblem(table.data(), -1e-20f, -1.16415322e-10f)) << "f rounded to the float below 1";
+    EXPECT_TRUE(blendProblem(table.data(), -1e-20f, 0.0f)) << "the position rounded to 256 in double";
+}
+
+TEST(TransferOracle, TakesOnlyTheEntrysOwnBitsOnItsPosition) {
+    auto table = rampTable();
+    table[256] = 0.0f;
+    table[384] = -0.0f;
+    table[385] = fromBits(0x7fc12345);
+    EXPECT_FALSE(blendProblem(table.data(), 0.0f, 0.0f));
+    EXPECT_TRUE(blendProblem(table.data(), 0.0f, -0.0f)) << "a +0 entry is not -0";
+    EXPECT_FALSE(blendProblem(table.data(), 0.25f, -0.0f));
+    EXPECT_TRUE(blendProblem(table.data(), 0.25f, 0.0f)) << "a -0 entry is not +0";
+    EXPECT_FALSE(blendProblem(table.data(), 0.25f + 1.0f / 512.0f, fromBits(0x7fc12345)));
+    EXPECT_TRUE(blendProblem(table.data(), 0.25f + 1.0f / 512.0f, notANumber)) << "another NaN";
+}
+
+TEST(TransferOracle, TakesNoFiniteOutputWhereAnEntryBlendedIsNotFiniteAndNoInfiniteOneWhereBothAre) {
     auto table = rampTable();
     table[257] = infinity;
     EXPECT_FALSE(blendProblem(table.data(), 1.0f / 1024.0f, notANumber)) << "a blend of 256 and infinity";
+    EXPECT_FALSE(blendProblem(table.data(), 1.0f / 1024.0f, infinity));
+    EXPECT_TRUE(blendProblem(table.data(), 1.0f / 1024.0f, 64.0f)) << "nothing finite lies there";
     EXPECT_TRUE(blendProblem(table.data(), 0.0f, infinity)) << "entry 256 itself is finite";
+    table[300] = FLT_MAX;
+    table[301] = -FLT_MAX;
+    const float between = (300.25f - 256.0f) / 512.0f;
+    EXPECT_TRUE(blendProblem(table.data(), between, -infinity)) << "the step between finite entries";
+    EXPECT_FALSE(blendProblem(table.data(), between, FLT_MAX / 2.0f));
     EXPECT_EQ(host::firstNonFiniteEntry(table.data()), 257);
     EXPECT_EQ(host::firstNonFiniteEntry(rampTable().data()), -1) << "entry 513 does not count";
 }
@@ -71,7 +112,7 @@ TEST(TransferOracle, NamesTheInputTheOutputAndWhatWasExpected) {
     const auto table = rampTable();
     const auto problem = blendProblem(table.data(), 0.0f, 0.5f);
     ASSERT_TRUE(problem);
-    EXPECT_EQ(*problem, "input 0 (0x00000000) gave 0.5 (0x3f000000), expected entry 256 = 64");
+    EXPECT_EQ(*problem, "input 0 (0x00000000) gave 0.5 (0x3f000000), expected entry 256 = 64 (0x42800000)");
 }
 
 // Both routines over inputs from below -0.5 to above +0.5 in steps that fall between and on entries.

@@ -378,33 +378,54 @@ TEST(WaveshaperRoutine, TheDefaultCurvePassesTheSignalAndClipsAtHalfScale) {
         EXPECT_NEAR(stretch.result(j), cases[j].output, levelTolerance) << "input " << cases[j].input;
 }
 
-TEST(WaveshaperRoutine, TheCallersRoundingModeIsRestoredAndDoesNotMatter) {
+std::uint16_t x87Control() {
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+void setX87Control(std::uint16_t word) {
+    asm volatile("fldcw %0" : : "m"(word));
+}
+
+// Rounding down, up and toward zero, subnormals flushed and read as zero, an unmasked exception: the
+// routine's results stay the same, and the caller gets its control words back. The x87 unit is set to
+// single precision rounding down, which the routine must neither use nor change.
+TEST(WaveshaperRoutine, TheCallersControlSettingIsRestoredAndDoesNotMatter) {
     constexpr unsigned roundingBits = 0x6000; // MXCSR: nearest, down, up, toward zero
+    constexpr unsigned flushBits = 0x8040;    // MXCSR: flush to zero, denormals are zero
     constexpr unsigned controlBits = 0xFFC0;  // everything but the exception flags the work may raise
+    constexpr std::uint16_t x87Foreign = 0x047F;
     for (Mode mode : {Mode::continuous, Mode::countdown}) {
-        for (unsigned rounding : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
-            for (std::int32_t count : {2, 0, -3}) {
+        for (unsigned control : {0x0000u, 0x2000u, 0x4000u, 0x6000u, flushBits, 0x6000u | flushBits}) {
+            for (std::int32_t count : {3, 0, -3}) {
                 ModuleDriver host;
                 ProcessorDriver shaper = host.makeProcessor();
                 shaper.open();
                 if (mode == Mode::countdown) shaper.report(1, VL_PLUG_STEADY);
                 fillCurvedTable(tableOf(shaper));
-                Stretch stretch({0.25f + 3.0f / 2048.0f, -0.5f - 1.0f / 1024.0f});
+                tableOf(shaper)[1] = 0x1p-148f; // a subnormal blend of entries 0 and 1
+                Stretch stretch({0.25f + 3.0f / 2048.0f, -0.5f - 1.0f / 1024.0f, -0.5f + 1.0f / 1024.0f});
                 shaper.setBuffers(stretch.input.data(), stretch.output.data());
 
                 const unsigned saved = _mm_getcsr();
-                const unsigned caller = (saved & ~roundingBits) | rounding;
+                const std::uint16_t savedX87 = x87Control();
+                const unsigned caller = (saved & ~(roundingBits | flushBits)) | control;
                 _mm_setcsr(caller);
+                setX87Control(x87Foreign);
                 shaper.process(stretch.offset, count);
                 const unsigned after = _mm_getcsr();
+                const std::uint16_t afterX87 = x87Control();
                 _mm_setcsr(saved);
+                setX87Control(savedX87);
 
                 SCOPED_TRACE(testing::Message()
-                             << "rounding " << std::hex << rounding << std::dec << ", count " << count);
+                             << "control " << std::hex << control << std::dec << ", count " << count);
                 EXPECT_EQ(after & controlBits, caller & controlBits);
+                EXPECT_EQ(afterX87, x87Foreign);
                 if (count > 0) {
                     EXPECT_EQ(stretch.result(0), 289.12646484375f);
                     EXPECT_EQ(stretch.result(1), 0.0f);
+                    EXPECT_EQ(stretch.result(2), 0x1p-149f);
                     EXPECT_TRUE(stretch.untouchedOutside());
                 } else {
                     EXPECT_TRUE(stretch.untouched()) << "a count of 0 or less writes nothing";

@@ -1,0 +1,65 @@
+#include "processor/SampleMapping.h"
+
+#include "processor/SampleMappers.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+namespace vl {
+
+namespace mappers {
+
+namespace {
+
+// The register state the system saves on a thread switch (XCR0): bits 1 and 2 for the 128- and 256-bit
+// registers, 5 to 7 for the mask registers and the upper halves of the 512-bit ones.
+constexpr unsigned vectorState = 0x06, wideVectorState = 0xE6;
+
+// CPUID leaf 7's EBX where the processor and the system both have the registers of mask, else 0.
+unsigned extendedFeatures(unsigned stateMask) {
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return 0;
+    constexpr unsigned osxsave = 1u << 27, avx = 1u << 28;
+    if ((ecx & (osxsave | avx)) != (osxsave | avx)) return 0;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & stateMask) != stateMask) return 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return 0;
+    return ebx;
+#else
+    (void)stateMask;
+    return 0;
+#endif
+}
+
+} // namespace
+
+// The processor's own answer: the instruction set and that the system saves its registers.
+bool hasAvx2() {
+    return extendedFeatures(vectorState) & (1u << 5);
+}
+
+bool hasAvx512() {
+    return extendedFeatures(wideVectorState) & (1u << 16);
+}
+
+} // namespace mappers
+
+SampleMapperChoice sampleMapper(int which) {
+    switch (which) {
+    case 0: return {"SSE2", &mappers::mapSse2};
+    case 1: return {"AVX2", mappers::hasAvx2() ? &mappers::mapAvx2 : nullptr};
+    case 2: return {"AVX-512", mappers::hasAvx512() ? &mappers::mapAvx512 : nullptr};
+    default: return {"", nullptr};
+    }
+}
+
+SampleMapper fastestSampleMapper() {
+    for (int which = sampleMapperCount - 1; which > 0; --which)
+        if (const SampleMapper map = sampleMapper(which).map) return map;
+    return &mappers::mapSse2;
+}
+
+} // namespace vl

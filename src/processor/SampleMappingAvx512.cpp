@@ -1,0 +1,168 @@
+// The mapper for processors with AVX-512: sixteen samples at once, the pairs of entries read by two 64-bit
+// gathers, the last samples of a stretch by the same steps under a lane mask. Sixteen samples all beyond a
+// clamp take entry 0 or 512 straight away; when only a few lie within, those few go one by one.
+//
+// Every floating-point instruction here names its rounding (to nearest) or suppresses exceptions, so the
+// mapper gives the same bits under any rounding mode and exception mask and leaves the status flags as it
+// found them: it need not read the control register, a slow instruction on some processors. Only flushing of
+// subnormals still applies, which a probe tells; a caller that flushes gets the default setting for the
+// stretch, as the other mappers give every caller that needs it.
+#include "processor/SampleMappers.h"
+
+#include "processor/DefaultControl.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+// GCC 12's AVX-512 intrinsics start many results from a deliberately undefined register, which its
+// uninitialised-use analysis reports at every call once inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#define VL_AVX512 __attribute__((target("avx512f")))
+// The steps of one group of lanes, written out where they are used: a call would cost a short stretch more
+// than the steps themselves.
+#define VL_AVX512_INLINE __attribute__((target("avx512f"), always_inline)) inline
+
+namespace vl::mappers {
+namespace {
+
+constexpr int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+constexpr int quiet = _MM_FROUND_NO_EXC; // for instructions that do not round
+
+// At most this many lanes within the clamps go one by one; more take the gathers.
+constexpr int fewLanes = 4;
+
+VL_AVX512 inline __m512d widened(__m256 v) {
+    return _mm512_cvt_roundps_pd(v, quiet);
+}
+
+// In double precision, (x + w y) - w x, rounded once more to 32 bits.
+VL_AVX512 inline __m256 blendEight(__m256 x, __m256 y, __m256 w) {
+    const __m512d xd = widened(x), yd = widened(y), wd = widened(w);
+    const __m512d sum = _mm512_add_round_pd(xd, _mm512_mul_round_pd(wd, yd, nearest), nearest);
+    return _mm512_cvt_roundpd_ps(_mm512_sub_round_pd(sum, _mm512_mul_round_pd(wd, xd, nearest), nearest),
+                                 nearest);
+}
+
+VL_AVX512 inline __m256 upperEight(__m512 v) {
+    return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+}
+
+// One sample strictly within the clamps (-256 < t < 256), by the same steps in the lowest lane.
+VL_AVX512_INLINE void mapWithin(float t, float* out, const float* entries) {
+    const __m128 c = _mm_set_ss(t);
+    const __m128 kf = _mm_roundscale_round_ss(c, c, _MM_FROUND_TO_NEG_INF, quiet);
+    const __m128 f = _mm_sub_round_ss(c, kf, nearest);
+    const __m128 q = _mm_sub_round_ss(_mm_add_round_ss(kf, _mm_set_ss(1.0f), nearest), c, nearest);
+    const std::int32_t n = _mm_cvtt_roundss_i32(kf, quiet) + 256;
+    const float* pair = entries + n;
+    if (_mm_cmp_round_ss_mask(f, _mm_setzero_ps(), _CMP_EQ_OQ, quiet)) {
+        std::memcpy(out, pair, sizeof(float)); // entry n, bit for bit
+        return;
+    }
+    const bool fromB = _mm_cmp_round_ss_mask(q, f, _CMP_LT_OQ, quiet);
+    const __m128 w = _mm_min_round_ss(f, q, quiet);
+    const __m128 x = _mm_load_ss(pair + (fromB ? 1 : 0));
+    const __m128 y = _mm_load_ss(pair + (fromB ? 0 : 1));
+    const __m128d xd = _mm_cvt_roundss_sd(_mm_setzero_pd(), x, quiet);
+    const __m128d yd = _mm_cvt_roundss_sd(_mm_setzero_pd(), y, quiet);
+    const __m128d wd = _mm_cvt_roundss_sd(_mm_setzero_pd(), w, quiet);
+    const __m128d sum = _mm_add_round_sd(xd, _mm_mul_round_sd(wd, yd, nearest), nearest);
+    const __m128d blended = _mm_sub_round_sd(sum, _mm_mul_round_sd(wd, xd, nearest), nearest);
+    _mm_store_ss(out, _mm_cvt_roundsd_ss(_mm_setzero_ps(), blended, nearest));
+}
+
+VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entries, __mmask16 lanes) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 low = _mm512_set1_ps(-256.0f), high = _mm512_set1_ps(256.0f);
+    const __m512 t = _mm512_mul_round_ps(_mm512_maskz_loadu_ps(lanes, in), _mm512_set1_ps(512.0f), nearest);
+    const __mmask16 within = _mm512_mask_cmp_round_ps_mask(lanes, t, low, _CMP_GT_OQ, quiet) &
+                             _mm512_cmp_round_ps_mask(t, high, _CMP_LT_OQ, quiet);
+    if (__builtin_popcount(within) <= fewLanes) {
+        const __mmask16 above = _mm512_cmp_round_ps_mask(t, high, _CMP_GE_OQ, quiet);
+        float ts[16];
+        _mm512_storeu_ps(ts, t); // before the store below, for in and out the same buffer
+        _mm512_mask_storeu_ps(
+            out, lanes,
+            _mm512_mask_blend_ps(above, _mm512_set1_ps(entries[0]), _mm512_set1_ps(entries[512])));
+        for (unsigned rest = within; rest; rest &= rest - 1) {
+            const int lane = __builtin_ctz(rest);
+            mapWithin(ts[lane], out + lane, entries);
+        }
+        return;
+    }
+    // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
+    const __m512 c = _mm512_min_round_ps(_mm512_max_round_ps(t, low, quiet), high, quiet);
+    const __m512 kf = _mm512_roundscale_round_ps(c, _MM_FROUND_TO_NEG_INF, quiet);
+    const __m512 f = _mm512_sub_round_ps(c, kf, nearest);
+    const __m512 q = _mm512_sub_round_ps(_mm512_add_round_ps(kf, one, nearest), c, nearest);
+    const __mmask16 fromB = _mm512_cmp_round_ps_mask(q, f, _CMP_LT_OQ, quiet);
+    const __mmask16 onEntry = _mm512_cmp_round_ps_mask(f, _mm512_setzero_ps(), _CMP_EQ_OQ, quiet);
+    const __m512 w = _mm512_min_round_ps(f, q, quiet);
+    const __m512i n = _mm512_add_epi32(_mm512_cvtt_roundps_epi32(kf, quiet), _mm512_set1_epi32(256));
+
+    // Each pair a, b as one 64-bit element; where b is the nearer entry the pair turns round to b, a.
+    __m512i pairs0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(n), entries, 4);
+    __m512i pairs1 = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(n, 1), entries, 4);
+    pairs0 = _mm512_mask_ror_epi64(pairs0, __mmask8(fromB), pairs0, 32);
+    pairs1 = _mm512_mask_ror_epi64(pairs1, __mmask8(fromB >> 8), pairs1, 32);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
+    const __m512 x = _mm512_permutex2var_ps(_mm512_castsi512_ps(pairs0), evens, _mm512_castsi512_ps(pairs1));
+    const __m512 y = _mm512_permutex2var_ps(_mm512_castsi512_ps(pairs0), odds, _mm512_castsi512_ps(pairs1));
+
+    const __m256 lower =
+        blendEight(_mm512_castps512_ps256(x), _mm512_castps512_ps256(y), _mm512_castps512_ps256(w));
+    const __m256 upper = blendEight(upperEight(x), upperEight(y), upperEight(w));
+    const __m512 blended = _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lower)), _mm256_castps_pd(upper), 1));
+    // Where f is 0 the pair was not turned round: x is entry n.
+    _mm512_mask_storeu_ps(out, lanes, _mm512_mask_mov_ps(blended, onEntry, x));
+}
+
+__attribute__((noinline)) VL_AVX512 void mapAll(const float* in, float* out, std::int32_t count,
+                                                const float* entries) {
+    std::int32_t j = 0;
+    for (; j + 16 <= count; j += 16)
+        mapSixteen(in + j, out + j, entries, 0xFFFF);
+    if (j < count) mapSixteen(in + j, out + j, entries, __mmask16((1u << (count - j)) - 1u));
+}
+
+// True unless the control setting flushes subnormal inputs or results to zero; raises nothing whatever the
+// setting.
+VL_AVX512_INLINE bool keepsSubnormals() {
+    // Lane 0: the smallest subnormal plus 0, which zeroing of subnormal inputs turns to 0; lane 1: two
+    // normals whose difference, 2^-127, is subnormal, which flushing of results turns to 0.
+    __m128 a = _mm_setr_ps(0x1p-149f, 0x1p-125f, 0.0f, 0.0f);
+    __m128 b = _mm_setr_ps(0.0f, -0x1.8p-126f, 0.0f, 0.0f);
+    __asm__("" : "+v"(a), "+v"(b)); // worked out here and now, under the caller's setting
+    const __m512 sum = _mm512_add_round_ps(_mm512_zextps128_ps512(a), _mm512_zextps128_ps512(b), nearest);
+    const __m512i expected = _mm512_zextsi128_si512(_mm_setr_epi32(0x00000001, 0x00400000, 0, 0));
+    return _mm512_cmpeq_epi32_mask(_mm512_castps_si512(sum), expected) == 0xFFFF;
+}
+
+} // namespace
+
+// Clang (up to 14 at least) drops the suppression of exceptions from compares and from instructions whose
+// operand it folds into a broadcast, so its code may raise an unmasked exception: there every caller gets the
+// default setting, as from the other mappers. GCC keeps every suppression.
+#if defined(__clang__)
+constexpr bool suppressesExceptions = false;
+#else
+constexpr bool suppressesExceptions = true;
+#endif
+
+VL_AVX512 void mapAvx512(const float* in, float* out, std::int32_t count, const float* entries) {
+    if (suppressesExceptions && keepsSubnormals()) {
+        mapAll(in, out, count, entries);
+        return;
+    }
+    const DefaultControl control; // for a caller that flushes subnormals
+    mapAll(in, out, count, entries);
+}
+
+} // namespace vl::mappers

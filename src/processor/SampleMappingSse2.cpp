@@ -1,0 +1,83 @@
+// The mapper for the instruction set every target has: four samples at once in SSE2; four all beyond a
+// clamp take entry 0 or 512 straight away.
+#include "processor/SampleMappers.h"
+
+#include "processor/DefaultControl.h"
+
+#include <emmintrin.h>
+
+namespace vl::mappers {
+namespace {
+
+inline void mapFour(const float* in, float* out, const float* entries) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 half = _mm_set1_ps(256.0f);
+    // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
+    const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
+    const __m128 low = _mm_sub_ps(_mm_setzero_ps(), half);
+    if (!_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(t, low), _mm_cmplt_ps(t, half)))) {
+        // All beyond a clamp: entry 0 or entry 512.
+        const __m128 above = _mm_cmpge_ps(t, half);
+        _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(above, _mm_set1_ps(entries[512])),
+                                     _mm_andnot_ps(above, _mm_set1_ps(entries[0]))));
+        return;
+    }
+    const __m128 c = _mm_min_ps(_mm_max_ps(t, low), half);
+    // Truncation is the floor but for negative fractions, which go one down.
+    __m128i k = _mm_cvttps_epi32(c);
+    __m128 kf = _mm_cvtepi32_ps(k);
+    const __m128 below = _mm_cmplt_ps(c, kf);
+    k = _mm_add_epi32(k, _mm_castps_si128(below));
+    kf = _mm_sub_ps(kf, _mm_and_ps(below, one));
+    const __m128 f = _mm_sub_ps(c, kf);
+    const __m128 q = _mm_sub_ps(_mm_add_ps(kf, one), c);
+    const __m128 fromB = _mm_cmplt_ps(q, f);
+    const __m128 w = _mm_min_ps(f, q);
+    const __m128 onEntry = _mm_cmpeq_ps(f, _mm_setzero_ps());
+    const __m128i n = _mm_add_epi32(k, _mm_set1_epi32(256));
+
+    // Lane extraction: faster here than storing the indices and reading them back. At 512 the pair takes
+    // entry 513 too, which no output depends on.
+    const auto pairAt = [entries](int index) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + index)));
+    };
+    const __m128 pair0 = pairAt(_mm_cvtsi128_si32(n));
+    const __m128 pair1 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1)));
+    const __m128 pair2 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 2)));
+    const __m128 pair3 = pairAt(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 3)));
+    const __m128 pairs01 = _mm_movelh_ps(pair0, pair1); // a0 b0 a1 b1
+    const __m128 pairs23 = _mm_movelh_ps(pair2, pair3);
+    const __m128 a = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 swap = _mm_and_ps(_mm_xor_ps(a, b), fromB);
+    const __m128 x = _mm_xor_ps(a, swap);
+    const __m128 y = _mm_xor_ps(b, swap);
+
+    const auto blend = [](__m128 x2, __m128 y2, __m128 w2) {
+        const __m128d xd = _mm_cvtps_pd(x2), yd = _mm_cvtps_pd(y2), wd = _mm_cvtps_pd(w2);
+        return _mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(xd, _mm_mul_pd(wd, yd)), _mm_mul_pd(wd, xd)));
+    };
+    const __m128 lower = blend(x, y, w);
+    const __m128 upper = blend(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y), _mm_movehl_ps(w, w));
+    const __m128 blended = _mm_movelh_ps(lower, upper);
+    _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(onEntry, a), _mm_andnot_ps(onEntry, blended)));
+}
+
+} // namespace
+
+void mapSse2(const float* in, float* out, std::int32_t count, const float* entries) {
+    const DefaultControl control;
+    std::int32_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        mapFour(in + j, out + j, entries);
+    if (j == count) return;
+    float inTail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float outTail[4];
+    for (std::int32_t k = 0; j + k < count; ++k)
+        inTail[k] = in[j + k];
+    mapFour(inTail, outTail, entries);
+    for (std::int32_t k = 0; j + k < count; ++k)
+        out[j + k] = outTail[k];
+}
+
+} // namespace vl::mappers

@@ -1,0 +1,287 @@
+// The mapping of samples through the table, exact to its formula: every mapper this processor runs, and both
+// process routines through the processor, on the same rows; then random tables and inputs against the
+// output oracle.
+#include "processor/SampleMapping.h"
+#include "processor/Stretch.h"
+#include "processor/TransferTable.h"
+#include "processor/WaveshaperInside.h"
+#include "support/ModuleDriver.h"
+#include "testkit/TransferOracle.h"
+
+#include "curve/ShapeText.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <xmmintrin.h>
+
+namespace vl {
+namespace {
+
+using Table = std::array<float, transferTableLength>;
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float largest = FLT_MAX; // 3.40282347e38
+
+float fromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The input whose position is entry n plus the fraction f (exact where n - 256 + f fits in 24 bits).
+float inputAt(int n, double f) {
+    return float((double(n - 256) + f) / 512.0);
+}
+
+// Entry n holds n / 512 - 0.5 exactly: the default curve without its rounding.
+Table rampTable() {
+    Table table;
+    for (int n = 0; n < transferTableLength; ++n)
+        table[std::size_t(n)] = float(n) / 512.0f - 0.5f;
+    table[513] = fromBits(0x7fc0dead); // never read
+    return table;
+}
+
+Table defaultTable() {
+    CurvePoints points{};
+    parseShapeText(points, defaultShapeText());
+    Table table;
+    table.fill(0.0f);
+    buildTransferTableFrom(table.data(), points);
+    table[513] = fromBits(0x7fc0dead); // never read
+    return table;
+}
+
+struct Row {
+    const char* what;
+    std::function<void(Table&)> entries; // changes to the exact ramp
+    float input;
+    float expected;
+    bool exactBits; // else within one unit of the last place of expected, which lies within half a unit
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> all = {
+        // Just below 0 the position lies just below entry 256: f near 1 must not round to 32 bits.
+        {"-1e-20 blends entries 255 and 256 by f just below 1", {}, -1e-20f, -1e-20f, false},
+        {"-1e-12 likewise", {}, -1e-12f, -1e-12f, false},
+        {"0 gives entry 256, +0", {}, 0.0f, 0.0f, true},
+        {"-0 gives entry 256, +0", {}, -0.0f, 0.0f, true},
+        {"0 on the default curve gives its entry 256, +0", [](Table& t) { t = defaultTable(); }, 0.0f, 0.0f,
+         true},
+        {"1e-30 blends from entry 256", {}, 1e-30f, 1e-30f, false},
+        // Entries far apart: the step must not overflow, nor the blend lose what the nearer entry keeps.
+        {"largest and -largest a quarter apart", [](Table& t) { t[300] = largest, t[301] = -largest; },
+         inputAt(300, 0.25), largest / 2.0f, true},
+        {"-largest and largest half way", [](Table& t) { t[300] = -largest, t[301] = largest; },
+         inputAt(300, 0.5), 0.0f, true},
+        {"largest and a small entry", [](Table& t) { t[384] = largest, t[385] = -0.80014497f; },
+         inputAt(384, 0.75), largest / 4.0f, true},
+        {"a small entry and -largest", [](Table& t) { t[384] = -0.80014497f, t[385] = -largest; },
+         inputAt(384, 0.0009765625), -3.32307e35f, false},
+        {"small entries of both signs", [](Table& t) { t[200] = 1e-30f, t[201] = -1e-38f; },
+         inputAt(200, 0.5), float((double(1e-30f) + double(-1e-38f)) / 2.0), false},
+        {"-1 beside 2^100 at f = 2^-100", [](Table& t) { t[256] = -1.0f, t[257] = 0x1p100f; }, 0x1p-109f,
+         0x1p-100f, true},
+        {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,
+         0x1p-100f, true},
+        {"a subnormal entry", [](Table& t) { t[256] = 0.0f, t[257] = 0x1p-149f * 3.0f; }, 0x1p-10f, 0x1p-149f,
+         false},
+        // Zeros keep their sign on their own positions.
+        {"a +0 entry", [](Table& t) { t[384] = 0.0f; }, 0.25f, 0.0f, true},
+        {"a -0 entry", [](Table& t) { t[384] = -0.0f; }, 0.25f, -0.0f, true},
+        {"-0 beside +0 at entry 512", [](Table& t) { t[511] = 0.0f, t[512] = -0.0f; }, 0.5f, -0.0f, true},
+        // Entries that are not finite: bit for bit on their positions, nothing finite between them.
+        {"a NaN entry's own bits", [](Table& t) { t[384] = fromBits(0x7fc12345); }, 0.25f,
+         fromBits(0x7fc12345), true},
+        {"a signalling NaN entry's own bits", [](Table& t) { t[384] = fromBits(0xffa00001); }, 0.25f,
+         fromBits(0xffa00001), true},
+        {"the finite entry beside a NaN", [](Table& t) { t[384] = fromBits(0x7fc12345); }, inputAt(385, 0.0),
+         float(385.0 / 512.0 - 0.5), false},
+        {"an infinite entry", [](Table& t) { t[384] = -infinity; }, 0.25f, -infinity, true},
+        {"the finite entry beside infinity", [](Table& t) { t[385] = infinity; }, 0.25f, 0.25f, false},
+        {"entry 0 for NaN input beside an infinite entry 1", [](Table& t) { t[1] = infinity; },
+         std::numeric_limits<float>::quiet_NaN(), -0.5f, false},
+        {"entry 512 for infinity whatever entry 513 holds", {}, infinity, 0.5f, false},
+    };
+    return all;
+}
+
+// Checked against the expected value and against the oracle.
+void expectRow(const Row& row, const Table& table, float output) {
+    SCOPED_TRACE(row.what);
+    if (row.exactBits) {
+        EXPECT_EQ(bitsOf(output), bitsOf(row.expected)) << output << " against " << row.expected;
+    } else {
+        EXPECT_LE(std::fabs(double(output) - double(row.expected)),
+                  std::fabs(double(std::nextafter(row.expected, infinity)) - double(row.expected)))
+            << output << " against " << row.expected;
+    }
+    const auto problem = host::blendProblem(table.data(), row.input, output);
+    EXPECT_FALSE(problem) << problem.value_or("");
+}
+
+TEST(SampleMapping, EveryMapperGivesEachRowItsExactValue) {
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        for (const Row& row : rows()) {
+            Table table = rampTable();
+            if (row.entries) row.entries(table);
+            // At every lane of a vector and in a short tail alike.
+            for (std::size_t at : {0u, 5u, 18u}) {
+                std::vector<float> in(19, 0.125f), out(19, 0.0f);
+                in[at] = row.input;
+                mapper.map(in.data(), out.data(), std::int32_t(in.size()), table.data());
+                expectRow(row, table, out[at]);
+            }
+        }
+    }
+}
+
+TEST(SampleMapping, BothRoutinesGiveEachRowItsExactValue) {
+    for (PlugState input : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
+        SCOPED_TRACE(input == VL_PLUG_STREAMING ? "continuous" : "countdown");
+        for (const Row& row : rows()) {
+            test::ModuleDriver host;
+            const test::ProcessorDriver shaper = host.makeProcessor();
+            shaper.open();
+            shaper.setShapeText("");
+            shaper.report(0, VL_PLUG_CHANGED);
+            shaper.report(1, input);
+            Table table = rampTable();
+            if (row.entries) row.entries(table);
+            std::memcpy(test::tableOf(shaper), table.data(), sizeof table);
+            test::Stretch stretch({row.input});
+            shaper.setBuffers(stretch.input.data(), stretch.output.data());
+            shaper.process(stretch.offset, stretch.count);
+            expectRow(row, table, stretch.result(0));
+            EXPECT_TRUE(stretch.untouchedOutside());
+        }
+    }
+}
+
+// Every rounding mode, subnormals flushed or read as zero, every exception unmasked: each mapper gives the
+// bits it gives at the default setting (a trap would end the test), and the caller's setting comes back.
+TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItBack) {
+    constexpr unsigned controlBits = 0xFFC0, flushBits = 0x8040, exceptionMasks = 0x1F80;
+    Table table = rampTable();
+    table[1] = 0x1p-148f;              // a subnormal entry and subnormal blends
+    table[300] = fromBits(0x7fa00001); // a signalling NaN entry
+    table[301] = infinity;
+    table[400] = largest, table[401] = -largest;
+    std::vector<float> in;
+    for (int j = 0; j < 67; ++j)
+        in.push_back(float(j - 33) / 60.0f + 1.0f / 4096.0f);
+    for (const float special :
+         {fromBits(0x7fc00000), fromBits(0xffa00001), infinity, -infinity, 0x1p-140f, -0x1p-149f, 1e30f,
+          inputAt(300, 0.0), inputAt(300, 0.25), inputAt(400, 0.5), inputAt(1, 0.5), inputAt(0, 0.5)})
+        in.push_back(special);
+    const unsigned saved = _mm_getcsr();
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        std::vector<float> expected(in.size()), out(in.size());
+        mapper.map(in.data(), expected.data(), std::int32_t(in.size()), table.data());
+        for (const unsigned rounding : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            for (const unsigned flush : {0u, 0x8000u, 0x0040u, flushBits}) {
+                for (const unsigned masks : {exceptionMasks, 0u}) {
+                    const unsigned caller = (saved & ~controlBits) | rounding | flush | masks;
+                    _mm_setcsr(caller);
+                    mapper.map(in.data(), out.data(), std::int32_t(in.size()), table.data());
+                    const unsigned after = _mm_getcsr();
+                    _mm_setcsr(saved);
+                    SCOPED_TRACE(testing::Message() << "control " << std::hex << caller);
+                    EXPECT_EQ(after & controlBits, caller & controlBits);
+                    EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * in.size()), 0);
+                }
+            }
+        }
+    }
+}
+
+// Tables of wild entries (any finite float, the largest ones, tiny ones, zeros of both signs, entries close
+// to the crossing of zero between neighbours of opposite sign) and inputs of every kind: each output within
+// one unit of the formula, and every mapper to the same bits.
+TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
+    std::mt19937 random(20240518);
+    const auto anyFloat = [&random] {
+        for (;;) {
+            const float value = fromBits(std::uint32_t(random()));
+            if (std::isfinite(value)) return value;
+        }
+    };
+    const auto wildEntry = [&](int kind) -> float {
+        switch (kind % 6) {
+        case 0: return anyFloat();
+        case 1: return (random() & 1 ? 1.0f : -1.0f) * largest;
+        case 2: return std::ldexp(float(random() % 1000) - 500.0f, int(random() % 280) - 160);
+        case 3: return random() & 1 ? 0.0f : -0.0f;
+        case 4: return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random);
+        default: return std::ldexp(1.0f, int(random() % 250) - 125) * (random() & 1 ? 1.0f : -1.0f);
+        }
+    };
+    std::vector<float> inputs(4099);
+    std::vector<std::vector<float>> outputs(sampleMapperCount, std::vector<float>(inputs.size()));
+    double worst = 0.0;
+    for (int round = 0; round < 60; ++round) {
+        Table table;
+        for (float& entry : table)
+            entry = wildEntry(int(random() % 6));
+        for (std::size_t j = 0; j < inputs.size(); ++j) {
+            switch (random() % 5) {
+            case 0: inputs[j] = anyFloat(); break;
+            case 1: inputs[j] = std::uniform_real_distribution<float>(-0.6f, 0.6f)(random); break;
+            case 2: inputs[j] = std::ldexp(float(random() % 2000) - 1000.0f, -int(random() % 150)); break;
+            case 3: {
+                // Near where the blend crosses 0 between neighbours of opposite sign.
+                const int n = int(random() % 512);
+                const double a = table[std::size_t(n)], b = table[std::size_t(n) + 1];
+                const double crossing = a / (a - b);
+                inputs[j] = std::isfinite(crossing) && crossing > 0.0 && crossing < 1.0
+                                ? float((n - 256 + crossing) / 512.0)
+                                : float(n - 256) / 512.0f;
+                break;
+            }
+            default: inputs[j] = float(int(random() % 1100) - 550) / 1024.0f; break;
+            }
+        }
+        for (int which = 0; which < sampleMapperCount; ++which) {
+            const SampleMapperChoice mapper = sampleMapper(which);
+            if (!mapper.map) continue;
+            mapper.map(inputs.data(), outputs[std::size_t(which)].data(), std::int32_t(inputs.size()),
+                       table.data());
+            for (std::size_t j = 0; j < inputs.size(); ++j) {
+                const float output = outputs[std::size_t(which)][j];
+                const double ulps = host::ulpsFromFormula(table.data(), inputs[j], output);
+                ASSERT_LE(ulps, 1.0) << mapper.name << ": "
+                                     << host::blendProblem(table.data(), inputs[j], output).value_or("");
+                worst = std::max(worst, ulps);
+                ASSERT_EQ(bitsOf(output), bitsOf(outputs[0][j]))
+                    << mapper.name << " against SSE2, input " << inputs[j];
+            }
+        }
+    }
+    std::cout << "largest distance from the formula: " << worst << " units of the last place\n";
+}
+
+} // namespace
+} // namespace vl

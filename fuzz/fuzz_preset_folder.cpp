@@ -15,7 +15,7 @@
 //   with the known names.
 #include "ByteReader.h"
 #include "FuzzCheck.h"
-#include "cli/PresetLibrary.h"
+#include "presets/PresetLibrary.h"
 
 #include <unistd.h>
 

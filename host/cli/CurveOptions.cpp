@@ -1,5 +1,7 @@
 #include "cli/CurveOptions.h"
 
+#include "cli/ExecutableFolder.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -56,7 +58,7 @@ CLI::Option* addPresetOption(CLI::App* verb, std::string& name) {
 } // namespace
 
 PresetLibrary installedPresets() {
-    return PresetLibrary::at(PresetLibrary::folderBesideExecutable());
+    return PresetLibrary::at(executableFolder() + "presets");
 }
 
 std::string presetShape(const std::string& name) {

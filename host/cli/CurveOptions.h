@@ -5,7 +5,7 @@
 // only when the curve is asked for, and a broken one is then a failure that names the file.
 #pragma once
 
-#include "cli/PresetLibrary.h"
+#include "presets/PresetLibrary.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "analyze/CurveAnalysis.h"
-#include "cli/PresetLibrary.h"
 #include "core/ModuleLibrary.h"
+#include "presets/PresetLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -49,7 +49,7 @@ std::string manifestTurtle(const BundleDescription& b) {
         << " ;\n    rdfs:seeAlso " << iri(b.pluginTurtle) << " .\n\n";
     out << iri(uiUriFor(b.pluginUri)) << "\n    a ui:X11UI ;\n    ui:binary " << iri(b.uiBinary)
         << " ;\n    rdfs:seeAlso " << iri(b.pluginTurtle) << " .\n";
-    for (const PresetFile& preset : b.presets)
+    for (const host::Preset& preset : b.presets)
         out << "\n"
             << iri(presetUriFor(b.pluginUri, preset.name)) << "\n    a pset:Preset ;\n    lv2:appliesTo "
             << iri(b.pluginUri) << " ;\n    rdfs:label " << quoted(preset.name) << " ;\n    rdfs:seeAlso "
@@ -106,11 +106,11 @@ std::string presetsTurtle(const BundleDescription& b) {
     out << prefixes;
     if (b.layout.texts.empty()) return out.str();
     const TextProperty& text = b.layout.texts.front();
-    for (const PresetFile& preset : b.presets)
+    for (const host::Preset& preset : b.presets)
         out << iri(presetUriFor(b.pluginUri, preset.name)) << "\n    a pset:Preset ;\n    lv2:appliesTo "
             << iri(b.pluginUri) << " ;\n    rdfs:label " << quoted(preset.name) << " ;\n    rdfs:comment "
             << quoted(preset.description) << " ;\n    state:state [\n        " << iri(text.uri) << " "
-            << quoted(preset.text) << "\n    ] .\n\n";
+            << quoted(preset.shape) << "\n    ] .\n\n";
     return out.str();
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/PortLayout.h"
-#include "tool/PresetFile.h"
+#include "presets/PresetLibrary.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ struct BundleDescription {
     std::string pluginTurtle;
     std::string presetsTurtle;
     std::string moduleFile;
-    std::vector<PresetFile> presets;
+    std::vector<host::Preset> presets;
 };
 
 std::string manifestTurtle(const BundleDescription& bundle);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
         bundle.pluginTurtle = name + ".ttl";
         bundle.presetsTurtle = "presets.ttl";
         bundle.moduleFile = module.filename().string();
-        bundle.presets = lv2::readPresetFolder(argv[5]);
+        for (const host::PresetEntry& entry : host::PresetLibrary::at(argv[5]).readAll()) {
+            if (!entry.preset) throw std::runtime_error(entry.problem);
+            bundle.presets.push_back(*entry.preset);
+        }
         if (bundle.layout.texts.empty()) bundle.presets.clear(); // a preset is a text pin's state
 
         std::filesystem::create_directories(bundleDir);

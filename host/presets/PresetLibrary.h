@@ -1,8 +1,8 @@
-// Named curves: a folder of NAME.shape files, each a one-line description followed by a shape text.
-// The folder lies beside the executable (the build copies the source tree's presets/ there, and a
-// package ships it beside the binaries), so one rule serves the build folder and an unpacked package.
-// The library lists the names from the folder and reads a file only when its preset is asked for, so a
-// broken or stray file costs nothing to the others.
+// Named curves: a folder of NAME.shape files, each a one-line description followed by a shape text: for
+// vlhost, the folder beside the executable (the build copies the source tree's presets/ there, and a package
+// ships it beside the binaries); for the LV2 bundles, the source tree's. The library lists the names from the
+// folder and reads a file only when its preset is asked for, so a broken or stray file costs nothing to the
+// others.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,6 @@ class PresetLibrary {
     // [any thread] the names of the regular files NAME.shape in folder, sorted; reads none of them. A
     // missing folder gives an empty library.
     static PresetLibrary at(const std::string& folder);
-    // The presets/ folder beside the running executable.
-    static std::string folderBesideExecutable();
 
     const std::vector<std::string>& list() const { return known; }
     bool has(const std::string& name) const;

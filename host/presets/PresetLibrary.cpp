@@ -1,7 +1,6 @@
-#include "cli/PresetLibrary.h"
+#include "presets/PresetLibrary.h"
 
 #include "base/SystemError.h"
-#include "cli/ExecutableFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,10 +80,6 @@ PresetLibrary PresetLibrary::at(const std::string& folder) {
     }
     std::sort(library.known.begin(), library.known.end());
     return library;
-}
-
-std::string PresetLibrary::folderBesideExecutable() {
-    return executableFolder() + "presets";
 }
 
 bool PresetLibrary::has(const std::string& name) const {

@@ -27,6 +27,14 @@
 namespace vl::host::validate {
 namespace {
 
+// Sample rates a host should never send, then block sizes of -1, 2^30 and last 0: the processor lives on.
+void tellOddRatesAndSizes(ProcessorRig& rig) {
+    for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
+        rig.processor().dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
+    for (std::int32_t size : {-1, 1 << 30, 0})
+        rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
+}
+
 constexpr int cycles = 1000;
 constexpr int warmCycles = 10; // the host's own one-off allocations settle in these
 constexpr long leakAllowance = 10;
@@ -170,10 +178,7 @@ const Order processorOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
-             rig.processor().dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
-         for (std::int32_t size : {-1, 1 << 30, 0})
-             rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
+         tellOddRatesAndSizes(rig);
          rig.setInputState(VL_PLUG_STEADY);
          return processBlock(rig, 0, 64);
      }},
@@ -267,10 +272,7 @@ const Order waveshaperOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
-             rig.processor().dispatch(VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, rate);
-         for (std::int32_t size : {-1, 1 << 30, 0})
-             rig.processor().dispatch(VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, size, nullptr, 0.0f);
+         tellOddRatesAndSizes(rig);
          rig.setInputState(VL_PLUG_STEADY);
          std::string pattern = settledPattern(rig, 16, 2);
          if (pattern != "11")

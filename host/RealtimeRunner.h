@@ -57,6 +57,7 @@ class RealtimeRunner {
     RealtimeLevels levels() const;
     std::uint64_t framesPlayed() const { return played.load(std::memory_order_acquire); }
     std::uint64_t blocksRun() const { return blocks.load(std::memory_order_acquire); }
+    // Texts the processors heard: of the texts for one pin that reach a block together, only the newest.
     std::uint64_t textsApplied() const { return applied.load(std::memory_order_acquire); }
     // The first frame of the block that heard the first and the latest text written (0 before any); read
     // textsApplied first, and these tell where the texts it counts were heard.

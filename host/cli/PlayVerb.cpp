@@ -42,16 +42,22 @@ void PlayVerb::add(CLI::App& app) {
                            "blank text is the module's default, the straight line)");
     verb->add_option("--size", size, "Window size WxH in pixels")
         ->check([](const std::string& value) {
-            return parsePanelSize(value) ? std::string()
-                                         : "'" + value + "' is not WxH with each side from 1 to " +
-                                               std::to_string(maxPanelSide) + " pixels, e.g. 400x300";
+            std::optional<PanelSize> size = parsePanelSize(value);
+            return size && size->width <= play::maxWindowSide && size->height <= play::maxWindowSide
+                       ? std::string()
+                       : "'" + value + "' is not WxH with each side from 1 to " +
+                             std::to_string(play::maxWindowSide) + " pixels, e.g. 400x300";
         })
         ->capture_default_str();
     verb->add_option("--gain", gainDb, "Gain applied to the input before the module, in dB")
         ->check(numberIn(-120.0, 60.0))
         ->capture_default_str();
-    verb->add_option("--block", block, "Block size in samples (also the audio device's buffer)")
+    verb->add_option("--block", block, "Block size in samples that the module gets")
         ->check(numberIn(16, 8192))
+        ->capture_default_str();
+    bufferMs = play::defaultDeviceBufferMs;
+    verb->add_option("--buffer", bufferMs, "Sound queued at the audio device, in milliseconds")
+        ->check(numberIn(1.0, 1000.0))
         ->capture_default_str();
     verb->add_option("--device", device, "Audio device name (default: the system's)");
     verb->add_flag("--no-audio", noAudio, "Open the window without sound");
@@ -102,6 +108,7 @@ int PlayVerb::run() {
     options.device = device;
     options.noAudio = noAudio;
     options.seconds = seconds;
+    options.deviceBufferMs = bufferMs;
     return play::runPlayWindow(session, options);
 }
 

@@ -25,6 +25,7 @@ class PlayVerb : public Verb {
     bool bypass = false;
     std::string saveShapePath;
     double seconds = 0.0;
+    double bufferMs = 0.0; // set to the platform's default when the option is added
 };
 
 } // namespace vl::host::cli

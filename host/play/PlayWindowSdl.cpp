@@ -102,6 +102,10 @@ class SdlWindow {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 PanelSize panel = panelForWindow(event.window.data1, event.window.data2);
+                // Larger than the largest panel (no window manager heeds the maximum, or none runs): the
+                // window goes back to the panel's size, or its surface alone takes gigabytes.
+                if (panel.width != event.window.data1 || panel.height != event.window.data2)
+                    SDL_SetWindowSize(window, panel.width, panel.height);
                 session.resize(panel.width, panel.height);
                 exposed = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {

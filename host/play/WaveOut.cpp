@@ -1,8 +1,12 @@
 #include "host/play/WaveOut.h"
 
+#include "host/play/PlayWindow.h"
+
 #include <windows.h>
 
 #include <mmsystem.h>
+
+#include <algorithm>
 
 #ifndef WAVE_FORMAT_IEEE_FLOAT
 #define WAVE_FORMAT_IEEE_FLOAT 3
@@ -11,7 +15,12 @@
 namespace vl::host::play {
 namespace {
 
-constexpr int bufferCount = 3; // one playing, one queued, one being filled
+// One playing, one queued, one being filled, at the least.
+constexpr std::int64_t minBuffers = 3;
+// Each buffer holds at least this much sound, so that a small block does not mean hundreds of buffers.
+constexpr double minBufferMs = 10.0;
+// A frame's bytes are counted in 16 bits (WAVEFORMATEX's nBlockAlign).
+constexpr std::int32_t maxChannels = 0xFFFF / 4;
 
 WAVEHDR& header(std::vector<unsigned char>& bytes) {
     return *reinterpret_cast<WAVEHDR*>(bytes.data());
@@ -19,7 +28,8 @@ WAVEHDR& header(std::vector<unsigned char>& bytes) {
 
 } // namespace
 
-std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, std::string& why) {
+std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, double queueMs,
+                                       std::string& why) {
     UINT id = WAVE_MAPPER;
     if (!device.empty()) {
         UINT count = waveOutGetNumDevs();
@@ -35,6 +45,11 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
         }
     }
     const RealtimeSettings& settings = runner.settings();
+    if (settings.channels > maxChannels) {
+        why = "wave-out plays at most " + std::to_string(maxChannels) + " channels, not " +
+              std::to_string(settings.channels);
+        return nullptr;
+    }
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
     format.nChannels = WORD(settings.channels);
@@ -56,12 +71,18 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
         return nullptr;
     }
     out->device = handle;
-    const std::size_t samples = std::size_t(settings.blockSize) * std::size_t(settings.channels);
-    out->buffers.assign(bufferCount, std::vector<float>(samples, 0.0f));
-    out->headers.assign(bufferCount, std::vector<unsigned char>(sizeof(WAVEHDR), 0));
-    for (int i = 0; i < bufferCount; ++i) {
-        WAVEHDR& h = header(out->headers[std::size_t(i)]);
-        h.lpData = reinterpret_cast<LPSTR>(out->buffers[std::size_t(i)].data());
+    const double rate = double(settings.sampleRate);
+    const std::int64_t piece =
+        std::max<std::int64_t>(settings.blockSize, deviceBufferFrames(minBufferMs, rate));
+    const std::int64_t queued = deviceBufferFrames(queueMs, rate);
+    const std::int64_t count = std::max(minBuffers, (queued + piece - 1) / piece);
+    out->frames = std::int32_t(piece);
+    const std::size_t samples = std::size_t(piece) * std::size_t(settings.channels);
+    out->buffers.assign(std::size_t(count), std::vector<float>(samples, 0.0f));
+    out->headers.assign(std::size_t(count), std::vector<unsigned char>(sizeof(WAVEHDR), 0));
+    for (std::size_t i = 0; i < std::size_t(count); ++i) {
+        WAVEHDR& h = header(out->headers[i]);
+        h.lpData = reinterpret_cast<LPSTR>(out->buffers[i].data());
         h.dwBufferLength = DWORD(samples * sizeof(float));
         waveOutPrepareHeader(handle, &h, sizeof h);
         h.dwFlags |= WHDR_DONE; // free to fill
@@ -73,14 +94,22 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
 void WaveOut::run() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     auto handle = static_cast<HWAVEOUT>(device);
+    // The whole queue goes to the device before it starts, or it plays the first buffer alone and runs
+    // dry before the second is written.
+    waveOutPause(handle);
+    bool primed = false;
     while (!stopping.load(std::memory_order_acquire)) {
         for (auto& bytes : headers) {
             WAVEHDR& h = header(bytes);
             if (!(h.dwFlags & WHDR_DONE)) continue;
             // The runner's part: no allocation, no lock, no system call. The hand-over to the device is ours.
-            runner.render(reinterpret_cast<float*>(h.lpData), runner.settings().blockSize);
+            runner.render(reinterpret_cast<float*>(h.lpData), frames);
             h.dwFlags &= ~DWORD(WHDR_DONE);
             waveOutWrite(handle, &h, sizeof h);
+        }
+        if (!primed) {
+            waveOutRestart(handle);
+            primed = true;
         }
         WaitForSingleObject(static_cast<HANDLE>(ready), 100);
     }

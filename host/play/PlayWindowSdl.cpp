@@ -166,6 +166,10 @@ class SdlWindow {
 } // namespace
 
 int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
+    // The picture is drawn in memory and copied to the window's own surface: without a GL texture in
+    // between, which held more copies of it (a third of the memory at 4096 x 4096) and loaded the
+    // system's GL driver for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "vlhost: no display (" << SDL_GetError() << ")\n";
         return 1;

@@ -171,25 +171,30 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     type.lpszClassName = "vlhost play";
     RegisterClassA(&type);
 
+    Win32Window state{session, options};
+    if (!options.noAudio) {
+        std::string why;
+        bool refused = false;
+        state.sound = WaveOut::open(session.runner(), options.device, options.deviceBufferMs, why, refused);
+        if (refused) {
+            std::cerr << "vlhost: " << why << " (--no-audio opens the window without sound)\n";
+            return 1;
+        }
+        if (!state.sound)
+            std::cerr << "vlhost: no audio device (" << why << "): the window works on without sound\n";
+        state.played = state.sound != nullptr;
+    }
+
     PanelSize size = session.panelSize();
     RECT frame{0, 0, size.width, size.height};
     const DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRect(&frame, style, FALSE);
-    Win32Window state{session, options};
     HWND window = CreateWindowExA(0, type.lpszClassName, session.status(false).c_str(), style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, module, &state);
     if (!window) {
         std::cerr << "vlhost: no display (cannot create a window, error " << GetLastError() << ")\n";
         return 1;
-    }
-
-    if (!options.noAudio) {
-        std::string why;
-        state.sound = WaveOut::open(session.runner(), options.device, options.deviceBufferMs, why);
-        if (!state.sound)
-            std::cerr << "vlhost: no audio device (" << why << "): the window works on without sound\n";
-        state.played = state.sound != nullptr;
     }
 
     ShowWindow(window, SW_SHOWNORMAL);

@@ -19,9 +19,9 @@ namespace vl::host::play {
 class WaveOut {
   public:
     // The device named (empty: the default) with about queueMs of sound queued, or null with the reason
-    // in why.
+    // in why; refused says the device is there but cannot play the runner's frames as they are.
     static std::unique_ptr<WaveOut> open(RealtimeRunner& runner, const std::string& device, double queueMs,
-                                         std::string& why);
+                                         std::string& why, bool& refused);
     ~WaveOut(); // stops the thread, then the device at once (what is queued is not played)
     WaveOut(const WaveOut&) = delete;
     WaveOut& operator=(const WaveOut&) = delete;

@@ -54,8 +54,8 @@ class PulseServer:
         return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=check,
                               timeout=20)
 
-    def record(self, name, rate, channels):
-        return Recording(self, name, rate, channels)
+    def record(self, name, rate, channels, channel_map=None):
+        return Recording(self, name, rate, channels, channel_map)
 
     def stop(self):
         if self.process.poll() is None:
@@ -74,7 +74,7 @@ class PulseServer:
 class Recording:
     """A pipe sink made the default one, recorded into NAME.f32 until stop()."""
 
-    def __init__(self, server, name, rate, channels):
+    def __init__(self, server, name, rate, channels, channel_map=None):
         self.server, self.rate, self.channels = server, rate, channels
         self.path = os.path.abspath(f"{name}.f32")
         self.fifo = os.path.join(server.root, f"{name}.fifo")
@@ -88,7 +88,8 @@ class Recording:
         self.module = server.pactl(
             "load-module", "module-pipe-sink", f"file={self.fifo}", f"sink_name={self.sink}",
             "format=float32le", f"rate={rate}", f"channels={channels}",
-            "use_system_clock_for_timing=yes").stdout.strip()
+            "use_system_clock_for_timing=yes",
+            *([f"channel_map={channel_map}"] if channel_map else [])).stdout.strip()
         server.pactl("set-default-sink", self.sink)
         if not self.opened.wait(10):
             raise RuntimeError(f"{name}: the pipe sink did not open its FIFO")

@@ -152,9 +152,10 @@ reported = []
 for name, wav, rate, channels, block in cases:
     spec, heard, played, equal, gaps = block_case(name, wav, rate, channels, block)
     if wine and (gaps or not equal):
-        # Wine's own PulseAudio stream runs dry for 5 ms now and then when the machine is loaded (other
-        # tests, other users), whatever vlhost queues: a second run tells that from a fault of ours, which
-        # shows in every run (a queue too short gave dozens of gaps in each second).
+        # On a loaded machine (other users) Wine's own threads between wave-out and the server now and
+        # then run late and the server plays 5 or 10 ms of silence, while vlhost's queue is still full
+        # (measured: never more than one buffer handed back at a time). A second run tells that from a
+        # fault of ours, which shows in every run (a queue too short gave dozens of gaps a second).
         print(f"[ figures  ] wine {name}, first run: {gap_text(gaps)}, "
               f"{'equal' if equal else 'not equal'}; run again", flush=True)
         reported.append(f"{name} first run: {gap_text(gaps)}")

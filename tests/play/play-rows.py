@@ -5,6 +5,7 @@ says. Each row runs under this virtual display with a private PulseAudio server 
 Usage: play-rows.py VLHOST WORKDIR [wine]   (under a virtual display)
 Exits 77 (skipped) without pulseaudio or xdotool.
 """
+import atexit
 import os
 import shutil
 import struct
@@ -38,6 +39,7 @@ for channels in (8, 9, 256, 257):
     write_wav(f"ch{channels}.wav", channels, 4800)
 
 server = pulse.PulseServer(work)
+atexit.register(server.stop)  # also when a run fails with an exception
 env = dict(server.env)
 if wine:
     env.update(WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(work, "wineprefix")), WINEDEBUG="-all")
@@ -46,6 +48,7 @@ if wine:
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f"],
                    env=env, capture_output=True, timeout=60)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+    atexit.register(lambda: subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30))
 else:
     env["SDL_AUDIODRIVER"] = "pulseaudio"
 recording = server.record("rows", 48000, 2)  # a default sink for every row; its sound is not looked at
@@ -117,8 +120,6 @@ for entry in rows:
 
 recording.stop()
 server.stop()
-if wine:
-    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
 if not failures:
     server.remove()
 sys.exit(1 if failures else 0)

@@ -10,6 +10,7 @@ Usage: pulse-sound-tests.py VLHOST VLHOST_PROCESS WORKDIR [wine]   (under a virt
 VLHOST plays (vlhost.exe under Wine with "wine"); VLHOST_PROCESS is the native vlhost that makes the
 expected sound. Exits 77 (skipped) without pulseaudio, pactl or xdotool.
 """
+import atexit
 import os
 import re
 import shutil
@@ -69,6 +70,7 @@ offset_sines("stereo48.wav", 48000, 3.0, [220, 330], [0.1, -0.1])
 offset_sines("mono44.wav", 44100, 3.0, [110], [0.2])
 
 server = pulse.PulseServer(work)
+atexit.register(server.stop)  # also when a run fails with an exception
 env = dict(server.env)
 if wine:
     env.update(WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(work, "wineprefix")), WINEDEBUG="-all")
@@ -80,6 +82,7 @@ if wine:
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f"],
                    env=env, capture_output=True, timeout=60)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+    atexit.register(lambda: subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30))
 else:
     env["SDL_AUDIODRIVER"] = "pulseaudio"
 
@@ -219,8 +222,6 @@ if heard:
 
 print(f"[ figures  ] {where}: " + "; ".join(reported), flush=True)
 server.stop()
-if wine:
-    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
 if not failures:
     server.remove()
 sys.exit(1 if failures else 0)

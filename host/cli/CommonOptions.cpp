@@ -6,11 +6,13 @@
 namespace vl::host::cli {
 
 CLI::Option* addSizeOption(CLI::App* verb, std::string& size, const std::string& help,
-                           const std::string& example) {
-    return verb->add_option("--size", size, help)->check([example](const std::string& text) {
-        return parsePanelSize(text) ? std::string()
-                                    : "'" + text + "' is not WxH with each side from 1 to " +
-                                          std::to_string(maxPanelSide) + " pixels, e.g. " + example;
+                           const std::string& example, std::int32_t maxSide) {
+    return verb->add_option("--size", size, help)->check([example, maxSide](const std::string& text) {
+        std::optional<PanelSize> parsed = parsePanelSize(text);
+        return parsed && parsed->width <= maxSide && parsed->height <= maxSide
+                   ? std::string()
+                   : "'" + text + "' is not WxH with each side from 1 to " + std::to_string(maxSide) +
+                         " pixels, e.g. " + example;
     });
 }
 

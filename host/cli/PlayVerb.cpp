@@ -51,10 +51,15 @@ void PlayVerb::add(CLI::App& app) {
         ->check(CLI::ExistingFile);
     curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
                            "blank text is the module's default, the straight line)");
-    addSizeOption(verb, size, "Window size WxH in pixels", "400x300")->capture_default_str();
+    addSizeOption(verb, size, "Window size WxH in pixels", "400x300", play::maxWindowSide)
+        ->capture_default_str();
     addGainOption(verb, gainDb);
-    verb->add_option("--block", block, "Block size in samples (also the audio device's buffer)")
+    verb->add_option("--block", block, "Block size in samples that the module gets")
         ->check(numberIn(16, 8192))
+        ->capture_default_str();
+    bufferMs = play::defaultDeviceBufferMs;
+    verb->add_option("--buffer", bufferMs, "Sound queued at the audio device, in milliseconds")
+        ->check(numberIn(1.0, 1000.0))
         ->capture_default_str();
     verb->add_option("--device", device, "Audio device name (default: the system's)");
     verb->add_flag("--no-audio", noAudio, "Open the window without sound");
@@ -88,6 +93,7 @@ int PlayVerb::run() {
     options.device = device;
     options.noAudio = noAudio;
     options.seconds = seconds;
+    options.deviceBufferMs = bufferMs;
     return play::runPlayWindow(session, options);
 }
 

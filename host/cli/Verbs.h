@@ -101,6 +101,7 @@ class PlayVerb : public Verb {
     bool bypass = false;
     std::string saveShapePath;
     double seconds = 0.0;
+    double bufferMs = 0.0; // set to the platform's default when the option is added
 };
 
 // vlhost analyze: what a curve does to a sine, measured by running sines through the module's own

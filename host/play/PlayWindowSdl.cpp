@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -16,31 +17,55 @@ void SDLCALL fillDeviceBuffer(void* user, Uint8* stream, int bytes) {
     runner->render(reinterpret_cast<float*>(stream), bytes / frameBytes);
 }
 
-// Audio through SDL's device, or a one-line note and none.
-SDL_AudioDeviceID openAudio(RealtimeRunner& runner, const PlayWindowOptions& options) {
-    if (options.noAudio) return 0;
+// SDL's audio takes frames of up to this many channels (SDL 2 converts 1 to 8; it counts them in a byte).
+constexpr int sdlMaxChannels = 8;
+// SDL counts a device buffer's frames in 16 bits.
+constexpr std::int64_t sdlMaxBufferFrames = 65535;
+
+enum class Audio { playing, none, refused };
+
+// Audio through SDL's device, or a one-line note and none; refused when the device cannot play the
+// input as it is (the reason on standard error). The device buffer is its own, apart from the block:
+// the runner fills any number of frames, running whole blocks as it needs them.
+Audio openAudio(RealtimeRunner& runner, const PlayWindowOptions& options, SDL_AudioDeviceID& device) {
+    device = 0;
+    if (options.noAudio) return Audio::none;
+    const RealtimeSettings& settings = runner.settings();
+    if (settings.channels > sdlMaxChannels) {
+        std::cerr << "vlhost: the audio device plays at most " << sdlMaxChannels << " channels, not "
+                  << settings.channels << " (--no-audio opens the window without sound)\n";
+        return Audio::refused;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "vlhost: no audio (" << SDL_GetError() << "): the window works on without sound\n";
-        return 0;
+        return Audio::none;
     }
-    const RealtimeSettings& settings = runner.settings();
     SDL_AudioSpec want{}, have{};
     want.freq = int(settings.sampleRate);
     want.format = AUDIO_F32SYS;
     want.channels = Uint8(settings.channels);
-    want.samples = Uint16(settings.blockSize);
+    want.samples =
+        Uint16(std::min(deviceBufferFrames(options.deviceBufferMs, settings.sampleRate), sdlMaxBufferFrames));
     want.callback = fillDeviceBuffer;
     want.userdata = &runner;
     // No changes allowed: SDL converts, and the callback always gets whole frames of our format.
-    SDL_AudioDeviceID device =
+    device =
         SDL_OpenAudioDevice(options.device.empty() ? nullptr : options.device.c_str(), 0, &want, &have, 0);
     if (!device) {
         std::cerr << "vlhost: no audio device (" << SDL_GetError()
                   << "): the window works on without sound\n";
-        return 0;
+        return Audio::none;
+    }
+    // What the callback is given must be what the runner makes, or every sample is misread.
+    if (have.freq != want.freq || have.format != want.format || have.channels != want.channels) {
+        std::cerr << "vlhost: the audio device gives " << int(have.channels) << " channels at " << have.freq
+                  << " Hz, not the " << settings.channels << " at " << want.freq << " Hz asked for\n";
+        SDL_CloseAudioDevice(device);
+        device = 0;
+        return Audio::refused;
     }
     SDL_PauseAudioDevice(device, 0);
-    return device;
+    return Audio::playing;
 }
 
 // SDL falls back to drawing nowhere when it finds no display; only a driver asked for by name may do that.
@@ -76,7 +101,12 @@ class SdlWindow {
         case SDL_QUIT: return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                session.resize(event.window.data1, event.window.data2);
+                PanelSize panel = panelForWindow(event.window.data1, event.window.data2);
+                // Larger than the largest panel (no window manager heeds the maximum, or none runs): the
+                // window goes back to the panel's size, or its surface alone takes gigabytes.
+                if (panel.width != event.window.data1 || panel.height != event.window.data2)
+                    SDL_SetWindowSize(window, panel.width, panel.height);
+                session.resize(panel.width, panel.height);
                 exposed = true;
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 exposed = true;
@@ -136,6 +166,10 @@ class SdlWindow {
 } // namespace
 
 int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
+    // The picture is drawn in memory and copied to the window's own surface: without a GL texture in
+    // between, which held more copies of it (a third of the memory at 4096 x 4096) and loaded the
+    // system's GL driver for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::cerr << "vlhost: no display (" << SDL_GetError() << ")\n";
         return 1;
@@ -145,16 +179,22 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         SDL_Quit();
         return 1;
     }
+    SDL_AudioDeviceID device = 0;
+    if (openAudio(session.runner(), options, device) == Audio::refused) {
+        SDL_Quit();
+        return 1;
+    }
     PanelSize size = session.panelSize();
     SDL_Window* window =
         SDL_CreateWindow(session.status(false).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::cerr << "vlhost: cannot open a window (" << SDL_GetError() << ")\n";
+        if (device) SDL_CloseAudioDevice(device);
         SDL_Quit();
         return 1;
     }
-    SDL_AudioDeviceID device = openAudio(session.runner(), options);
+    SDL_SetWindowMaximumSize(window, maxWindowSide, maxWindowSide); // a hint to the window manager
     const double rate = double(session.runner().settings().sampleRate);
 
     SdlWindow shown(session, window);
@@ -184,15 +224,7 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     if (device) SDL_CloseAudioDevice(device); // the audio thread has stopped when this returns
     SDL_DestroyWindow(window);
     SDL_Quit();
-    if (device) {
-        const RealtimeRunner& runner = session.runner();
-        std::cerr << "vlhost: played " << runner.framesPlayed() << " frames in " << runner.blocksRun()
-                  << " blocks; " << runner.textsApplied() << " pin texts heard";
-        if (runner.textsApplied())
-            std::cerr << ", the first from frame " << runner.firstTextFrame() << ", the latest from frame "
-                      << runner.lastTextFrame();
-        std::cerr << "\n";
-    }
+    if (device) std::cerr << "vlhost: " << playedSummary(session.runner()) << "\n";
     std::cout << session.shape() << "\n";
     return 0;
 }

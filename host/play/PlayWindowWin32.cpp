@@ -19,8 +19,10 @@ constexpr int titleTicks = 7; // about a tenth of a second
 struct Win32Window {
     PlaySession& session;
     const PlayWindowOptions& options;
-    WaveOut* sound = nullptr;
+    std::unique_ptr<WaveOut> sound{};
+    bool played = false; // there was sound
     bool pressed = false;
+    bool finishing = false;
     int ticks = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
@@ -48,7 +50,17 @@ struct Win32Window {
         EndPaint(window, &ps);
     }
 
+    // The sound stops first: destroying the window may take its time (under Wine without a window manager
+    // two seconds), and the sound would run on past the end meanwhile.
+    void finish(HWND window) {
+        if (finishing) return; // destroying pumps messages: a tick or a key may come meanwhile
+        finishing = true;
+        sound.reset(); // the wave-out thread has stopped when this returns
+        DestroyWindow(window);
+    }
+
     void tick(HWND window) {
+        if (finishing) return;
         session.idle();
         if (session.repaintWanted()) InvalidateRect(window, nullptr, FALSE);
         if (++ticks >= titleTicks) {
@@ -60,7 +72,7 @@ struct Win32Window {
                 sound
                     ? double(session.runner().framesPlayed()) / double(session.runner().settings().sampleRate)
                     : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (elapsed >= options.seconds) DestroyWindow(window);
+            if (elapsed >= options.seconds) finish(window);
         }
     }
 };
@@ -85,10 +97,21 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         switch (message) {
         case WM_ERASEBKGND: return 1; // the paint covers everything
         case WM_PAINT: self->paint(window); return 0;
-        case WM_SIZE:
-            session.resize(LOWORD(l), HIWORD(l));
+        case WM_SIZE: {
+            PanelSize panel = panelForWindow(LOWORD(l), HIWORD(l));
+            session.resize(panel.width, panel.height);
             InvalidateRect(window, nullptr, FALSE);
             return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            // The window's frame around a client area of at most the largest panel.
+            RECT most{0, 0, maxWindowSide, maxWindowSide};
+            AdjustWindowRect(&most, DWORD(GetWindowLongPtrA(window, GWL_STYLE)), FALSE);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+            limits->ptMaxTrackSize = {most.right - most.left, most.bottom - most.top};
+            return 0;
+        }
+        case WM_CLOSE: self->finish(window); return 0;
         case WM_LBUTTONDOWN:
             if (!self->pressed) {
                 self->pressed = true;
@@ -113,7 +136,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         case WM_KEYDOWN:
             if (l & (1 << 30)) return 0; // a repeat
             switch (w) {
-            case VK_ESCAPE: DestroyWindow(window); return 0;
+            case VK_ESCAPE: self->finish(window); return 0;
             case VK_SPACE: session.toggleBypass(); return 0;
             case 'R':
                 session.reset();
@@ -130,7 +153,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         }
     } catch (const std::exception& e) {
         std::cerr << "vlhost: " << e.what() << "\n";
-        DestroyWindow(window);
+        self->finish(window);
         return 0;
     }
     return DefWindowProcA(window, message, w, l);
@@ -148,11 +171,24 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     type.lpszClassName = "vlhost play";
     RegisterClassA(&type);
 
+    Win32Window state{session, options};
+    if (!options.noAudio) {
+        std::string why;
+        bool refused = false;
+        state.sound = WaveOut::open(session.runner(), options.device, options.deviceBufferMs, why, refused);
+        if (refused) {
+            std::cerr << "vlhost: " << why << " (--no-audio opens the window without sound)\n";
+            return 1;
+        }
+        if (!state.sound)
+            std::cerr << "vlhost: no audio device (" << why << "): the window works on without sound\n";
+        state.played = state.sound != nullptr;
+    }
+
     PanelSize size = session.panelSize();
     RECT frame{0, 0, size.width, size.height};
     const DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRect(&frame, style, FALSE);
-    Win32Window state{session, options};
     HWND window = CreateWindowExA(0, type.lpszClassName, session.status(false).c_str(), style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, module, &state);
@@ -160,15 +196,6 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         std::cerr << "vlhost: no display (cannot create a window, error " << GetLastError() << ")\n";
         return 1;
     }
-
-    std::unique_ptr<WaveOut> sound;
-    if (!options.noAudio) {
-        std::string why;
-        sound = WaveOut::open(session.runner(), options.device, why);
-        if (!sound)
-            std::cerr << "vlhost: no audio device (" << why << "): the window works on without sound\n";
-    }
-    state.sound = sound.get();
 
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
@@ -178,7 +205,8 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    sound.reset(); // the wave-out thread has stopped when this returns
+    state.sound.reset(); // stopped already, unless the window went without finish
+    if (state.played) std::cerr << "vlhost: " << playedSummary(session.runner()) << std::endl;
     std::cout << session.shape() << std::endl;
     return 0;
 }

@@ -93,12 +93,22 @@ void RealtimeRunner::pointProcessors(std::int32_t pin, const std::string* text, 
 }
 
 void RealtimeRunner::takeTexts() noexcept {
+    // After a stall the hand-over may hold many texts for one pin; only the newest of each is heard, and
+    // the older ones go straight back unheard (no processor ever pointed at them).
+    std::array<const std::string*, textPins> newest{};
     TextHandOver next{};
     while (toAudio.pop(next)) {
-        pointProcessors(next.pin, next.text, true);
+        const std::string*& kept = newest[std::size_t(next.pin)];
+        if (kept) handedBack.push(kept);
+        kept = next.text;
+    }
+    for (std::int32_t pin = 0; pin < textPins; ++pin) {
+        const std::string* text = newest[std::size_t(pin)];
+        if (!text) continue;
+        pointProcessors(pin, text, true);
         // No processor points at the old text any more.
-        if (current[std::size_t(next.pin)]) handedBack.push(current[std::size_t(next.pin)]);
-        current[std::size_t(next.pin)] = next.text;
+        if (current[std::size_t(pin)]) handedBack.push(current[std::size_t(pin)]);
+        current[std::size_t(pin)] = text;
         // The frames first, so that whoever sees the count also sees where the text was heard.
         const std::uint64_t frame = instance->clock();
         if (applied.load(std::memory_order_relaxed) == 0) firstHeard.store(frame, std::memory_order_relaxed);

@@ -1,8 +1,9 @@
 // Live sound through the module: one processor per channel of an instance of its own, driven block by
 // block from an audio device's callback. The window side hands over pin texts and bypass without a lock;
-// the audio side takes them at the start of the next block. Each text is an immutable copy that the audio
-// side points the processors' pin variables at; it hands the copy back once no processor points at it any
-// more, and the window side frees it. The audio side never allocates, locks or calls the system.
+// the audio side takes them at the start of the next block, the newest of each pin (older ones that waited
+// with it go back unheard). Each text is an immutable copy that the audio side points the processors' pin
+// variables at; it hands the copy back once no processor points at it any more, and the window side frees
+// it. The audio side never allocates, locks or calls the system.
 #pragma once
 
 #include "core/Host.h"
@@ -57,6 +58,7 @@ class RealtimeRunner {
     RealtimeLevels levels() const;
     std::uint64_t framesPlayed() const { return played.load(std::memory_order_acquire); }
     std::uint64_t blocksRun() const { return blocks.load(std::memory_order_acquire); }
+    // Texts the processors heard: of the texts for one pin that reach a block together, only the newest.
     std::uint64_t textsApplied() const { return applied.load(std::memory_order_acquire); }
     // The first frame of the block that heard the first and the latest text written (0 before any); read
     // textsApplied first, and these tell where the texts it counts were heard.

@@ -1,8 +1,13 @@
 #include "play/WaveOut.h"
 
+#include "play/PlayWindow.h"
+
 #include <windows.h>
 
+#include <mmreg.h>
 #include <mmsystem.h>
+
+#include <algorithm>
 
 #ifndef WAVE_FORMAT_IEEE_FLOAT
 #define WAVE_FORMAT_IEEE_FLOAT 3
@@ -11,15 +16,61 @@
 namespace vl::host::play {
 namespace {
 
-constexpr int bufferCount = 3; // one playing, one queued, one being filled
+// One playing, one queued, one being filled, at the least.
+constexpr std::int64_t minBuffers = 3;
+// Each buffer holds at least this much sound, so that a small block does not mean hundreds of buffers.
+constexpr double minBufferMs = 10.0;
+// A frame's bytes are counted in 16 bits (WAVEFORMATEX's nBlockAlign).
+constexpr std::int32_t maxChannels = 0xFFFF / 4;
+// The speakers a channel mask can name (front left to top back right).
+constexpr std::int32_t speakerPositions = 18;
+// KSDATAFORMAT_SUBTYPE_IEEE_FLOAT, spelled here so that no GUID library is linked for it.
+constexpr GUID ieeeFloat{0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 WAVEHDR& header(std::vector<unsigned char>& bytes) {
     return *reinterpret_cast<WAVEHDR*>(bytes.data());
 }
 
+// Float frames of the given channels and rate; more than two channels need the extensible form, whose
+// channel mask names the first speakers in order, as a WAV file's channels are taken without one (beyond
+// the named speakers, none).
+WAVEFORMATEXTENSIBLE floatFormat(std::int32_t channels, DWORD rate) {
+    WAVEFORMATEXTENSIBLE format{};
+    WAVEFORMATEX& basic = format.Format;
+    basic.wFormatTag = channels > 2 ? WAVE_FORMAT_EXTENSIBLE : WAVE_FORMAT_IEEE_FLOAT;
+    basic.nChannels = WORD(channels);
+    basic.nSamplesPerSec = rate;
+    basic.wBitsPerSample = 32;
+    basic.nBlockAlign = WORD(channels * 4);
+    basic.nAvgBytesPerSec = rate * basic.nBlockAlign;
+    if (channels > 2) {
+        basic.cbSize = WORD(sizeof format - sizeof basic);
+        format.Samples.wValidBitsPerSample = 32;
+        format.dwChannelMask = channels <= speakerPositions ? (DWORD(1) << channels) - 1 : 0;
+        format.SubFormat = ieeeFloat;
+    }
+    return format;
+}
+
+// The most channels below `channels` that the device takes at this rate, or 0.
+std::int32_t mostChannels(UINT id, std::int32_t channels, DWORD rate) {
+    for (std::int32_t c = std::min(channels - 1, 32); c >= 1; --c) {
+        WAVEFORMATEXTENSIBLE format = floatFormat(c, rate);
+        // Opened and closed, not asked with WAVE_FORMAT_QUERY: Wine's answer to the query may differ.
+        HWAVEOUT probe = nullptr;
+        if (waveOutOpen(&probe, id, &format.Format, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR) {
+            waveOutClose(probe);
+            return c;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
-std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, std::string& why) {
+std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, double queueMs,
+                                       std::string& why, bool& refused) {
+    refused = false;
     UINT id = WAVE_MAPPER;
     if (!device.empty()) {
         UINT count = waveOutGetNumDevs();
@@ -35,33 +86,48 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
         }
     }
     const RealtimeSettings& settings = runner.settings();
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = WORD(settings.channels);
-    format.nSamplesPerSec = DWORD(settings.sampleRate);
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = WORD(format.nChannels * 4);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    const DWORD rate = DWORD(settings.sampleRate);
+    if (settings.channels > maxChannels) {
+        why = "wave-out plays at most " + std::to_string(maxChannels) + " channels, not " +
+              std::to_string(settings.channels);
+        refused = true;
+        return nullptr;
+    }
+    WAVEFORMATEXTENSIBLE format = floatFormat(settings.channels, rate);
 
     std::unique_ptr<WaveOut> out(new WaveOut(runner));
     out->ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HWAVEOUT handle = nullptr;
-    MMRESULT result = waveOutOpen(&handle, id, &format, DWORD_PTR(out->ready), 0, CALLBACK_EVENT);
-    if (result != MMSYSERR_NOERROR) {
+    MMRESULT result = waveOutOpen(&handle, id, &format.Format, DWORD_PTR(out->ready), 0, CALLBACK_EVENT);
+    if (result == WAVERR_BADFORMAT) {
+        // A device that takes fewer channels: say how many; one that takes none of these: the format.
+        std::int32_t most = mostChannels(id, settings.channels, rate);
+        why = most ? "the audio device plays at most " + std::to_string(most) + " channels, not " +
+                         std::to_string(settings.channels)
+                   : "the audio device plays no 32-bit float sound at " + std::to_string(rate) + " Hz";
+        refused = true;
+    } else if (result != MMSYSERR_NOERROR) {
         char text[MAXERRORLENGTH] = {};
         waveOutGetErrorTextA(result, text, sizeof text);
         why = text;
+    }
+    if (result != MMSYSERR_NOERROR) {
         CloseHandle(out->ready);
         out->ready = nullptr;
         return nullptr;
     }
     out->device = handle;
-    const std::size_t samples = std::size_t(settings.blockSize) * std::size_t(settings.channels);
-    out->buffers.assign(bufferCount, std::vector<float>(samples, 0.0f));
-    out->headers.assign(bufferCount, std::vector<unsigned char>(sizeof(WAVEHDR), 0));
-    for (int i = 0; i < bufferCount; ++i) {
-        WAVEHDR& h = header(out->headers[std::size_t(i)]);
-        h.lpData = reinterpret_cast<LPSTR>(out->buffers[std::size_t(i)].data());
+    const std::int64_t piece =
+        std::max<std::int64_t>(settings.blockSize, deviceBufferFrames(minBufferMs, rate));
+    const std::int64_t queued = deviceBufferFrames(queueMs, rate);
+    const std::int64_t count = std::max(minBuffers, (queued + piece - 1) / piece);
+    out->frames = std::int32_t(piece);
+    const std::size_t samples = std::size_t(piece) * std::size_t(settings.channels);
+    out->buffers.assign(std::size_t(count), std::vector<float>(samples, 0.0f));
+    out->headers.assign(std::size_t(count), std::vector<unsigned char>(sizeof(WAVEHDR), 0));
+    for (std::size_t i = 0; i < std::size_t(count); ++i) {
+        WAVEHDR& h = header(out->headers[i]);
+        h.lpData = reinterpret_cast<LPSTR>(out->buffers[i].data());
         h.dwBufferLength = DWORD(samples * sizeof(float));
         waveOutPrepareHeader(handle, &h, sizeof h);
         h.dwFlags |= WHDR_DONE; // free to fill
@@ -73,14 +139,22 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
 void WaveOut::run() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     auto handle = static_cast<HWAVEOUT>(device);
+    // The whole queue goes to the device before it starts, or it plays the first buffer alone and runs
+    // dry before the second is written.
+    waveOutPause(handle);
+    bool primed = false;
     while (!stopping.load(std::memory_order_acquire)) {
         for (auto& bytes : headers) {
             WAVEHDR& h = header(bytes);
             if (!(h.dwFlags & WHDR_DONE)) continue;
             // The runner's part: no allocation, no lock, no system call. The hand-over to the device is ours.
-            runner.render(reinterpret_cast<float*>(h.lpData), runner.settings().blockSize);
+            runner.render(reinterpret_cast<float*>(h.lpData), frames);
             h.dwFlags &= ~DWORD(WHDR_DONE);
             waveOutWrite(handle, &h, sizeof h);
+        }
+        if (!primed) {
+            waveOutRestart(handle);
+            primed = true;
         }
         WaitForSingleObject(static_cast<HANDLE>(ready), 100);
     }

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         // play reads its options as the other verbs do, before it opens a window.
         Case{"play --gain nan", 2, {"--gain: 'nan' is not a number from -120 to 60"}},
         Case{"play --block 0", 2, {"--block: '0' is not a whole number from 16 to 8192"}},
-        Case{"play --size 0x100", 2, {"'0x100'", "from 1 to 16384 pixels"}},
+        Case{"play --size 0x100", 2, {"'0x100'", "from 1 to 4096 pixels"}},
         Case{"play --shape-file folder", 1, {"'folder': cannot read shape file: it is a folder"}},
         Case{"play --preset no_such_curve", 2, {"no_such_curve", "hard-clip"}},
         Case{"play --help", 0, {"--preset", "empty or blank text"}},

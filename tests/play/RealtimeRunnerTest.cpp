@@ -167,6 +167,53 @@ TEST(RealtimeRunner, KeepsTheNewestTextWhenTheHandOverIsFull) {
         std::equal(played.begin(), played.end(), expected.begin() + 2 * 32 * 2)); // the last text, 499: steep
 }
 
+TEST(RealtimeRunner, AfterAStallHearsOnlyTheNewestTextOfEachPinAndHandsTheRestBack) {
+    Fixture f;
+    const RealtimeSettings settings = stereo(64);
+    std::vector<float> tone = testTone(2, 4800, 48000.0);
+    RealtimeRunner runner(f.host, settings, tone, bent);
+    // The audio side stalls while a drag writes on: the hand-over fills with texts of one pin.
+    int sent = 0;
+    for (int i = 0; i < 63; ++i)
+        sent += runner.writePinText(0, i % 2 ? bent : steep) ? 1 : 0; // the last, 62, is steep
+    ASSERT_EQ(sent, 63);
+    std::vector<float> played = render(runner, 4 * 64, 64);
+    EXPECT_EQ(runner.textsApplied(), 1u);
+    EXPECT_EQ(runner.firstTextFrame(), 0u);
+    EXPECT_EQ(played, processed(f.host, settings, tone, 4, {steep}, {0}));
+    // Every text came back: the hand-over takes a full load again without one waiting.
+    runner.collect();
+    for (int i = 0; i < 63; ++i)
+        EXPECT_TRUE(runner.writePinText(0, i % 2 ? steep : bent)) << "text " << i;
+    render(runner, 64, 64);
+    EXPECT_EQ(runner.textsApplied(), 2u);
+}
+
+// The cost of the block that follows a stall, against a block without texts: 8 channels at block 64.
+TEST(RealtimeRunner, TheBlockAfterAStallCostsAboutOneTextPerPin) {
+    Fixture f;
+    RealtimeSettings settings = stereo(64);
+    settings.channels = 8;
+    RealtimeRunner runner(f.host, settings, testTone(8, 4800, 48000.0), bent);
+    std::vector<float> buffer(64 * 8);
+    auto timeBlock = [&] {
+        auto start = std::chrono::steady_clock::now();
+        runner.render(buffer.data(), 64);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    };
+    double plain = 1e9, stalled = 1e9;
+    for (int round = 0; round < 20; ++round) {
+        plain = std::min(plain, timeBlock());
+        for (int i = 0; i < 63; ++i)
+            runner.writePinText(0, i % 2 ? bent : steep);
+        stalled = std::min(stalled, timeBlock());
+        runner.collect();
+    }
+    EXPECT_EQ(runner.textsApplied(), 20u);
+    std::printf("[ figures  ] 8 channels, block 64: %.1f us a block, %.1f us after a backlog of 63 texts\n",
+                plain, stalled);
+}
+
 TEST(RealtimeRunner, TakesTextsForTextPinsOnly) {
     Fixture f;
     RealtimeRunner runner(f.host, stereo(32), testTone(2, 4800, 48000.0), bent);
@@ -275,15 +322,13 @@ TEST(RealtimeRunnerOnADevice, PlaysTenThousandPinWritesAtBlock32WithoutADroppedB
     RealtimeRunner runner(f.host, stereo(32), testTone(2, 48000, 48000.0), bent);
     DiskDevice device(runner, file, false);
     ASSERT_TRUE(device.open()) << SDL_GetError();
-    // As a drag would send them, but faster: one text for every block the device asks for.
+    // As a drag would send them, but faster: a text as soon as the one before was heard (two texts that
+    // reach one block together are heard as the newest alone).
     for (int i = 0; i < 10000; ++i) {
-        std::uint64_t block = runner.blocksRun();
         runner.writePinText(0, i % 2 ? steep : bent);
-        while (runner.blocksRun() == block)
+        while (runner.textsApplied() < std::uint64_t(i + 1))
             std::this_thread::yield();
     }
-    while (runner.textsApplied() < 10000u)
-        std::this_thread::yield();
     runner.collect();
     device.stop();
     runner.collect();

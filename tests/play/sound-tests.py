@@ -1,6 +1,7 @@
 """vlhost play's sound, recorded through SDL's disk audio driver, against vlhost process given the same
-input, shape, gain and block size: the samples are exactly equal, bypass plays the input, and a drag during
-the run is heard from the block after the pin write on.
+input, shape, gain and block size: the samples are exactly equal, bypass plays the input, a drag during
+the run is heard from the block after the pin write on, and the device's buffer is 20 ms whatever the
+block.
 
 Usage: sound-tests.py VLHOST WORKDIR   (under a virtual display: xvfb-run)
 """
@@ -56,8 +57,15 @@ def process(name, args):
     return sound.read_wav(f"{name}.wav")[0], sound.read_wav(f"{name}-in.wav")[0]
 
 
-def played_part(recorded, played, block):
-    return sound.strip_device_silence(recorded, block, played)
+def rate_of(args):
+    return sound.read_wav(args[args.index("--in") + 1])[1] if "--in" in args else 44100
+
+
+def played_part(recorded, played, args, own=()):
+    """The device buffer is 20 ms by default whatever the block (--buffer changes it): SDL's silent buffers
+    come in that size."""
+    ms = float(own[own.index("--buffer") + 1]) if "--buffer" in own else 20.0
+    return sound.strip_device_silence(recorded, round(rate_of(args) * ms / 1000.0), played)
 
 
 subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", "-b", "16", "input.wav", "synth", "1.5",
@@ -72,13 +80,14 @@ with open("steep.txt", "w") as f:
 cases = [
     ("file-gain-block256", ["--in", "input.wav", "--shape", SHAPE, "--gain", "-3", "--block", "256"], [], 256),
     ("tone-block128", ["--shape", SHAPE, "--block", "128"], [], 128),
+    ("tone-block1024-buffer50", ["--shape", SHAPE, "--block", "1024"], ["--buffer", "50"], 1024),
     ("mono-shape-file-block64", ["--in", "long.wav", "--shape-file", "steep.txt", "--gain", "4", "--block", "64"],
      [], 64),
 ]
 for name, common, own, block in cases:
     recorded, played, _, _ = play(name, [*common, *own, "--size", "200x100", "--seconds", "4.5"])
     expected, _ = process(name, common)
-    got = played_part(recorded, played, block)[:len(expected)]
+    got = played_part(recorded, played, common, own)[:len(expected)]
     check(len(got) == len(expected) and np.array_equal(got, expected), name,
           f"{len(expected)} frames equal to process's, {played} frames played and recorded")
 
@@ -86,7 +95,7 @@ for name, common, own, block in cases:
 common = ["--in", "input.wav", "--shape", SHAPE, "--gain", "-3", "--block", "256"]
 recorded, played, _, _ = play("bypass", [*common, "--bypass", "--seconds", "2"])
 _, given = process("bypass", common)
-got = played_part(recorded, played, 256)[:len(given)]
+got = played_part(recorded, played, common)[:len(given)]
 check(np.array_equal(got, given), "bypass", f"{len(given)} frames equal to the input process received")
 
 
@@ -108,7 +117,7 @@ heard = re.search(r"(\d+) pin texts heard, the first from frame (\d+), the lates
 check(heard is not None, "drag-heard", err.strip().splitlines()[-1])
 if heard:
     first, last = int(heard.group(2)), int(heard.group(3))
-    got = played_part(recorded, played, 256)
+    got = played_part(recorded, played, common)
     before, _ = process("drag-before", common)
     after, _ = process("drag-after", ["--in", "long.wav", "--shape", final, "--block", "256"])
     length = min(len(before), len(got))

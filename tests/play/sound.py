@@ -38,7 +38,7 @@ def read_recording(path, channels):
 
 
 def strip_device_silence(recorded, block, played):
-    """The frames the callback played, without the whole silent device buffers that SDL's thread writes while
+    """The frames the callback played, without the whole silent device buffers (of `block` frames) that SDL's thread writes while
     the device is paused, before the first callback or after the last. Fails unless the rest is exactly the
     played count and everything around it is silent."""
     extra = len(recorded) - played

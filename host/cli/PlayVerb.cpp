@@ -49,8 +49,9 @@ void PlayVerb::add(CLI::App& app) {
     verb->add_option("--in", inPath,
                      std::string(readableSoundFiles()) + ", looped (default: a generated test tone)")
         ->check(CLI::ExistingFile);
-    curveOptions.add(verb, "Shape text of pin 0 before the editor opens (default: the editor's own; empty or "
-                           "blank text is the module's default, the straight line)");
+    curveOptions.add(verb, "The waveshaper's curve, its pin \"shape\", before the editor opens (default: the "
+                           "editor's own; empty or blank text is the module's default, the straight line)");
+    pinOptions.add(verb);
     addSizeOption(verb, size, "Window size WxH in pixels", "400x300", play::maxWindowSide)
         ->capture_default_str();
     addGainOption(verb, gainDb);
@@ -78,8 +79,13 @@ int PlayVerb::run() {
                       << " and --save-shape name the same file\n";
             return 2;
         }
+    auto lib = ModuleLibrary::load(library);
+    Host probe(*lib);
+    std::vector<PinText> texts; // the editor's own curve unless one is given
+    if (!pinOptions.resolve(modulePins(probe), curveOptions, nullptr, texts)) return 2;
     play::PlaySettings settings;
-    settings.startShape = curveOptions.text();
+    for (const PinText& text : texts)
+        settings.startTexts.emplace_back(text.pin, text.text);
     settings.panel = *parsePanelSize(size);
     settings.audio.blockSize = block;
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));
@@ -87,7 +93,6 @@ int PlayVerb::run() {
     settings.saveShapePath = saveShapePath;
     loadInput(inPath, settings);
 
-    auto lib = ModuleLibrary::load(library);
     play::PlaySession session(*lib, std::move(settings));
     play::PlayWindowOptions options;
     options.device = device;

@@ -93,6 +93,7 @@ class PlayVerb : public Verb {
   private:
     std::string inPath;
     CurveOptions curveOptions;
+    PinOptions pinOptions;
     std::string size = "400x300";
     double gainDb = 0.0;
     std::int32_t block = 256;

@@ -21,7 +21,8 @@ std::string dbfs(float peak) {
 PlaySession::PlaySession(const ModuleLibrary& library, PlaySettings settings)
     : config(std::move(settings)), host(library), name(library.description().name) {
     shown = host.newInstance();
-    if (config.startShape) shown->writePinText(0, *config.startShape);
+    for (const auto& [pin, text] : config.startTexts)
+        shown->writePinText(pin, text);
     shown->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds, as in panel
     panel = &shown->createEditor();
     panel->setPanelSize(config.panel.width, config.panel.height);
@@ -29,6 +30,8 @@ PlaySession::PlaySession(const ModuleLibrary& library, PlaySettings settings)
     startText = shown->pins().text(0);
     sent = startText;
     live = std::make_unique<RealtimeRunner>(host, config.audio, std::move(config.input), startText);
+    for (const auto& [pin, text] : config.startTexts) // pin 0's the runner opened with
+        if (pin != 0) live->writePinText(pin, text);
     live->setBypass(config.bypass);
 }
 

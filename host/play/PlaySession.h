@@ -12,12 +12,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vl::host::play {
 
 struct PlaySettings {
-    std::optional<std::string> startShape; // pin 0 before the editor opens; none: the editor's own
+    // Texts of text pins (pin, text) written before the editor opens; without one for pin 0, the editor's
+    // own.
+    std::vector<std::pair<std::int32_t, std::string>> startTexts;
     PanelSize panel{400, 300};
     RealtimeSettings audio;
     std::vector<float> input; // interleaved, looped

@@ -27,4 +27,19 @@ wide-150x100|150x100||0
 low-100x30|100x30||0
 labelled-100x31|100x31||0
 PANELS
+
+# drive's fader: its value text fills rows 0 to 19; below them every pixel is the same on both systems.
+if [ -f "$win32/drive.dll" ]; then
+  "$native/vlhost" panel --lib "$native/drive.so" --pin gain=6.0 --raw "$work/drive.native.raw" \
+    --out "$work/drive.native.png" >/dev/null
+  (cd "$win32" && wine ./vlhost.exe panel --lib drive.dll --pin gain=6.0 --raw "$work/drive.wine.raw" \
+    --out "$work/drive.wine.png" >/dev/null)
+  below=$((20 * 60 * 4 + 1)) # the first byte of row 20 of a 60-pixel-wide panel
+  if cmp -s <(tail -c +$below "$work/drive.native.raw") <(tail -c +$below "$work/drive.wine.raw"); then
+    echo "drive-60x200: every pixel below the value text is the same"
+  else
+    echo "drive-60x200: FAIL: pixels below the value text differ"
+    status=1
+  fi
+fi
 exit $status

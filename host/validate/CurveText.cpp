@@ -9,8 +9,6 @@
 
 namespace vl::host::validate {
 
-const char* const defaultShape = vl::testkit::identityShape;
-
 namespace {
 
 // Tenths of a volt as text: 13 is "1.3", -13 is "-1.3".

@@ -18,9 +18,6 @@ struct GridPoint {
 using GridCurve = std::array<GridPoint, curvePoints>;
 using WholeCurve = std::array<std::array<int, 2>, curvePoints>; // grid x, grid y in whole units
 
-// The straight line from -5 V to +5 V, the curve of an empty pin.
-extern const char* const defaultShape;
-
 // The text of a curve in whole grid units: one decimal in volts, e.g. grid x 37 is "-1.3", grid y 37 "1.3".
 std::string shapeText(const WholeCurve& curve);
 GridCurve gridCurve(const WholeCurve& curve);

@@ -2,6 +2,7 @@
 // left as found, paint without side effects. The waveshaper's own: every point dragged to every edge and
 // beyond, neighbours too close or crossed, panels from 0 x 0 to 4000 x 3000 (and negative sizes), and moves
 // while the host holds no capture.
+#include "testkit/ShapeTexts.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
@@ -77,8 +78,9 @@ Outcome dragsToEveryEdge(Context& context) {
     for (const Panel& panel : panels) {
         for (int point = 0; point < curvePoints; ++point) {
             CrashGuard::doing("point " + std::to_string(point) + " on a " + panelName(panel));
-            EditorOn on(host, defaultShape, panel.width, panel.height);
-            DragSession session(*on.instance, *on.editor, *readWrittenShape(defaultShape), fidelityOn(panel));
+            EditorOn on(host, testkit::identityShape, panel.width, panel.height);
+            DragSession session(*on.instance, *on.editor, *readWrittenShape(testkit::identityShape),
+                                fidelityOn(panel));
             const Pixel start = handlePixel(session.curve()[std::size_t(point)], on.editor->panel());
             const int far = 100000;
             const Pixel path[] = {{start.x + far, start.y},
@@ -270,9 +272,9 @@ Outcome paintChangesNothing(Context& context) {
 
 Outcome movesWithoutCapture(Context& context) {
     Host host(context.library());
-    EditorOn on(host, defaultShape, 100, 100);
+    EditorOn on(host, testkit::identityShape, 100, 100);
     Editor& editor = *on.editor;
-    const GridCurve curve = *readWrittenShape(defaultShape);
+    const GridCurve curve = *readWrittenShape(testkit::identityShape);
     const Pixel start = handlePixel(curve[5], editor.panel());
     editor.mouseDown(start.x, start.y);
     if (!editor.captured()) return fail("a press on point 5 took no capture");
@@ -289,7 +291,7 @@ Outcome movesWithoutCapture(Context& context) {
         if (made.size() != 1 || made[0].opcode != VL_EDITOR_REQ_HAS_CAPTURE)
             return fail(std::string(k < 2 ? "a move" : "a release") + " without the capture made " +
                         std::to_string(made.size()) + " requests, expected the capture query only");
-        if (on.instance->pins().text(0) != defaultShape)
+        if (on.instance->pins().text(0) != testkit::identityShape)
             return fail("a move without the capture changed pin 0");
     }
     // Given the capture back, the drag goes on from where the pointer was when the point was pressed.

@@ -2,6 +2,7 @@
 // before the rate is set, before the first pin report, stretches of no samples, events outside the plugs,
 // for any module. The waveshaper's own: after a block size change, editors used before they are
 // initialised, many instances at once and the tables they share.
+#include "testkit/ShapeTexts.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
@@ -77,7 +78,7 @@ Outcome processorCycles(Context& context) {
     AllocationCount count;
     for (int k = 0; k < cycles; ++k) {
         if (k == warmCycles) startCountingHeap();
-        instance->writePinText(0, k % 2 ? defaultShape : "(-5,0)(5,1)");
+        instance->writePinText(0, k % 2 ? testkit::identityShape : "(-5,0)(5,1)");
         if (k % 3 == 2) { // made and closed without being opened
             instance->removeProcessor(instance->createProcessor(64));
             continue;
@@ -408,14 +409,14 @@ Outcome editorCallOrders(Context& context) {
         Editor& editor = instance->createEditor();
         editor.setPanelSize(100, 100);
         editor.dispatch(VL_EDITOR_OP_PIN_CHANGED, 0, 0, nullptr, 0.0f);
-        if (instance->pins().text(0) != defaultShape)
+        if (instance->pins().text(0) != testkit::identityShape)
             return fail("a pin report before initialise on an empty pin left it " +
                         quoted(instance->pins().text(0)));
         editor.initialise();
         editor.initialise();
-        if (instance->pins().text(0) != defaultShape)
+        if (instance->pins().text(0) != testkit::identityShape)
             return fail("initialising twice changed pin 0 to " + quoted(instance->pins().text(0)));
-        DragSession session(*instance, editor, *readWrittenShape(defaultShape), Fidelity::exact);
+        DragSession session(*instance, editor, *readWrittenShape(testkit::identityShape), Fidelity::exact);
         const WholeCurve other = randomCurve(context.random());
         const Pixel five = handlePixel(session.curve()[5], editor.panel());
         for (Problem p :

@@ -1,5 +1,6 @@
 // The user's locale must not matter: under a locale whose decimal point is a comma the module reads the
 // same tables from the same texts, writes the same texts after the same drags and paints the same read-out.
+#include "testkit/ShapeTexts.h"
 #include "validate/Checks.h"
 #include "validate/CommaLocale.h"
 #include "validate/CurveText.h"
@@ -24,7 +25,7 @@ struct Behaviour {
 const char* const readings[] = {
     "(-4.5,2.5)(-3.25,1.75)(-2.05,-0.95)(0.15,0.45)(1.55,-1.05)(2.5,2.5)",
     "(-4,5,-4,5)(-3,25,1,75)(0,5,0,5)", // decimal commas, as a comma locale would write them
-    "( 1.5e0 , -2.5E-1 )(+3.125,-.5)(4.,5.0e-0)", defaultShape};
+    "( 1.5e0 , -2.5E-1 )(+3.125,-.5)(4.,5.0e-0)", testkit::identityShape};
 
 Behaviour behaviour(Host& host, const std::string& curve) {
     Behaviour b;

@@ -2,6 +2,7 @@
 // curve; after any sequence of drags the text reads back as the points the editor shows, a fresh editor on
 // that text paints the same panel, and a fresh processor on it builds the same table and gives the same
 // audio; the pin-change report that the host sends during the editor's own write is ignored.
+#include "testkit/ShapeTexts.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
@@ -49,14 +50,14 @@ Outcome emptyPinGetsDefault(Context& context) {
     Editor& editor = rig.instance().createEditor();
     editor.setPanelSize(200, 100);
     editor.initialise();
-    if (rig.instance().pins().text(0) != defaultShape)
+    if (rig.instance().pins().text(0) != testkit::identityShape)
         return fail("an editor on an empty pin left it " + quoted(rig.instance().pins().text(0)));
-    ProcessorRig fresh(host, block, defaultShape);
+    ProcessorRig fresh(host, block, testkit::identityShape);
     if (Problem p = sameProcessing(rig, fresh, context, "the processor of the default written by the editor"))
         return fail(*p);
     PanelPicture shown = paintPanel(editor);
     auto other = host.newInstance();
-    other->pins().setText(0, defaultShape);
+    other->pins().setText(0, testkit::identityShape);
     Editor& second = other->createEditor();
     second.setPanelSize(200, 100);
     second.initialise();
@@ -99,7 +100,7 @@ Outcome dragSequences(Context& context) {
     for (int round = 0; round < 60; ++round) {
         const Panel panel = panels[round % 4];
         const std::string start =
-            round % 3 ? shapeText(randomCurve(context.random())) : std::string(defaultShape);
+            round % 3 ? shapeText(randomCurve(context.random())) : std::string(testkit::identityShape);
         CrashGuard::doing("drags on a " + std::to_string(panel.width) + " x " + std::to_string(panel.height) +
                           " panel from " + start);
         ProcessorRig rig(host, block, start);
@@ -132,7 +133,7 @@ Outcome dragSequences(Context& context) {
 
 Outcome ownWriteReportIgnored(Context& context) {
     Host host(context.library());
-    ProcessorRig rig(host, block, defaultShape);
+    ProcessorRig rig(host, block, testkit::identityShape);
     Editor& editor = rig.instance().createEditor();
     editor.setPanelSize(200, 100); // one pixel is half a grid unit
     editor.initialise();

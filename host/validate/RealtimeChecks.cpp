@@ -1,6 +1,7 @@
 // What the process routines and the event entry may not do on the audio thread: allocate from the heap; and
 // what the routines may not do besides: leave the caller's floating-point control (rounding mode,
 // flush-to-zero) changed, or call the host for anything but request 10.
+#include "testkit/ShapeTexts.h"
 #include "validate/Checks.h"
 #include "validate/CurveText.h"
 #include "validate/Describe.h"
@@ -76,7 +77,7 @@ Outcome noAllocationInEvents(Context& context) {
     }
     if (!shape && !input) return skip("the module has neither a text pin nor an audio input with a plug");
     const std::vector<std::string> texts = {shapeText(randomCurve(context.random())),
-                                            defaultShape,
+                                            testkit::identityShape,
                                             shapeText(randomCurve(context.random())),
                                             "",
                                             "(-5,-5)(0,1)(5,5)",

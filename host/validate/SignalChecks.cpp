@@ -4,6 +4,7 @@
 // stay untouched. The waveshaper's versions of the same checks hold each output sample to its table too (an
 // entry or a blend of two neighbouring entries), and in countdown mode request 10 must follow exactly the
 // stretches that reach a block's worth of samples.
+#include "testkit/ShapeTexts.h"
 #include "testkit/TransferOracle.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
@@ -24,7 +25,7 @@ const char* const leftHalf = "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,
 // Curves whose tables are finite: the straight line, a flat top, a partial text, random ones, and one far
 // outside the grid in y.
 std::vector<std::string> curves(Context& context) {
-    std::vector<std::string> texts = {defaultShape, flatTop, leftHalf};
+    std::vector<std::string> texts = {testkit::identityShape, flatTop, leftHalf};
     for (int k = 0; k < 3; ++k)
         texts.push_back(shapeText(randomCurve(context.random())));
     WholeCurve wild = randomCurve(context.random());

@@ -3,6 +3,7 @@
 // No text may crash the processor or the editor; the table stays finite wherever the text's numbers are
 // moderate; and once the editor has formatted what it parsed, parsing and formatting again gives the same
 // text.
+#include "testkit/ShapeTexts.h"
 #include "testkit/TransferOracle.h"
 #include "validate/Checks.h"
 #include "validate/CrashGuard.h"
@@ -41,7 +42,7 @@ std::string elevenTimes(const std::string& pair) {
 std::vector<TextCase> hostileTexts(Context& context) {
     return {
         {"empty", "", true},
-        {"the default", defaultShape, true},
+        {"the default", testkit::identityShape, true},
         {"no pair", "abc", true},
         {"a closing bracket first", ")(1,2)(3,4)", true},
         {"empty pairs", "()()()", true},

@@ -26,13 +26,13 @@ TEST_F(EditorSession, InitialisingOnAnEmptyPinStoresTheDefaultCurveAndTellsThePr
     Processor& p = instance->addProcessor(44100.0f, 256);
     const std::int32_t reportsBefore = p.stateReports(2);
     openEditor(100, 100);
-    EXPECT_EQ(instance->pins().text(0), straightShape);
+    EXPECT_EQ(instance->pins().text(0), testkit::identityShape);
     EXPECT_EQ(pinVariable(p), instance->pins().text(0).c_str());
     EXPECT_EQ(p.stateReports(2), reportsBefore + 1); // the module answered the pin-0 event
 }
 
 TEST_F(EditorSession, ADragStepIsReportedBackToTheEditorDuringItsOwnWrite) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& p = instance->addProcessor(44100.0f, 256);
     Editor& editor = openEditor(200, 100);
     editor.mouseDown(100, 50);
@@ -53,7 +53,7 @@ TEST_F(EditorSession, ADragStepIsReportedBackToTheEditorDuringItsOwnWrite) {
 }
 
 TEST_F(EditorSession, DraggingTheLastPointToTheBottomTurnsBothChannelsFullScaleDown) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& left = instance->addProcessor(44100.0f, 256);
     Processor& right = instance->addProcessor(44100.0f, 256);
     Editor& editor = openEditor(200, 100);

@@ -21,7 +21,6 @@ class WithModule : public ::testing::Test {
 };
 
 // The curve's identity line, as the module writes it.
-constexpr const char* straightShape = testkit::identityShape;
 // Every point at +5 V: the whole table reads 0.5.
 constexpr const char* flatTopShape =
     "(-5.0,5.0)(-4.0,5.0)(-3.0,5.0)(-2.0,5.0)(-1.0,5.0)(0.0,5.0)(1.0,5.0)(2.0,5.0)(3.0,5.0)(4.0,5.0)(5.0,5.0)";

@@ -22,7 +22,7 @@ class Processing : public WithModule {
 };
 
 TEST_F(Processing, ChannelsOfOneInstanceShareOneTableAndAnotherInstanceHasItsOwn) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& left = addChannel();
     Processor& right = addChannel();
     auto other = host.newInstance();
@@ -36,7 +36,7 @@ TEST_F(Processing, ChannelsOfOneInstanceShareOneTableAndAnotherInstanceHasItsOwn
 }
 
 TEST_F(Processing, SamplesPassThroughTheCurveAsTheyAre) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& p = addChannel();
     instance->setStreaming(true);
     const std::vector<float> in = {0.25f, 0.1f, 0.0f, -0.7f, 0.8f, 0.5f};
@@ -50,7 +50,7 @@ TEST_F(Processing, SamplesPassThroughTheCurveAsTheyAre) {
 }
 
 TEST_F(Processing, AnEventInsideABlockSplitsTheBlockAtItsClock) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& p = addChannel();
     instance->setStreaming(true);
     instance->run(256); // the clock now reads 256
@@ -73,7 +73,7 @@ TEST_F(Processing, TheSampleClockCountsTheFramesRun) {
     Processor& p = addChannel();
     instance->run(256);
     instance->run(100);
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     // A pin-0 report while the input does not stream makes the module report its output at the clock.
     EXPECT_EQ(p.reportedState(2), VL_PLUG_CHANGED);
     EXPECT_EQ(p.reportedClock(2), 356);
@@ -81,7 +81,7 @@ TEST_F(Processing, TheSampleClockCountsTheFramesRun) {
 
 TEST_F(Processing, ASettledProcessorSleepsRepeatingItsLastSampleUntilItsNextEvent) {
     Processor& p = addChannel(256); // the countdown runs for one block of 256
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
 
     for (int stretch = 0; stretch < 4; ++stretch) {
         fill(p, 0.1f * float(stretch), 64);
@@ -106,7 +106,7 @@ TEST_F(Processing, ASettledProcessorSleepsRepeatingItsLastSampleUntilItsNextEven
 }
 
 TEST_F(Processing, AnEventTheModuleAddsReachesItAtTheNextStretchBoundary) {
-    instance->writePinText(0, straightShape);
+    instance->writePinText(0, testkit::identityShape);
     Processor& p = addChannel();
     instance->setStreaming(true);
     instance->pins().setText(0, flatTopShape);

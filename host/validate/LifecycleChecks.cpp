@@ -28,6 +28,10 @@
 namespace vl::host::validate {
 namespace {
 
+// Input reports in every state a host may send, repeated, and two it should not (7 and -1).
+constexpr std::int32_t inputReportStates[] = {
+    VL_PLUG_STREAMING, VL_PLUG_CHANGED, VL_PLUG_STEADY, VL_PLUG_STREAMING, VL_PLUG_STREAMING, 7, -1};
+
 // Sample rates a host should never send, then block sizes of -1, 2^30 and last 0: the processor lives on.
 void tellOddRatesAndSizes(ProcessorRig& rig) {
     for (float rate : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e9f})
@@ -167,9 +171,7 @@ const Order processorOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (std::int32_t state :
-              {std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_CHANGED), std::int32_t(VL_PLUG_STEADY),
-               std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_STREAMING), 7, -1}) {
+         for (std::int32_t state : inputReportStates) {
              rig.setInputState(state);
              if (Problem p = processBlock(rig, 0, 64)) return p;
          }
@@ -259,9 +261,7 @@ const Order waveshaperOrders[] = {
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 64);
          fillMixed(rig.input(), 64, context.random());
-         for (std::int32_t state :
-              {std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_CHANGED), std::int32_t(VL_PLUG_STEADY),
-               std::int32_t(VL_PLUG_STREAMING), std::int32_t(VL_PLUG_STREAMING), 7, -1}) {
+         for (std::int32_t state : inputReportStates) {
              rig.setInputState(state);
              if (rig.processor().reportedState(2) != state)
                  return "after an input report with state " + std::to_string(state) +

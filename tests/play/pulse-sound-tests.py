@@ -87,8 +87,8 @@ else:
     env["SDL_AUDIODRIVER"] = "pulseaudio"
 
 
-def stream_spec(proc, seen):
-    """[thread] The sample spec of the first stream that plays to the server while proc runs."""
+def stream_sample_format(proc, seen):
+    """[thread] The sample format of the first stream that plays to the server while proc runs."""
     while proc.poll() is None and not seen:
         out = server.pactl("list", "short", "sink-inputs", check=False).stdout
         m = re.search(r"(float32le|s16le|s32le|float32be)\s+(\d+)ch\s+(\d+)Hz", out)
@@ -98,13 +98,13 @@ def stream_spec(proc, seen):
 
 
 def play(name, wav, rate, channels, args, during=None):
-    """Plays wav through vlhost play to a fresh sink; returns (recording, stderr, the stream's spec, the
+    """Plays wav through vlhost play to a fresh sink; returns (recording, stderr, the stream's format, the
     recording object)."""
     recording = server.record(f"{where}-{name}", rate, channels)
     command = (["wine"] if wine else []) + [vlhost, "play", "--in", wav, "--size", "200x100", *args]
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     seen = []
-    poller = threading.Thread(target=stream_spec, args=(proc, seen), daemon=True)
+    poller = threading.Thread(target=stream_sample_format, args=(proc, seen), daemon=True)
     poller.start()
     extra = during() if during else None
     out, err = proc.communicate(timeout=60)
@@ -139,8 +139,8 @@ def gap_text(gaps):
 
 
 def block_case(name, wav, rate, channels, block):
-    """One run: (the stream's spec, frames heard, frames played, equal to process's, the gaps)."""
-    recorded, err, _, spec, _, _ = play(name, wav, rate, channels,
+    """One run: (the stream's format, frames heard, frames played, equal to process's, the gaps)."""
+    recorded, err, _, stream_format, _, _ = play(name, wav, rate, channels,
                                         ["--shape", SHAPE, "--block", str(block), "--seconds", "1.5"])
     expected = process(name, ["--in", wav, "--shape", SHAPE, "--block", str(block)])
     part, gaps, _ = pulse.played_part(recorded)
@@ -148,12 +148,12 @@ def block_case(name, wav, rate, channels, block):
     n = min(len(part), len(expected))
     # What is still queued at the end is not played: the played part is most of what was rendered.
     equal = played - rate // 5 <= len(part) <= played and np.array_equal(part[:n], expected[:n])
-    return spec, len(part), played, equal, gaps
+    return stream_format, len(part), played, equal, gaps
 
 
 reported = []
 for name, wav, rate, channels, block in cases:
-    spec, heard, played, equal, gaps = block_case(name, wav, rate, channels, block)
+    stream_format, heard, played, equal, gaps = block_case(name, wav, rate, channels, block)
     if wine and (gaps or not equal):
         # On a loaded machine (other users) Wine's own threads between wave-out and the server now and
         # then run late and the server plays 5 or 10 ms of silence, while vlhost's queue is still full
@@ -162,9 +162,9 @@ for name, wav, rate, channels, block in cases:
         print(f"[ figures  ] wine {name}, first run: {gap_text(gaps)}, "
               f"{'equal' if equal else 'not equal'}; run again", flush=True)
         reported.append(f"{name} first run: {gap_text(gaps)}")
-        spec, heard, played, equal, gaps = block_case(name + "-again", wav, rate, channels, block)
-    check(spec == ("float32le", channels, rate), f"{name}-stream",
-          f"the stream to the server is {spec}, the file's rate and channels")
+        stream_format, heard, played, equal, gaps = block_case(name + "-again", wav, rate, channels, block)
+    check(stream_format == ("float32le", channels, rate), f"{name}-stream",
+          f"the stream to the server is {stream_format}, the file's rate and channels")
     check(equal, f"{name}-equal", f"{heard} frames heard of {played} played, equal to process's sample for sample")
     if wine:
         check(not gaps, f"{name}-no-gap", gap_text(gaps))

@@ -503,7 +503,7 @@ class Session {
         vl::ProcessorHostRecord p = *processor.record();
         const Word routine = Word(p.currentRoutine);
         require(routine == Word(&vl::ProcessorModule::doNothing) ||
-                    routine == Word(&vl::WaveshaperProcessor::processInterpolated) ||
+                    vl::WaveshaperProcessor::isContinuous(p.currentRoutine) ||
                     routine == Word(&vl::WaveshaperProcessor::processCountdown),
                 "the current routine is one of the processor's own");
         p.currentRoutine = processorBefore.currentRoutine;

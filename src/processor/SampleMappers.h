@@ -21,6 +21,11 @@ void mapSse2(const float* in, float* out, std::int32_t count, const float* entri
 void mapAvx2(const float* in, float* out, std::int32_t count, const float* entries);
 void mapAvx512(const float* in, float* out, std::int32_t count, const float* entries);
 
+// The same steps as continuous process routines of a WaveshaperProcessor (see SampleMapperChoice).
+void VL_CDECL processSse2(void* object, std::int32_t offset, std::int32_t count);
+void VL_CDECL processAvx2(void* object, std::int32_t offset, std::int32_t count);
+void VL_CDECL processAvx512(void* object, std::int32_t offset, std::int32_t count);
+
 bool hasAvx2();
 bool hasAvx512();
 

@@ -49,17 +49,23 @@ bool hasAvx512() {
 
 SampleMapperChoice sampleMapper(int which) {
     switch (which) {
-    case 0: return {"SSE2", &mappers::mapSse2};
-    case 1: return {"AVX2", mappers::hasAvx2() ? &mappers::mapAvx2 : nullptr};
-    case 2: return {"AVX-512", mappers::hasAvx512() ? &mappers::mapAvx512 : nullptr};
-    default: return {"", nullptr};
+    case 0: return {"SSE2", &mappers::mapSse2, &mappers::processSse2};
+    case 1:
+        if (!mappers::hasAvx2()) return {"AVX2", nullptr, nullptr};
+        return {"AVX2", &mappers::mapAvx2, &mappers::processAvx2};
+    case 2:
+        if (!mappers::hasAvx512()) return {"AVX-512", nullptr, nullptr};
+        return {"AVX-512", &mappers::mapAvx512, &mappers::processAvx512};
+    default: return {"", nullptr, nullptr};
     }
 }
 
-SampleMapper fastestSampleMapper() {
-    for (int which = sampleMapperCount - 1; which > 0; --which)
-        if (const SampleMapper map = sampleMapper(which).map) return map;
-    return &mappers::mapSse2;
+SampleMapperChoice fastestSampleMapper() {
+    for (int which = sampleMapperCount - 1; which > 0; --which) {
+        const SampleMapperChoice choice = sampleMapper(which);
+        if (choice.map) return choice;
+    }
+    return sampleMapper(0);
 }
 
 } // namespace vl

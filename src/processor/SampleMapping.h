@@ -11,6 +11,8 @@
 // found it.
 #pragma once
 
+#include "vl/vl_processor.h"
+
 #include <cstdint>
 
 namespace vl {
@@ -22,6 +24,10 @@ using SampleMapper = void (*)(const float* in, float* out, std::int32_t count, c
 struct SampleMapperChoice {
     const char* name; // the instruction set it is written for
     SampleMapper map; // null where this processor lacks that instruction set
+    // The waveshaper's continuous process routine with the same steps written out in it, for an object
+    // whose record it stands in; null with map. One call fewer per stretch than a routine calling map,
+    // which a 32-bit build feels: about 2.5 ns of a 16-sample stretch's 7.
+    ProcessRoutineEntry process;
 };
 
 // Every mapper of the library, the plainest (SSE2) first; for tests and benchmarks. Asks the processor
@@ -30,6 +36,6 @@ constexpr int sampleMapperCount = 3;
 SampleMapperChoice sampleMapper(int which);
 
 // The fastest mapper this processor runs: a CPU feature test, cheap enough for each object's construction.
-SampleMapper fastestSampleMapper();
+SampleMapperChoice fastestSampleMapper();
 
 } // namespace vl

@@ -4,6 +4,7 @@
 #include "processor/SampleMappers.h"
 
 #include "processor/DefaultControl.h"
+#include "processor/WaveshaperProcessor.h"
 
 #include <immintrin.h>
 
@@ -77,9 +78,8 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
         _mm256_maskstore_ps(out, lanes, result);
 }
 
-} // namespace
-
-VL_AVX2 void mapAvx2(const float* in, float* out, std::int32_t count, const float* entries) {
+VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
+                                                              const float* entries) {
     const DefaultControl control;
     const __m256i all = _mm256_set1_epi32(-1);
     std::int32_t j = 0;
@@ -89,6 +89,18 @@ VL_AVX2 void mapAvx2(const float* in, float* out, std::int32_t count, const floa
     const __m256i lanes =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(count - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     mapEight(in + j, out + j, entries, lanes, false);
+}
+
+} // namespace
+
+VL_AVX2 void mapAvx2(const float* in, float* out, std::int32_t count, const float* entries) {
+    mapStretch(in, out, count, entries);
+}
+
+VL_AVX2 void VL_CDECL processAvx2(void* object, std::int32_t offset, std::int32_t count) {
+    const StretchBuffers& buffers = WaveshaperProcessor::buffersOf(object);
+    if (readyToMap(buffers, offset, count))
+        mapStretch(buffers.input + offset, buffers.output + offset, count, buffers.table);
 }
 
 } // namespace vl::mappers

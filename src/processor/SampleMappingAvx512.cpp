@@ -10,6 +10,7 @@
 #include "processor/SampleMappers.h"
 
 #include "processor/DefaultControl.h"
+#include "processor/WaveshaperProcessor.h"
 
 #include <immintrin.h>
 
@@ -124,12 +125,18 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
     _mm512_mask_storeu_ps(out, lanes, _mm512_mask_mov_ps(blended, onEntry, x));
 }
 
-__attribute__((noinline)) VL_AVX512 void mapAll(const float* in, float* out, std::int32_t count,
-                                                const float* entries) {
+VL_AVX512_INLINE void mapAll(const float* in, float* out, std::int32_t count, const float* entries) {
     std::int32_t j = 0;
     for (; j + 16 <= count; j += 16)
         mapSixteen(in + j, out + j, entries, 0xFFFF);
     if (j < count) mapSixteen(in + j, out + j, entries, __mmask16((1u << (count - j)) - 1u));
+}
+
+// The steps for a caller that needs the default setting, out of line: no step of theirs can be moved across
+// the writes of the control register around the call.
+__attribute__((noinline)) VL_AVX512 void mapAllApart(const float* in, float* out, std::int32_t count,
+                                                     const float* entries) {
+    mapAll(in, out, count, entries);
 }
 
 // True unless the control setting flushes subnormal inputs or results to zero; raises nothing whatever the
@@ -156,13 +163,25 @@ constexpr bool suppressesExceptions = false;
 constexpr bool suppressesExceptions = true;
 #endif
 
-VL_AVX512 void mapAvx512(const float* in, float* out, std::int32_t count, const float* entries) {
+// The usual caller keeps subnormals: then the steps are written out here, with no further call, frame or
+// stack realignment, which a 16-sample stretch would feel (about 2 ns of 6 in a 32-bit build).
+VL_AVX512_INLINE void mapStretch(const float* in, float* out, std::int32_t count, const float* entries) {
     if (suppressesExceptions && keepsSubnormals()) {
         mapAll(in, out, count, entries);
         return;
     }
     const DefaultControl control; // for a caller that flushes subnormals
-    mapAll(in, out, count, entries);
+    mapAllApart(in, out, count, entries);
+}
+
+VL_AVX512 void mapAvx512(const float* in, float* out, std::int32_t count, const float* entries) {
+    mapStretch(in, out, count, entries);
+}
+
+VL_AVX512 void VL_CDECL processAvx512(void* object, std::int32_t offset, std::int32_t count) {
+    const StretchBuffers& buffers = WaveshaperProcessor::buffersOf(object);
+    if (readyToMap(buffers, offset, count))
+        mapStretch(buffers.input + offset, buffers.output + offset, count, buffers.table);
 }
 
 } // namespace vl::mappers

@@ -3,6 +3,7 @@
 #include "processor/SampleMappers.h"
 
 #include "processor/DefaultControl.h"
+#include "processor/WaveshaperProcessor.h"
 
 #include <emmintrin.h>
 
@@ -63,9 +64,8 @@ inline void mapFour(const float* in, float* out, const float* entries) {
     _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(onEntry, a), _mm_andnot_ps(onEntry, blended)));
 }
 
-} // namespace
-
-void mapSse2(const float* in, float* out, std::int32_t count, const float* entries) {
+__attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
+                                                      const float* entries) {
     const DefaultControl control;
     std::int32_t j = 0;
     for (; j + 4 <= count; j += 4)
@@ -78,6 +78,18 @@ void mapSse2(const float* in, float* out, std::int32_t count, const float* entri
     mapFour(inTail, outTail, entries);
     for (std::int32_t k = 0; j + k < count; ++k)
         out[j + k] = outTail[k];
+}
+
+} // namespace
+
+void mapSse2(const float* in, float* out, std::int32_t count, const float* entries) {
+    mapStretch(in, out, count, entries);
+}
+
+void VL_CDECL processSse2(void* object, std::int32_t offset, std::int32_t count) {
+    const StretchBuffers& buffers = WaveshaperProcessor::buffersOf(object);
+    if (readyToMap(buffers, offset, count))
+        mapStretch(buffers.input + offset, buffers.output + offset, count, buffers.table);
 }
 
 } // namespace vl::mappers

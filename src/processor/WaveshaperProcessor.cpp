@@ -3,6 +3,7 @@
 #include "curve/ShapeText.h"
 #include "vl/vl_processor.h"
 
+#include "processor/SampleMappers.h"
 #include "processor/SampleMapping.h"
 #include "processor/TransferTable.h"
 
@@ -45,7 +46,7 @@ std::int32_t subtractSaturating(std::int32_t a, std::int32_t b) {
 
 // The mapper is chosen here, per object, by a CPU feature test: the library does nothing when it loads.
 WaveshaperProcessor::WaveshaperProcessor(HostCallback callback, Word hostHandle)
-    : ProcessorModule(callback, hostHandle), mapper(fastestSampleMapper()) {}
+    : ProcessorModule(callback, hostHandle), continuousRoutine(fastestSampleMapper().process) {}
 
 WaveshaperProcessor::~WaveshaperProcessor() = default;
 
@@ -63,13 +64,13 @@ bool WaveshaperProcessor::getPinProperties(std::int32_t index, PinProperties* pr
         properties->direction = VL_PIN_IN;
         properties->datatype = VL_PIN_AUDIO;
         properties->flags = inputFlags;
-        properties->variable = &inputBuffer;
+        properties->variable = &buffers.input;
         return true;
     case outputPlug:
         properties->name = "Signal Out";
         properties->direction = VL_PIN_OUT;
         properties->datatype = VL_PIN_AUDIO;
-        properties->variable = &outputBuffer;
+        properties->variable = &buffers.output;
         return true;
     default: return false;
     }
@@ -77,14 +78,15 @@ bool WaveshaperProcessor::getPinProperties(std::int32_t index, PinProperties* pr
 
 void WaveshaperProcessor::open() {
     shareTransferTable();
-    setProcessRoutine(ProcessRoutine{&processInterpolated, 0, 0, 0});
+    setProcessRoutine(ProcessRoutine{continuousRoutine, 0, 0, 0});
     ProcessorModule::open();
 }
 
 bool WaveshaperProcessor::shareTransferTable() {
     const std::string name = tableName(callHost(VL_PROCESSOR_REQ_TABLE_NUMBER));
-    const SignedWord answer = callHost(VL_PROCESSOR_REQ_SHARED_ARRAY, reinterpret_cast<SignedWord>(&table),
-                                       transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
+    const SignedWord answer =
+        callHost(VL_PROCESSOR_REQ_SHARED_ARRAY, reinterpret_cast<SignedWord>(&buffers.table),
+                 transferTableLength, const_cast<char*>(name.c_str()), -1.0f);
     return answer != 0;
 }
 
@@ -109,13 +111,13 @@ void WaveshaperProcessor::buildTransferTable() {
     // The host's text is read where it lies: nothing is allocated on the audio thread. No text address
     // counts as empty text, the default curve.
     parseShapeText(points, shapeText ? std::string_view(shapeText) : std::string_view());
-    if (!table) return; // the host answered request 20 without a block
-    buildTransferTableFrom(table, points);
+    if (!buffers.table) return; // the host answered request 20 without a block
+    buildTransferTableFrom(buffers.table, points);
 }
 
 void WaveshaperProcessor::selectProcessRoutine() {
     if (inputState() == VL_PLUG_STREAMING) {
-        setProcessRoutine(ProcessRoutine{&processInterpolated, 0, 0, 0});
+        setProcessRoutine(ProcessRoutine{continuousRoutine, 0, 0, 0});
         return;
     }
     countdown = getBlockSize();
@@ -137,23 +139,19 @@ void WaveshaperProcessor::sendOutputState(std::int32_t state) {
 
 void VL_CDECL WaveshaperProcessor::processInterpolated(void* object, std::int32_t offset,
                                                        std::int32_t count) {
-    auto* self = static_cast<WaveshaperProcessor*>(object);
-    const float* in = self->inputBuffer;
-    float* out = self->outputBuffer;
-    const float* entries = self->table;
-    if (!in || !out || count <= 0) return;
-    if (!entries) {
-        for (std::int32_t j = 0; j < count; ++j)
-            out[offset + j] = 0.0f; // no table from the host
-        return;
-    }
-    // The mapper sees to the control setting it needs and gives the caller's back.
-    self->mapper(in + offset, out + offset, count, entries);
+    mappers::processSse2(object, offset, count);
+}
+
+bool WaveshaperProcessor::isContinuous(ProcessRoutineEntry routine) {
+    if (routine == &processInterpolated) return true;
+    for (int which = 0; which < sampleMapperCount; ++which)
+        if (routine && routine == sampleMapper(which).process) return true;
+    return false;
 }
 
 void VL_CDECL WaveshaperProcessor::processCountdown(void* object, std::int32_t offset, std::int32_t count) {
-    processInterpolated(object, offset, count);
-    auto* self = static_cast<WaveshaperProcessor*>(object);
+    auto* self = static_cast<WaveshaperProcessor*>(static_cast<ProcessorModule*>(object));
+    self->continuousRoutine(object, offset, count);
     // Saturating, so that the count cannot wrap back to a large positive value after hours of countdown.
     self->countdown = subtractSaturating(self->countdown, count);
     if (self->countdown <= 0) self->callHost(VL_PROCESSOR_REQ_OUTPUT_SETTLED);

@@ -3,6 +3,7 @@
 
 #include "processor/ProcessorModule.h"
 #include "processor/SampleMapping.h"
+#include "processor/StretchBuffers.h"
 
 namespace vl {
 
@@ -18,15 +19,24 @@ class WaveshaperProcessor : public ProcessorModule {
     // [dispatch 6, open] the three pins; words the pin does not name stay as the caller left them.
     bool getPinProperties(std::int32_t index, PinProperties* properties) override;
 
-    // [audio thread] the continuous routine: every input sample looked up with linear interpolation.
-    // No allocation, no calls, no host request.
+    // [audio thread] the continuous routine: every input sample looked up with linear interpolation, by the
+    // steps for the plainest instruction set (SSE2). No allocation, no calls, no host request. The record
+    // holds the continuous routine of the fastest mapper the processor runs (sampleMapper's process), this
+    // one or another with the same output.
     static void VL_CDECL processInterpolated(void* object, std::int32_t offset, std::int32_t count);
-    // [audio thread] as processInterpolated, then counts the stretch; once a block's worth of samples has
-    // passed, every stretch ends with request 10.
+    // [audio thread] as the continuous routine, then counts the stretch; once a block's worth of samples
+    // has passed, every stretch ends with request 10.
     static void VL_CDECL processCountdown(void* object, std::int32_t offset, std::int32_t count);
+    // True for the continuous routine of every mapper.
+    static bool isContinuous(ProcessRoutineEntry routine);
+
+    // [audio thread] The buffers of the processor whose record holds object, for the continuous routines.
+    static const StretchBuffers& buffersOf(void* object) {
+        return static_cast<WaveshaperProcessor*>(static_cast<ProcessorModule*>(object))->buffers;
+    }
 
     std::int32_t getCountdown() const { return countdown; }
-    const float* getTable() const { return table; }
+    const float* getTable() const { return buffers.table; }
 
   private:
     bool shareTransferTable();
@@ -36,12 +46,10 @@ class WaveshaperProcessor : public ProcessorModule {
     std::int32_t inputState();
     void sendOutputState(std::int32_t state);
 
-    float* inputBuffer = nullptr;    // pin 1's variable: the host's input buffer
-    float* outputBuffer = nullptr;   // pin 2's variable: the host's output buffer
-    const char* shapeText = nullptr; // pin 0's variable: the host's NUL-terminated curve text
-    std::int32_t countdown = 0;      // samples still to pass before request 10
-    float* table = nullptr;          // the shared table, filled in by the host at request 20
-    SampleMapper mapper;             // the fastest this processor runs, chosen at construction
+    StretchBuffers buffers;                // pins 1 and 2's variables and the shared table
+    const char* shapeText = nullptr;       // pin 0's variable: the host's NUL-terminated curve text
+    std::int32_t countdown = 0;            // samples still to pass before request 10
+    ProcessRoutineEntry continuousRoutine; // the fastest mapper's, chosen at construction
 };
 
 } // namespace vl

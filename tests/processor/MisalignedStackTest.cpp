@@ -81,16 +81,22 @@ TEST(MisalignedStack, BothRoutinesAndEveryMapperGiveTheSameOutputOnAnyStackAlign
         test::Stretch expected(samples);
         shaper.setBuffers(expected.input.data(), expected.output.data());
         shaper.process(expected.offset, expected.count);
-        for (std::uint32_t misalignment = 0; misalignment < 64; misalignment += 4) {
-            SCOPED_TRACE(testing::Message() << "stack " << misalignment << " bytes off");
-            test::Stretch stretch(samples);
-            shaper.setBuffers(stretch.input.data(), stretch.output.data());
-            const std::uint32_t args[4] = {word(shaper.object()), std::uint32_t(stretch.offset),
-                                           std::uint32_t(stretch.count), 0};
-            vlCallMisaligned(reinterpret_cast<const void*>(shaper.routine()), args, misalignment);
-            EXPECT_EQ(
-                std::memcmp(stretch.output.data(), expected.output.data(), sizeof(float) * samples.size()),
-                0);
+        // Continuous: every mapper's routine, the record's among them.
+        std::vector<ProcessRoutineEntry> routines{shaper.routine()};
+        for (int which = 0; input == VL_PLUG_STREAMING && which < sampleMapperCount; ++which)
+            if (const ProcessRoutineEntry routine = sampleMapper(which).process) routines.push_back(routine);
+        for (const ProcessRoutineEntry routine : routines) {
+            for (std::uint32_t misalignment = 0; misalignment < 64; misalignment += 4) {
+                SCOPED_TRACE(testing::Message() << "stack " << misalignment << " bytes off");
+                test::Stretch stretch(samples);
+                shaper.setBuffers(stretch.input.data(), stretch.output.data());
+                const std::uint32_t args[4] = {word(shaper.object()), std::uint32_t(stretch.offset),
+                                               std::uint32_t(stretch.count), 0};
+                vlCallMisaligned(reinterpret_cast<const void*>(routine), args, misalignment);
+                EXPECT_EQ(std::memcmp(stretch.output.data(), expected.output.data(),
+                                      sizeof(float) * samples.size()),
+                          0);
+            }
         }
     }
     std::vector<float> table(514);

@@ -218,6 +218,61 @@ TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItB
     }
 }
 
+// Each mapper's continuous routine on a processor's own buffers: at any offset and length the bits of its
+// mapper, nothing outside the stretch written; +0 within it where the host gave no table.
+TEST(SampleMapping, EveryMappersRoutineWritesItsMappersBitsWithinTheStretchOnly) {
+    test::ModuleDriver host;
+    const test::ProcessorDriver shaper = host.makeProcessor();
+    shaper.open();
+    shaper.setShapeText("");
+    shaper.report(0, VL_PLUG_CHANGED);
+    shaper.report(1, VL_PLUG_STREAMING);
+    EXPECT_TRUE(test::continuous(shaper));
+    std::vector<float> in;
+    for (int j = 0; j < 70; ++j)
+        in.push_back(float(std::sin(0.37 * j) * (j % 5 == 0 ? 4.0 : 0.55)));
+    in[7] = std::numeric_limits<float>::quiet_NaN();
+    const float guard = fromBits(0x7fc0beef);
+    std::vector<float> out(in.size());
+    shaper.setBuffers(in.data(), out.data());
+    const float* table = test::tableOf(shaper);
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        EXPECT_TRUE(WaveshaperProcessor::isContinuous(mapper.process));
+        for (const std::int32_t offset : {0, 1, 3, 17}) {
+            for (const std::int32_t count : {1, 5, 16, 33, 53}) {
+                SCOPED_TRACE(testing::Message() << offset << " + " << count);
+                std::vector<float> expected(in.size(), guard);
+                mapper.map(in.data() + offset, expected.data() + offset, count, table);
+                std::fill(out.begin(), out.end(), guard);
+                mapper.process(shaper.object(), offset, count);
+                EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * out.size()), 0);
+            }
+        }
+    }
+    test::ModuleDriver refusing;
+    refusing.providesBlocks = false;
+    const test::ProcessorDriver bare = refusing.makeProcessor();
+    bare.open();
+    ASSERT_EQ(test::tableOf(bare), nullptr);
+    bare.setBuffers(in.data(), out.data());
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        std::fill(out.begin(), out.end(), guard);
+        mapper.process(bare.object(), 3, 20);
+        for (std::size_t j = 0; j < out.size(); ++j) {
+            if (j >= 3 && j < 23)
+                EXPECT_EQ(bitsOf(out[j]), 0u) << j;
+            else
+                EXPECT_EQ(bitsOf(out[j]), bitsOf(guard)) << j;
+        }
+    }
+}
+
 // Tables of wild entries (any finite float, the largest ones, tiny ones, zeros of both signs, entries close
 // to the crossing of zero between neighbours of opposite sign) and inputs of every kind: each output within
 // one unit of the formula, and every mapper to the same bits.

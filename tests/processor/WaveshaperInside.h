@@ -16,7 +16,7 @@ inline bool countsDown(const ProcessorDriver& shaper) {
     return shaper.routine() == &WaveshaperProcessor::processCountdown;
 }
 inline bool continuous(const ProcessorDriver& shaper) {
-    return shaper.routine() == &WaveshaperProcessor::processInterpolated;
+    return WaveshaperProcessor::isContinuous(shaper.routine());
 }
 inline std::int32_t countdownOf(const ProcessorDriver& shaper) {
     return waveshaperOf(shaper).getCountdown();

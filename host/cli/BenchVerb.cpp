@@ -5,6 +5,7 @@
 #include "cli/NumberCheck.h"
 #include "core/Host.h"
 #include "testkit/ShapeTexts.h"
+#include "testkit/TransferOracle.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,9 +78,11 @@ int BenchVerb::run() {
     if (!in || !out)
         throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
 
-    std::vector<float> identity(514);
-    for (int n = 0; n < 514; ++n)
-        identity[std::size_t(n)] = float(n) / 512.0f - 0.5f;
+    // The peer's table: the module's shared one, or for a module without one the straight line's (entry n the
+    // input n / 512 - 0.5).
+    std::vector<float> identity(transferTableLength);
+    for (int n = 0; n < transferTableLength; ++n)
+        identity[std::size_t(n)] = float(n) / float(transferTableLastEntry) - 0.5f;
     const float* table = processor.sharedArray() ? processor.sharedArray() : identity.data();
     auto* object = reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)));
 

@@ -127,6 +127,11 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
 }
 
 VL_AVX512_INLINE void mapAll(const float* in, float* out, std::int32_t count, const float* entries) {
+    // A stretch of one group on its own: no loop to set up, which a 16-sample stretch would feel.
+    if (count <= 16) {
+        mapSixteen(in, out, entries, __mmask16((1u << count) - 1u));
+        return;
+    }
     std::int32_t j = 0;
     for (; j + 16 <= count; j += 16)
         mapSixteen(in + j, out + j, entries, 0xFFFF);

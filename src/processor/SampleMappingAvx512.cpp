@@ -53,9 +53,8 @@ VL_AVX512 inline __m256 upperEight(__m512 v) {
     return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
 }
 
-// One sample strictly within the clamps (-256 < t < 256), by the same steps in the lowest lane.
-VL_AVX512_INLINE void mapWithin(float t, float* out, const float* entries) {
-    const __m128 c = _mm_set_ss(t);
+// One sample strictly within the clamps (-256 < t < 256), t in the lowest lane of c, by the same steps there.
+VL_AVX512_INLINE void mapWithin(__m128 c, float* out, const float* entries) {
     const __m128 kf = _mm_roundscale_round_ss(c, c, _MM_FROUND_TO_NEG_INF, quiet);
     const __m128 f = _mm_sub_round_ss(c, kf, nearest);
     const __m128 q = _mm_sub_round_ss(_mm_add_round_ss(kf, _mm_set_ss(1.0f), nearest), c, nearest);
@@ -85,14 +84,16 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
                              _mm512_cmp_round_ps_mask(t, high, _CMP_LT_OQ, quiet);
     if (__builtin_popcount(within) <= fewLanes) {
         const __mmask16 above = _mm512_cmp_round_ps_mask(t, high, _CMP_GE_OQ, quiet);
-        float ts[16];
-        _mm512_storeu_ps(ts, t); // before the store below, for in and out the same buffer
+        // The t of the lanes within, packed from the lowest lane up, held in a register: a vector stored and
+        // read back lane by lane would cost a 16-sample stretch a stack frame of 64-byte alignment.
+        __m128 packed = _mm512_castps512_ps128(_mm512_maskz_compress_ps(within, t));
         _mm512_mask_storeu_ps(
             out, lanes,
             _mm512_mask_blend_ps(above, _mm512_set1_ps(entries[0]), _mm512_set1_ps(entries[512])));
         for (unsigned rest = within; rest; rest &= rest - 1) {
             const int lane = __builtin_ctz(rest);
-            mapWithin(ts[lane], out + lane, entries);
+            mapWithin(packed, out + lane, entries);
+            packed = _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(packed), 4));
         }
         return;
     }
@@ -126,6 +127,11 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
 }
 
 VL_AVX512_INLINE void mapAll(const float* in, float* out, std::int32_t count, const float* entries) {
+    // A stretch of one group on its own: no loop to set up, which a 16-sample stretch would feel.
+    if (count <= 16) {
+        mapSixteen(in, out, entries, __mmask16((1u << count) - 1u));
+        return;
+    }
     std::int32_t j = 0;
     for (; j + 16 <= count; j += 16)
         mapSixteen(in + j, out + j, entries, 0xFFFF);

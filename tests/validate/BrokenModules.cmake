@@ -83,17 +83,12 @@ vl_broken_module(allocatesInEvents realtime.noHeapAllocationInEvents)     # allo
 vl_broken_module(leavesRoundingChanged realtime.floatControlRestored)     # an empty stretch changes the rounding
 vl_broken_module(clockInEmptyStretch realtime.routinesMakeOnlyRequest10)  # an empty stretch asks for the clock
 vl_broken_module(localeNumbers waveshaper.commaDecimalChangesNothing)     # writes numbers in the user's locale
-# Writing one sample past the stretch shows wherever a stretch is checked against its guards. Under Windows
-# the first write past the end of a host buffer without guards breaks the heap: that check's process crashes,
-# and the others run on.
+# Writing one sample past the stretch shows wherever a stretch is checked against its guards. (A write past
+# the end of a host block lands in the padding between the host's blocks, on both systems alike.)
 vl_broken_module(writesPastTheStretch
     lifecycle.processorCallOrders lifecycle.eventsOutsideThePlugs signals.hostileInputs
     signals.noiseAndBitPatterns signals.blockSizes waveshaper.processorCallOrders waveshaper.sixtyFourInstances
-    waveshaper.hostileInputs waveshaper.noiseAndBitPatterns waveshaper.blockSizes
-    UNDER_WINE lifecycle.thousandProcessorCycles lifecycle.processorCallOrders lifecycle.eventsOutsideThePlugs
-    signals.hostileInputs signals.noiseAndBitPatterns signals.blockSizes waveshaper.processorCallOrders
-    waveshaper.sixtyFourInstances waveshaper.hostileInputs waveshaper.noiseAndBitPatterns
-    waveshaper.blockSizes)
+    waveshaper.hostileInputs waveshaper.noiseAndBitPatterns waveshaper.blockSizes)
 # A routine that never returns: each check that calls it fails after the time limit (its process is
 # stopped), and the run goes on to its tally.
 vl_broken_module(hangsInRoutine

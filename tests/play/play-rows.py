@@ -40,17 +40,7 @@ for channels in (8, 9, 256, 257):
 
 server = pulse.PulseServer(work)
 atexit.register(server.stop)  # also when a run fails with an exception
-env = dict(server.env)
-if wine:
-    env.update(WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(work, "wineprefix")), WINEDEBUG="-all")
-    if not os.path.isdir(env["WINEPREFIX"]):
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f"],
-                   env=env, capture_output=True, timeout=60)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
-    atexit.register(lambda: subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30))
-else:
-    env["SDL_AUDIODRIVER"] = "pulseaudio"
+env = pulse.player_env(server, work, wine)
 recording = server.record("rows", 48000, 2)  # a default sink for every row; its sound is not looked at
 
 

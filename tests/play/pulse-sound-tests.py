@@ -71,20 +71,7 @@ offset_sines("mono44.wav", 44100, 3.0, [110], [0.2])
 
 server = pulse.PulseServer(work)
 atexit.register(server.stop)  # also when a run fails with an exception
-env = dict(server.env)
-if wine:
-    env.update(WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(work, "wineprefix")), WINEDEBUG="-all")
-    prefix = env["WINEPREFIX"]
-    # A prefix of this test's own, started under this display: wineboot and a wait for it, or the first
-    # run stalls on services still starting. Wine finds the server through its PulseAudio driver.
-    if not os.path.isdir(prefix):
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f"],
-                   env=env, capture_output=True, timeout=60)
-    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
-    atexit.register(lambda: subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30))
-else:
-    env["SDL_AUDIODRIVER"] = "pulseaudio"
+env = pulse.player_env(server, work, wine)
 
 
 def stream_sample_format(proc, seen):

@@ -130,6 +130,25 @@ class Recording:
         return None
 
 
+
+def player_env(server, work, wine):
+    """The environment a player runs in to reach server: for Wine a prefix of the run's own (WINEPREFIX, or
+    one in work), started and waited for, or the first run stalls on services still starting, with Wine's
+    PulseAudio driver chosen; natively SDL's PulseAudio driver. The prefix's server is stopped at exit."""
+    import atexit
+    env = dict(server.env)
+    if not wine:
+        env["SDL_AUDIODRIVER"] = "pulseaudio"
+        return env
+    env.update(WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(work, "wineprefix")), WINEDEBUG="-all")
+    if not os.path.isdir(env["WINEPREFIX"]):
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Audio", "/d", "pulse", "/f"],
+                   env=env, capture_output=True, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+    atexit.register(lambda: subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30))
+    return env
+
 def played_part(recorded):
     """The frames between the first and the last sounding frame, without the silent runs among them,
     and those runs as (frame in the recording, length) pairs. The input of the sound tests never gives a

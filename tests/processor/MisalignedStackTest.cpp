@@ -73,11 +73,7 @@ TEST(MisalignedStack, BothRoutinesAndEveryMapperGiveTheSameOutputOnAnyStackAlign
     for (PlugState input : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
         SCOPED_TRACE(input == VL_PLUG_STREAMING ? "continuous" : "countdown");
         test::ModuleDriver host;
-        const test::ProcessorDriver shaper = host.makeProcessor();
-        shaper.open();
-        shaper.setShapeText("");
-        shaper.report(0, VL_PLUG_CHANGED);
-        shaper.report(1, input);
+        const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, input);
         test::Stretch expected(samples);
         shaper.setBuffers(expected.input.data(), expected.output.data());
         shaper.process(expected.offset, expected.count);

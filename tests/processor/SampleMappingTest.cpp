@@ -161,11 +161,7 @@ TEST(SampleMapping, BothRoutinesGiveEachRowItsExactValue) {
         SCOPED_TRACE(input == VL_PLUG_STREAMING ? "continuous" : "countdown");
         for (const Row& row : rows()) {
             test::ModuleDriver host;
-            const test::ProcessorDriver shaper = host.makeProcessor();
-            shaper.open();
-            shaper.setShapeText("");
-            shaper.report(0, VL_PLUG_CHANGED);
-            shaper.report(1, input);
+            const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, input);
             Table table = rampTable();
             if (row.entries) row.entries(table);
             std::memcpy(test::tableOf(shaper), table.data(), sizeof table);
@@ -222,11 +218,7 @@ TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItB
 // mapper, nothing outside the stretch written; +0 within it where the host gave no table.
 TEST(SampleMapping, EveryMappersRoutineWritesItsMappersBitsWithinTheStretchOnly) {
     test::ModuleDriver host;
-    const test::ProcessorDriver shaper = host.makeProcessor();
-    shaper.open();
-    shaper.setShapeText("");
-    shaper.report(0, VL_PLUG_CHANGED);
-    shaper.report(1, VL_PLUG_STREAMING);
+    const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, VL_PLUG_STREAMING);
     EXPECT_TRUE(test::continuous(shaper));
     std::vector<float> in;
     for (int j = 0; j < 70; ++j)

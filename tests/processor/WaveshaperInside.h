@@ -3,6 +3,7 @@
 #pragma once
 
 #include "processor/WaveshaperProcessor.h"
+#include "support/ModuleDriver.h"
 #include "support/ProcessorDriver.h"
 
 #include <cstdint>
@@ -23,6 +24,17 @@ inline std::int32_t countdownOf(const ProcessorDriver& shaper) {
 }
 inline float* tableOf(const ProcessorDriver& shaper) {
     return const_cast<float*>(waveshaperOf(shaper).getTable());
+}
+
+// A processor of host's opened on the default curve (an empty pin 0, reported) with its input reported in
+// the given state: streaming runs the continuous routine, steady the countdown.
+inline ProcessorDriver openedOnTheDefaultCurve(ModuleDriver& host, PlugState input) {
+    const ProcessorDriver shaper = host.makeProcessor();
+    shaper.open();
+    shaper.setShapeText("");
+    shaper.report(0, VL_PLUG_CHANGED);
+    shaper.report(1, input);
+    return shaper;
 }
 
 } // namespace vl::test

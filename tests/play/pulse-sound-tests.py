@@ -75,12 +75,14 @@ env = pulse.player_env(server, work, wine)
 
 
 def stream_sample_format(proc, seen):
-    """[thread] The sample format of the first stream that plays to the server while proc runs."""
-    while proc.poll() is None and not seen:
+    """[thread] The sample formats of the streams that play to the server while proc runs, each once. (Wine
+    may open a short stream at its own default format before the player's.)"""
+    while proc.poll() is None:
         out = server.pactl("list", "short", "sink-inputs", check=False).stdout
-        m = re.search(r"(float32le|s16le|s32le|float32be)\s+(\d+)ch\s+(\d+)Hz", out)
-        if m:
-            seen.append((m.group(1), int(m.group(2)), int(m.group(3))))
+        for m in re.finditer(r"(float32le|s16le|s32le|float32be)\s+(\d+)ch\s+(\d+)Hz", out):
+            found = (m.group(1), int(m.group(2)), int(m.group(3)))
+            if found not in seen:
+                seen.append(found)
         time.sleep(0.05)
 
 
@@ -100,7 +102,7 @@ def play(name, wav, rate, channels, args, during=None):
     recorded = recording.stop()
     if proc.returncode != 0:
         raise RuntimeError(f"{name}: play exited with {proc.returncode}: {err}")
-    return recorded, err, out.strip(), (seen[0] if seen else None), recording, extra
+    return recorded, err, out.strip(), seen, recording, extra
 
 
 def process(name, args):
@@ -150,8 +152,8 @@ for name, wav, rate, channels, block in cases:
               f"{'equal' if equal else 'not equal'}; run again", flush=True)
         reported.append(f"{name} first run: {gap_text(gaps)}")
         stream_format, heard, played, equal, gaps = block_case(name + "-again", wav, rate, channels, block)
-    check(stream_format == ("float32le", channels, rate), f"{name}-stream",
-          f"the stream to the server is {stream_format}, the file's rate and channels")
+    check(("float32le", channels, rate) in stream_format, f"{name}-stream",
+          f"the streams to the server are {stream_format}, one at the file's rate and channels")
     check(equal, f"{name}-equal", f"{heard} frames heard of {played} played, equal to process's sample for sample")
     if wine:
         check(not gaps, f"{name}-no-gap", gap_text(gaps))

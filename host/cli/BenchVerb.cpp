@@ -21,21 +21,17 @@ namespace {
 constexpr std::int32_t longest = 4096;
 constexpr std::int32_t stretches[] = {16, 64, 1024, 4096};
 constexpr std::int32_t shortStretch = 16, longStretch = 1024; // short/long compares their cost per sample
-constexpr int rounds = 5;                                     // the best of these counts
+constexpr int passes = 10; // rounds of every figure of a signal, taken in turn; the best of them counts
 
-// Samples per nanosecond of the best round.
-template <typename F> double measure(std::int32_t count, double samplesPerRun, F&& body) {
-    long repeats = std::max(1L, long(samplesPerRun / count));
-    double best = 0.0;
-    for (int r = 0; r < rounds; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < repeats; ++i)
-            body();
-        double ns =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        if (ns > 0) best = std::max(best, double(repeats) * count / ns);
-    }
-    return best;
+// Samples per nanosecond of one round of samples.
+template <typename F> double measure(std::int32_t count, double samples, F&& body) {
+    const long repeats = std::max(1L, long(samples / count));
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < repeats; ++i)
+        body();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return ns > 0 ? double(repeats) * count / ns : 0.0;
 }
 
 // The signals: within the curve's span (a little beyond, so both clamps are taken now and then), clipping
@@ -91,34 +87,42 @@ int BenchVerb::run() {
     volatile float sink = 0.0f;
     double worstToPeer = std::numeric_limits<double>::infinity();
     double worstShortToLong = 0.0;
+    constexpr int stretchCount = int(sizeof stretches / sizeof stretches[0]);
     for (int signal = 0; signal < signalCount; ++signal) {
         fillSignal(signal, in);
-        double moduleAt[2] = {0.0, 0.0}; // short, long
-        for (std::int32_t count : stretches) {
-            // Module and peer in turn, so that both see the same state of a shared machine.
-            double module = 0.0, peer = 0.0;
-            for (int turn = 0; turn < 2; ++turn) {
-                module = std::max(module, measure(count, samplesPerRun / 2, [&] {
-                                      auto routine =
-                                          reinterpret_cast<ProcessRoutineEntry>(processor.recordWord(
-                                              VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
-                                      routine(object, 0, count);
-                                  }));
+        // Every figure of the signal a round at a time, in turn with all the others, so that a busy moment of
+        // a shared machine costs each of them alike; the best round of each counts.
+        double module[stretchCount] = {}, peer[stretchCount] = {}, copy[stretchCount] = {};
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int s = 0; s < stretchCount; ++s) {
+                const std::int32_t count = stretches[s];
+                module[s] = std::max(module[s], measure(count, samplesPerRun / 2, [&] {
+                                         auto routine =
+                                             reinterpret_cast<ProcessRoutineEntry>(processor.recordWord(
+                                                 VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
+                                         routine(object, 0, count);
+                                     }));
                 sink = sink + out[count - 1];
-                peer = std::max(peer,
-                                measure(count, samplesPerRun / 2, [&] { floorPeer(table, in, out, count); }));
+                peer[s] = std::max(
+                    peer[s], measure(count, samplesPerRun / 2, [&] { floorPeer(table, in, out, count); }));
+                sink = sink + out[count - 1];
+                copy[s] = std::max(copy[s], measure(count, samplesPerRun / 2, [&] {
+                                       std::memcpy(out, in, std::size_t(count) * sizeof(float));
+                                   }));
                 sink = sink + out[count - 1];
             }
-            double copy = measure(count, samplesPerRun,
-                                  [&] { std::memcpy(out, in, std::size_t(count) * sizeof(float)); });
-            sink = sink + out[count - 1];
-            if (count == shortStretch) moduleAt[0] = module;
-            if (count == longStretch) moduleAt[1] = module;
-            if (peer > 0) worstToPeer = std::min(worstToPeer, module / peer);
+        }
+        double moduleAt[2] = {0.0, 0.0}; // short, long
+        for (int s = 0; s < stretchCount; ++s) {
+            const std::int32_t count = stretches[s];
+            if (count == shortStretch) moduleAt[0] = module[s];
+            if (count == longStretch) moduleAt[1] = module[s];
+            if (peer[s] > 0) worstToPeer = std::min(worstToPeer, module[s] / peer[s]);
             std::cout << padded(signalNames[signal], 13) << padded(std::to_string(count), 10)
-                      << padded(fixed(module, 3), 14) << padded(fixed(peer, 3), 18)
-                      << padded(fixed(copy, 3), 14) << padded(fixed(peer > 0 ? module / peer : 0.0, 2), 14)
-                      << fixed(copy > 0 ? module / copy : 0.0, 2) << "\n";
+                      << padded(fixed(module[s], 3), 14) << padded(fixed(peer[s], 3), 18)
+                      << padded(fixed(copy[s], 3), 14)
+                      << padded(fixed(peer[s] > 0 ? module[s] / peer[s] : 0.0, 2), 14)
+                      << fixed(copy[s] > 0 ? module[s] / copy[s] : 0.0, 2) << "\n";
         }
         // Cost per sample of 16-sample stretches over that of 1024-sample ones.
         if (moduleAt[0] > 0) worstShortToLong = std::max(worstShortToLong, moduleAt[1] / moduleAt[0]);

@@ -126,16 +126,25 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
     _mm512_mask_storeu_ps(out, lanes, _mm512_mask_mov_ps(blended, onEntry, x));
 }
 
+// The lowest n lanes, for n of 0 to 16: one load instead of a shift by a variable.
+constexpr __mmask16 lanesBelow[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F, 0x007F, 0x00FF,
+                                      0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
+
 VL_AVX512_INLINE void mapAll(const float* in, float* out, std::int32_t count, const float* entries) {
-    // A stretch of one group on its own: no loop to set up, which a 16-sample stretch would feel.
-    if (count <= 16) {
-        mapSixteen(in, out, entries, __mmask16((1u << count) - 1u));
+    // A stretch of one group on its own: no loop to set up, which a 16-sample stretch would feel. A whole
+    // group is read and written without a lane mask: a masked load and store cost a 16-sample stretch about
+    // a tenth of its time on a processor that splits 512-bit work in two.
+    if (__builtin_expect(count <= 16, 1)) {
+        if (count == 16)
+            mapSixteen(in, out, entries, 0xFFFF);
+        else
+            mapSixteen(in, out, entries, lanesBelow[count]);
         return;
     }
     std::int32_t j = 0;
     for (; j + 16 <= count; j += 16)
         mapSixteen(in + j, out + j, entries, 0xFFFF);
-    if (j < count) mapSixteen(in + j, out + j, entries, __mmask16((1u << (count - j)) - 1u));
+    if (j < count) mapSixteen(in + j, out + j, entries, lanesBelow[count - j]);
 }
 
 // The steps for a caller that needs the default setting, out of line: no step of theirs can be moved across
@@ -146,16 +155,13 @@ __attribute__((noinline)) VL_AVX512 void mapAllApart(const float* in, float* out
 }
 
 // True unless the control setting flushes subnormal inputs or results to zero; raises nothing whatever the
-// setting.
+// setting. The smallest subnormal plus 0: zeroing of subnormal inputs turns it to 0, and so does flushing of
+// results, which takes every tiny result, exact or not.
 VL_AVX512_INLINE bool keepsSubnormals() {
-    // Lane 0: the smallest subnormal plus 0, which zeroing of subnormal inputs turns to 0; lane 1: two
-    // normals whose difference, 2^-127, is subnormal, which flushing of results turns to 0.
-    __m128 a = _mm_setr_ps(0x1p-149f, 0x1p-125f, 0.0f, 0.0f);
-    __m128 b = _mm_setr_ps(0.0f, -0x1.8p-126f, 0.0f, 0.0f);
-    __asm__("" : "+v"(a), "+v"(b)); // worked out here and now, under the caller's setting
-    const __m512 sum = _mm512_add_round_ps(_mm512_zextps128_ps512(a), _mm512_zextps128_ps512(b), nearest);
-    const __m512i expected = _mm512_zextsi128_si512(_mm_setr_epi32(0x00000001, 0x00400000, 0, 0));
-    return _mm512_cmpeq_epi32_mask(_mm512_castps_si512(sum), expected) == 0xFFFF;
+    __m128 smallest = _mm_set_ss(0x1p-149f);
+    __asm__("" : "+v"(smallest)); // worked out here and now, under the caller's setting
+    const __m128 sum = _mm_add_round_ss(smallest, _mm_setzero_ps(), nearest);
+    return _mm_cvtsi128_si32(_mm_castps_si128(sum)) == 1;
 }
 
 } // namespace
@@ -169,10 +175,10 @@ constexpr bool suppressesExceptions = false;
 constexpr bool suppressesExceptions = true;
 #endif
 
-// The usual caller keeps subnormals: then the steps are written out here, with no further call, frame or
-// stack realignment, which a 16-sample stretch would feel (about 2 ns of 6 in a 32-bit build).
+// The usual caller keeps subnormals: then the steps are written out here, with no further call, which a
+// 16-sample stretch would feel (about 2 ns of 6 in a 32-bit build).
 VL_AVX512_INLINE void mapStretch(const float* in, float* out, std::int32_t count, const float* entries) {
-    if (suppressesExceptions && keepsSubnormals()) {
+    if (__builtin_expect(suppressesExceptions && keepsSubnormals(), 1)) {
         mapAll(in, out, count, entries);
         return;
     }

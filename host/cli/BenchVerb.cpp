@@ -57,7 +57,7 @@ void fillSignal(int kind, float* samples) {
 void BenchVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "bench", "Time the module's process routine against a std::floor peer and memcpy");
-    verb->add_option("--samples", samplesPerRun, "Samples per timed round and stretch length")
+    verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (ten rounds each)")
         ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
 }
@@ -96,17 +96,17 @@ int BenchVerb::run() {
         for (int pass = 0; pass < passes; ++pass) {
             for (int s = 0; s < stretchCount; ++s) {
                 const std::int32_t count = stretches[s];
-                module[s] = std::max(module[s], measure(count, samplesPerRun / 2, [&] {
+                module[s] = std::max(module[s], measure(count, samplesPerRun, [&] {
                                          auto routine =
                                              reinterpret_cast<ProcessRoutineEntry>(processor.recordWord(
                                                  VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
                                          routine(object, 0, count);
                                      }));
                 sink = sink + out[count - 1];
-                peer[s] = std::max(
-                    peer[s], measure(count, samplesPerRun / 2, [&] { floorPeer(table, in, out, count); }));
+                peer[s] = std::max(peer[s],
+                                   measure(count, samplesPerRun, [&] { floorPeer(table, in, out, count); }));
                 sink = sink + out[count - 1];
-                copy[s] = std::max(copy[s], measure(count, samplesPerRun / 2, [&] {
+                copy[s] = std::max(copy[s], measure(count, samplesPerRun, [&] {
                                        std::memcpy(out, in, std::size_t(count) * sizeof(float));
                                    }));
                 sink = sink + out[count - 1];

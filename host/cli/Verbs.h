@@ -141,7 +141,7 @@ class BenchVerb : public Verb {
     int run() override;
 
   private:
-    double samplesPerRun = 16.0e6;
+    double samplesPerRun = 8.0e6;
 };
 
 // vlhost validate: the host-side checks of a module library, one line each, closing on the tally. Each check

@@ -277,6 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"process --block 1e99", 2, {"--block: '1e99' is not a whole number"}},
         Case{"bench --samples nan", 2, {"--samples: 'nan' is not a number"}},
         Case{"bench --samples inf", 2, {"--samples: 'inf' is not a number"}},
+        Case{"bench --samples 1000",
+             0,
+             {"clipping     16", "infinities   4096",
+              "worst module/peer: ", "worst short/long (cost per sample, 16 "}},
         Case{"validate --seed -1", 2, {"--seed: '-1' is not a whole number from 0 to 4294967295"}},
         Case{"validate --only no_such_check", 2, {"--only: no check is named 'no_such_check'"}},
         // play reads its options as the other verbs do, before it opens a window.

@@ -18,12 +18,6 @@ VL_AVX2 inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
     return _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_add_pd(xd, _mm256_mul_pd(wd, yd)), _mm256_mul_pd(wd, xd)));
 }
 
-// Where the lane's mask is set, the pair a, b turns round to b, a.
-VL_AVX2 inline __m256 turned(__m256 pairs, __m128 mask) {
-    const __m256 everyPair = _mm256_castsi256_ps(_mm256_cvtepi32_epi64(_mm_castps_si128(mask)));
-    return _mm256_blendv_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(2, 3, 0, 1)), everyPair);
-}
-
 // x0 x1 x4 x5 | x2 x3 x6 x7, as the in-lane shuffles leave them, with the middle quarters exchanged.
 VL_AVX2 inline __m256 inOrder(__m256 v) {
     return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
@@ -56,22 +50,22 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
     const __m256 w = _mm256_min_ps(f, q);
     const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
 
+    // Each pair a, b as one 64-bit element; a and b apart, then the nearer entry x and the farther y.
     const auto* base = reinterpret_cast<const long long*>(entries);
-    const __m256 pairs0 =
-        turned(_mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(n), 4)),
-               _mm256_castps256_ps128(fromB));
+    const __m256 pairs0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(n), 4));
     const __m256 pairs1 =
-        turned(_mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(n, 1), 4)),
-               _mm256_extractf128_ps(fromB, 1));
-    const __m256 x = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256 y = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1)));
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(n, 1), 4));
+    const __m256 a = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256 b = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m256 x = _mm256_blendv_ps(a, b, fromB);
+    const __m256 y = _mm256_blendv_ps(b, a, fromB);
 
     const __m128 lower =
         blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(w));
     const __m128 upper =
         blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
-    // Where f is 0 the pair was not turned round: x is entry n.
-    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(upper, lower), x, onEntry);
+    // Where f is 0, entry n itself.
+    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(upper, lower), a, onEntry);
     if (whole)
         _mm256_storeu_ps(out, result);
     else

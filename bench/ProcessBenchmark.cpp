@@ -131,17 +131,20 @@ void registerBenchmarks(StreamingProcessor& processor) {
     for (int which = 0; which < sampleMapperCount; ++which) {
         const SampleMapperChoice mapper = sampleMapper(which);
         if (!mapper.map) continue;
+        // A short stretch beside a long one: what each instruction set's mapper pays per call.
         for (int signal = 0; signal < 3; ++signal) {
-            const float* input = signals[signal].data();
-            benchmark::RegisterBenchmark(
-                nameOf((std::string("mapper-") + mapper.name).c_str(), signal, 1024).c_str(),
-                [&processor, mapper, input](benchmark::State& state) {
-                    for (auto _ : state) {
-                        mapper.map(input, output.data(), 1024, processor.table());
-                        benchmark::ClobberMemory();
-                    }
-                    countSamples(state, 1024);
-                });
+            for (std::int32_t count : {16, 1024}) {
+                const float* input = signals[signal].data();
+                benchmark::RegisterBenchmark(
+                    nameOf((std::string("mapper-") + mapper.name).c_str(), signal, count).c_str(),
+                    [&processor, mapper, input, count](benchmark::State& state) {
+                        for (auto _ : state) {
+                            mapper.map(input, output.data(), count, processor.table());
+                            benchmark::ClobberMemory();
+                        }
+                        countSamples(state, count);
+                    });
+            }
         }
     }
     benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {

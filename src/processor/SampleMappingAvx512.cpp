@@ -135,7 +135,7 @@ VL_AVX512_INLINE void mapAll(const float* in, float* out, std::int32_t count, co
     // group is read and written without a lane mask: a masked load and store cost a 16-sample stretch about
     // a tenth of its time on a processor that splits 512-bit work in two.
     if (__builtin_expect(count <= 16, 1)) {
-        if (count == 16)
+        if (__builtin_expect(count == 16, 1)) // the usual short stretch: a whole group
             mapSixteen(in, out, entries, 0xFFFF);
         else
             mapSixteen(in, out, entries, lanesBelow[count]);

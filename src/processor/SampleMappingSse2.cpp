@@ -10,7 +10,7 @@
 namespace vl::mappers {
 namespace {
 
-inline void mapFour(const float* in, float* out, const float* entries) {
+__attribute__((always_inline)) inline void mapFour(const float* in, float* out, const float* entries) {
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 half = _mm_set1_ps(256.0f);
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.

@@ -14,7 +14,7 @@ constexpr std::int64_t imageOrders = oversampling / 2;
 std::vector<FoldedImage> foldedImages(const std::vector<float>& output, const CoherentSine& sine) {
     std::vector<FoldedImage> images;
 #if defined(VL_HAVE_KISSFFT)
-    FftSpectrum spectrum(output);
+    FftBins spectrum(output);
     std::int64_t highest = sine.highestOrder();
     for (std::int64_t order = highest + 1; order <= imageOrders * (highest + 1); ++order) {
         std::int64_t b = sine.bin(order);

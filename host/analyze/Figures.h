@@ -5,7 +5,7 @@
 #pragma once
 
 #include "analyze/CoherentSine.h"
-#include "analyze/Spectrum.h"
+#include "analyze/FourierBins.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,16 +2,16 @@
 // uses. Both are exact transforms of the same record, so they agree to float rounding.
 #include "AnalysisFixture.h"
 
-#include "analyze/Spectrum.h"
+#include "analyze/FourierBins.h"
 
 #include <cmath>
 
 namespace vl::host::analyze::test {
 namespace {
 
-TEST(ProjectedSpectrum, ReadsABinOfAKnownSineExactly) {
+TEST(ProjectedBins, ReadsABinOfAKnownSineExactly) {
     CoherentSine sine = defaultSine();
-    ProjectedSpectrum spectrum(sineRecord(sine, 0.25));
+    ProjectedBins spectrum(sineRecord(sine, 0.25));
     EXPECT_NEAR(spectrum.amplitude(sine.cycles), 0.25, 1e-8);
     EXPECT_NEAR(std::abs(spectrum.bin(sine.cycles + 1)), 0.0, 1e-4);
     EXPECT_NEAR(spectrum.residualPower({sine.cycles}), 0.0, 1e-15);
@@ -29,8 +29,8 @@ class BothSpectra : public ::testing::TestWithParam<const char*> {};
 TEST_P(BothSpectra, AgreeOnEveryHarmonicAndOnWhatLiesBetween) {
     std::vector<float> out = moduleOutput(GetParam(), 0.0);
     CoherentSine sine = defaultSine();
-    FftSpectrum fft(out);
-    ProjectedSpectrum projected(out);
+    FftBins fft(out);
+    ProjectedBins projected(out);
     std::vector<std::int64_t> harmonics;
     for (std::int64_t k = 1; k <= sine.highestOrder(); ++k) {
         std::int64_t b = sine.bin(k);

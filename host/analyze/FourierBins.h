@@ -1,7 +1,7 @@
 // The discrete Fourier transform of one record, as the figures need it: single bins, and the power left
 // once the DC and a set of bins are taken out. The record holds whole cycles, so no window is applied and
-// every bin is exact. Two ways to get there, with the same results: FftSpectrum (kissfft, every bin at
-// once, where the build has it) and ProjectedSpectrum (one bin at a time, in double precision).
+// every bin is exact. Two ways to get there, with the same results: FftBins (kissfft, every bin at
+// once, where the build has it) and ProjectedBins (one bin at a time, in double precision).
 #pragma once
 
 #include <complex>
@@ -11,9 +11,9 @@
 
 namespace vl::host::analyze {
 
-class Spectrum {
+class FourierBins {
   public:
-    virtual ~Spectrum() = default;
+    virtual ~FourierBins() = default;
     std::int64_t size() const { return length; }
     // X[b] = sum over n of x[n] exp(-2 pi i b n / size), for 0 <= b <= size / 2.
     virtual std::complex<double> bin(std::int64_t b) const = 0;
@@ -25,16 +25,16 @@ class Spectrum {
     double amplitude(std::int64_t b) const;
 
   protected:
-    explicit Spectrum(std::int64_t samples) : length(samples) {}
+    explicit FourierBins(std::int64_t samples) : length(samples) {}
     std::int64_t length;
 };
 
-// The best this build has: FftSpectrum with kissfft, ProjectedSpectrum without.
-std::unique_ptr<Spectrum> transform(const std::vector<float>& record);
+// The best this build has: FftBins with kissfft, ProjectedBins without.
+std::unique_ptr<FourierBins> transform(const std::vector<float>& record);
 
-class ProjectedSpectrum : public Spectrum {
+class ProjectedBins : public FourierBins {
   public:
-    explicit ProjectedSpectrum(const std::vector<float>& record);
+    explicit ProjectedBins(const std::vector<float>& record);
     std::complex<double> bin(std::int64_t b) const override;
     double residualPower(const std::vector<std::int64_t>& bins) const override;
 
@@ -44,9 +44,9 @@ class ProjectedSpectrum : public Spectrum {
 };
 
 #if defined(VL_HAVE_KISSFFT)
-class FftSpectrum : public Spectrum {
+class FftBins : public FourierBins {
   public:
-    explicit FftSpectrum(const std::vector<float>& record);
+    explicit FftBins(const std::vector<float>& record);
     std::complex<double> bin(std::int64_t b) const override { return bins[std::size_t(b)]; }
     double residualPower(const std::vector<std::int64_t>& bins) const override;
 

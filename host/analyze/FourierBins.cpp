@@ -1,4 +1,4 @@
-#include "analyze/Spectrum.h"
+#include "analyze/FourierBins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,26 +10,26 @@
 
 namespace vl::host::analyze {
 
-double Spectrum::amplitude(std::int64_t b) const {
+double FourierBins::amplitude(std::int64_t b) const {
     return 2.0 * std::abs(bin(b)) / double(length);
 }
 
-std::unique_ptr<Spectrum> transform(const std::vector<float>& record) {
+std::unique_ptr<FourierBins> transform(const std::vector<float>& record) {
 #if defined(VL_HAVE_KISSFFT)
-    return std::make_unique<FftSpectrum>(record);
+    return std::make_unique<FftBins>(record);
 #else
-    return std::make_unique<ProjectedSpectrum>(record);
+    return std::make_unique<ProjectedBins>(record);
 #endif
 }
 
-ProjectedSpectrum::ProjectedSpectrum(const std::vector<float>& record)
-    : Spectrum(std::int64_t(record.size())), samples(record.begin(), record.end()), cosine(record.size()) {
+ProjectedBins::ProjectedBins(const std::vector<float>& record)
+    : FourierBins(std::int64_t(record.size())), samples(record.begin(), record.end()), cosine(record.size()) {
     const double twoPi = 6.283185307179586;
     for (std::size_t m = 0; m < cosine.size(); ++m)
         cosine[m] = std::cos(twoPi * double(m) / double(length));
 }
 
-std::complex<double> ProjectedSpectrum::bin(std::int64_t b) const {
+std::complex<double> ProjectedBins::bin(std::int64_t b) const {
     // sin(2 pi m / size) is cos(2 pi (m - size / 4) / size): one table serves both parts.
     const std::int64_t quarter = length / 4;
     double re = 0.0, im = 0.0;
@@ -44,7 +44,7 @@ std::complex<double> ProjectedSpectrum::bin(std::int64_t b) const {
     return {re, im};
 }
 
-double ProjectedSpectrum::residualPower(const std::vector<std::int64_t>& bins) const {
+double ProjectedBins::residualPower(const std::vector<std::int64_t>& bins) const {
     // Subtract DC and each component in the time domain: no cancellation between large powers.
     std::vector<double> rest = samples;
     double mean = 0.0;
@@ -71,7 +71,7 @@ double ProjectedSpectrum::residualPower(const std::vector<std::int64_t>& bins) c
 }
 
 #if defined(VL_HAVE_KISSFFT)
-FftSpectrum::FftSpectrum(const std::vector<float>& record) : Spectrum(std::int64_t(record.size())) {
+FftBins::FftBins(const std::vector<float>& record) : FourierBins(std::int64_t(record.size())) {
     if (length < 2 || length % 2) throw std::invalid_argument("a record of even length is needed");
     kiss_fftr_cfg plan = kiss_fftr_alloc(int(length), 0, nullptr, nullptr);
     if (!plan) throw std::runtime_error("kissfft: no plan for this length");
@@ -83,7 +83,7 @@ FftSpectrum::FftSpectrum(const std::vector<float>& record) : Spectrum(std::int64
         bins[b] = {double(out[b].r), double(out[b].i)};
 }
 
-double FftSpectrum::residualPower(const std::vector<std::int64_t>& excluded) const {
+double FftBins::residualPower(const std::vector<std::int64_t>& excluded) const {
     // Sum the bins that are kept; the Nyquist bin stands for a component of power |X|^2 / size^2, every
     // other one for 2 |X|^2 / size^2.
     std::vector<bool> skip(bins.size(), false);

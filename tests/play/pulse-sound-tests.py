@@ -186,15 +186,7 @@ if heard:
     part, gaps, lead = pulse.played_part(recorded)
     before = process("drag-before", common)
     after = process("drag-after", ["--in", "stereo48.wav", "--shape", final, "--block", "256"])
-    length = min(len(before), len(part))
-    check(first % 256 == 0 and last % 256 == 0 and 0 < first <= last < length, "drag-blocks",
-          f"pin texts heard from frame {first} to {last}, each at a block's start")
-    check(np.array_equal(part[:first], before[:first]), "drag-before",
-          f"frames 0 to {first} equal process with the starting shape")
-    check(np.array_equal(part[last:length], after[last:length]), "drag-after",
-          f"frames {last} to {length} equal process with the final shape {final}")
-    check(not np.array_equal(part[first:first + 256], before[first:first + 256]), "drag-changes",
-          "the block that heard the first write sounds different")
+    sound.check_drag(check, part, before, after, first, last, final)
     reported.append(f"drag: {gap_text(gaps)}")
     # The recording's frame of the final shape's first sample: the played part's frame `last`, moved on
     # by the lead silence and any gaps before it.

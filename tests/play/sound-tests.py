@@ -120,15 +120,7 @@ if heard:
     got = played_part(recorded, played, common)
     before, _ = process("drag-before", common)
     after, _ = process("drag-after", ["--in", "long.wav", "--shape", final, "--block", "256"])
-    length = min(len(before), len(got))
-    check(first % 256 == 0 and last % 256 == 0 and 0 < first <= last < length, "drag-blocks",
-          f"pin texts heard from frame {first} to {last}, each at a block's start")
-    check(np.array_equal(got[:first], before[:first]), "drag-before",
-          f"frames 0 to {first} equal process with the starting shape")
-    check(np.array_equal(got[last:length], after[last:length]), "drag-after",
-          f"frames {last} to {length} equal process with the final shape {final}")
-    check(not np.array_equal(got[first:first + 256], before[first:first + 256]), "drag-changes",
-          "the block that heard the first write sounds different")
+    sound.check_drag(check, got, before, after, first, last, final)
 
 shutil.rmtree(work, ignore_errors=True) if not failures else None
 sys.exit(1 if failures else 0)

@@ -49,3 +49,19 @@ def strip_device_silence(recorded, block, played):
             return recorded[lead:lead + played]
     raise AssertionError(f"recorded {len(recorded)} frames, played {played}: the frames beyond the played "
                          "ones are not silent device buffers")
+
+
+def check_drag(check, played, before, after, first, last, final):
+    """The checks of a drag heard from frame `first` to `last` (the blocks that got the editor's pin texts):
+    each at a block's start, the played frames equal `before` (process with the starting shape) up to the
+    first and `after` (with the final shape, `final`) from the last, and the first block that heard a write sounds
+    different. `check(ok, name, message)` reports each."""
+    length = min(len(before), len(played))
+    check(first % 256 == 0 and last % 256 == 0 and 0 < first <= last < length, "drag-blocks",
+          f"pin texts heard from frame {first} to {last}, each at a block's start")
+    check(np.array_equal(played[:first], before[:first]), "drag-before",
+          f"frames 0 to {first} equal process with the starting shape")
+    check(np.array_equal(played[last:length], after[last:length]), "drag-after",
+          f"frames {last} to {length} equal process with the final shape {final}")
+    check(not np.array_equal(played[first:first + 256], before[first:first + 256]), "drag-changes",
+          "the block that heard the first write sounds different")

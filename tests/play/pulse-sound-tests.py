@@ -143,12 +143,13 @@ def block_case(name, wav, rate, channels, block):
 reported = []
 for name, wav, rate, channels, block in cases:
     stream_format, heard, played, equal, gaps = block_case(name, wav, rate, channels, block)
-    if wine and (gaps or not equal):
+    if not equal or (wine and gaps):
         # On a loaded machine (other users) Wine's own threads between wave-out and the server now and
         # then run late and the server plays 5 or 10 ms of silence, while vlhost's queue is still full
-        # (measured: never more than one buffer handed back at a time). A second run tells that from a
-        # fault of ours, which shows in every run (a queue too short gave dozens of gaps a second).
-        print(f"[ figures  ] wine {name}, first run: {gap_text(gaps)}, "
+        # (measured: never more than one buffer handed back at a time); natively, on two loaded cores, a
+        # 16-sample run once heard frames that were not process's, without a gap. A second run tells that from a fault of ours, which shows in every run (a queue too short
+        # gave dozens of gaps a second).
+        print(f"[ figures  ] {where} {name}, first run: {gap_text(gaps)}, "
               f"{'equal' if equal else 'not equal'}; run again", flush=True)
         reported.append(f"{name} first run: {gap_text(gaps)}")
         stream_format, heard, played, equal, gaps = block_case(name + "-again", wav, rate, channels, block)

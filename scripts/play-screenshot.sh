@@ -9,7 +9,7 @@ vlhost=build/native/vlhost
 [ -x "$vlhost" ] || { echo "play-screenshot: build the native preset first" >&2; exit 1; }
 
 if [ -z "${PLAY_SCREENSHOT_DISPLAY:-}" ]; then
-  exec env PLAY_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" "$0" "$@"
+  exec env PLAY_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-noreset -screen 0 800x600x24 -nolisten tcp" "$0" "$@"
 fi
 
 shape="(-5.0,-4.2)(-4.0,-3.9)(-3.0,-3.4)(-2.0,-2.6)(-1.0,-1.4)(0.0,0.0)(1.0,1.4)(2.0,2.6)(3.0,3.4)(4.0,3.9)(5.0,4.2)"

@@ -7,8 +7,11 @@ namespace vl {
 
 namespace {
 
-// One accessor for the whole library: it describes the last pin call of any editor.
-PinAccessor libraryPinAccessor;
+// One accessor per thread: on a thread it describes the last pin call of any editor there, a pin-change
+// report from inside a write included. A host that drives editors from several threads keeps each
+// editor's requests on that editor's own record; a single library-wide accessor let another thread's
+// pin call redirect a request between pin() and its use.
+thread_local PinAccessor threadPinAccessor;
 
 } // namespace
 
@@ -98,9 +101,9 @@ bool EditorModule::hasCapture(PanelInfo* panel) {
 }
 
 PinAccessor& EditorModule::pin(std::int32_t index) {
-    libraryPinAccessor.pinIndex = index;
-    libraryPinAccessor.editor = this;
-    return libraryPinAccessor;
+    threadPinAccessor.pinIndex = index;
+    threadPinAccessor.editor = this;
+    return threadPinAccessor;
 }
 
 } // namespace vl

@@ -57,7 +57,7 @@ class EditorModule {
     void releaseCapture(PanelInfo* panel);
     bool hasCapture(PanelInfo* panel);
 
-    // Points the library's one accessor at pin index of this editor and returns it.
+    // Points this thread's one accessor at pin index of this editor and returns it: use it at once.
     PinAccessor& pin(std::int32_t index);
 
   private:

@@ -1,6 +1,6 @@
-// Reads and writes one pin's value through the editor that holds it. The library keeps a single
-// accessor for all editors (EditorModule::pin); use it at once and keep no reference across
-// another pin call.
+// Reads and writes one pin's value through the editor that holds it. The library keeps one accessor
+// per thread for all editors (EditorModule::pin); use it at once and keep no reference across
+// another pin call on the same thread.
 #pragma once
 
 #include "vl/vl_module.h"

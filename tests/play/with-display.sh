@@ -4,7 +4,7 @@
 # collide on one, as they can with xvfb-run -a.
 command -v Xvfb >/dev/null || { echo "with-display: Xvfb missing, skipped"; exit 77; }
 number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$number" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$number"' EXIT
 for _ in $(seq 100); do

@@ -201,12 +201,16 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     auto start = std::chrono::steady_clock::now();
     auto titled = start - std::chrono::seconds(1);
     for (bool running = true; running;) {
+        // Polled, not waited for: SDL's wait sends a wake-up message to the window from whichever thread
+        // queues an event, and one that reached the window as it closed ended the program in Xlib
+        // (BadWindow on X_SendEvent, exit 1) on a loaded machine.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 10)) {
+        bool handled = false;
+        while (running && SDL_PollEvent(&event)) {
             running = shown.handle(event);
-            while (running && SDL_PollEvent(&event))
-                running = shown.handle(event);
+            handled = true;
         }
+        if (!handled) SDL_Delay(5);
         session.idle();
         shown.settle();
         auto now = std::chrono::steady_clock::now();

@@ -30,8 +30,24 @@ cases=(
 # Resizing from outside is a thing of the native window; Wine's unmanaged windows keep their own size.
 [ ${#prefix[@]} -eq 0 ] && cases+=("resized 200x100 150,75:155,60:160,40 300x150")
 
+# The window's client area until it equals the picture (or 10 s pass): on a loaded machine the repaint after
+# the release may come later than any fixed pause.
+capture_until_equal() { # window picture expected differing-out
+  local differing=
+  for _ in $(seq 50); do
+    import -window "$1" "$2"
+    differing=$(compare -metric AE "$2" "$3" "$4" 2>&1 || true)
+    [ "$differing" = "0" ] && break
+    sleep 0.2
+  done
+  echo "$differing"
+}
+
 for entry in "${cases[@]}"; do
   read -r name size path resize <<<"$entry"
+  final_size=${resize:-$size}
+  "${prefix[@]}" "$vlhost" panel --size "$final_size" --drag "$path" --out "$name.panel.png" \
+    >"$name.panel.txt" 2>/dev/null
   "${prefix[@]}" "$vlhost" play --size "$size" --no-audio >"$name.play.txt" 2>"$name.play.err" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head -n 1)
@@ -47,17 +63,13 @@ for entry in "${cases[@]}"; do
     xdotool mousemove --window "$wid" ${point/,/ }
   done
   xdotool mouseup 1
-  sleep 0.5 # the repaint after the release
-  import -window "$wid" "$name.window.png"
+  differing=$(capture_until_equal "$wid" "$name.window.png" "$name.panel.png" "$name.diff.png")
   xdotool windowfocus --sync "$wid" key Escape
   wait "$pid" || { echo "FAIL $name: play exited with $?"; cat "$name.play.err"; status=1; continue; }
-  "${prefix[@]}" "$vlhost" panel --size "$size" --drag "$path" --out "$name.panel.png" \
-    >"$name.panel.txt" 2>/dev/null
   if ! diff <(tr -d '\r' <"$name.play.txt") <(tr -d '\r' <"$name.panel.txt") >/dev/null; then
     echo "FAIL $name: play printed $(cat "$name.play.txt"), panel $(cat "$name.panel.txt")"
     status=1
   fi
-  differing=$(compare -metric AE "$name.window.png" "$name.panel.png" "$name.diff.png" 2>&1 || true)
   if [ "$differing" != "0" ]; then
     echo "FAIL $name: $differing pixels of the window differ from panel's picture (see $work/$name.diff.png)"
     status=1
@@ -76,11 +88,17 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head
 sleep 0.3
 xdotool mousemove --window "$wid" 100 50 mousedown 1 mousemove --window "$wid" 100 30 mouseup 1
 xdotool windowfocus --sync "$wid" key s
-sleep 0.3
+for _ in $(seq 50); do
+  [ -s keys.saved.txt ] && break
+  sleep 0.2
+done
 saved=$(tr -d '\r' <keys.saved.txt 2>/dev/null || true)
 xdotool key space
-sleep 0.4
-title=$(xdotool getwindowname "$wid")
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$wid")
+  [[ "$title" == *"bypass on"* ]] && break
+  sleep 0.2
+done
 xdotool key r key Escape
 wait "$pid" || true
 printed=$(tr -d '\r' <keys.play.txt)

@@ -1,8 +1,9 @@
 # Modules laid out otherwise than drive and the waveshaper. LevelGenerator is plain C on include/vl/ alone
 # (no framework): text pins at plugs 2, 3 and 8, a pin without a plug, no audio input, no editor. vlhost
 # validate passes it; each check that needs an audio input or an editor says SKIP with the reason.
-# LevelGeneratorEmptyName is the same module with the name of pin 5 empty.
-foreach(library LevelGenerator LevelGeneratorEmptyName)
+# Its variants have one fault each: LevelGeneratorEmptyName an empty name for pin 5, LevelGeneratorLeaks a
+# block from calloc lost with every processor.
+foreach(library LevelGenerator LevelGeneratorEmptyName LevelGeneratorLeaks)
   add_library(${library} SHARED ${CMAKE_CURRENT_LIST_DIR}/LevelGenerator.c)
   set_target_properties(${library} PROPERTIES PREFIX "" C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
   target_compile_options(${library} PRIVATE -pedantic-errors)
@@ -14,6 +15,7 @@ foreach(library LevelGenerator LevelGeneratorEmptyName)
   endif()
 endforeach()
 target_compile_definitions(LevelGeneratorEmptyName PRIVATE GENERATOR_EMPTY_NAME)
+target_compile_definitions(LevelGeneratorLeaks PRIVATE GENERATOR_LEAKS)
 
 if(CMAKE_CROSSCOMPILING)
   set(vlhost_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE_NAME:vlhost>)
@@ -53,3 +55,7 @@ vl_layout_test(validate_plain_c_module LevelGenerator MATCH
 # A name that is there but empty is called empty, not missing.
 vl_layout_test(validate_plain_c_module_empty_pin_name LevelGeneratorEmptyName FAIL library.pinsAreDescribed
   ARGS --only library.pinsAreDescribed MATCH "FAIL library\\.pinsAreDescribed: pin 5's name is empty")
+# The heap count sees a module that calls the C heap itself, on both systems.
+vl_layout_test(validate_plain_c_module_leak LevelGeneratorLeaks FAIL lifecycle.thousandProcessorCycles
+  ARGS --only lifecycle.thousandProcessorCycles
+  MATCH "FAIL lifecycle\\.thousandProcessorCycles: [0-9]+ allocations against [0-9]+ releases")

@@ -221,6 +221,9 @@ GENERATOR_EXPORT void* VL_CDECL makeModule(int32_t index, int32_t type, HostCall
     if (index != 0 || type != VL_MODULE_PROCESSOR) return NULL; /* no editor */
     self = (Generator*)calloc(1, sizeof *self);
     if (!self) return NULL;
+#if defined(GENERATOR_LEAKS) /* the one fault of its variant: a block lost with every processor */
+    if (!calloc(1, 16)) return NULL;
+#endif
     self->callback = callback;
     self->record.magic = VL_PROCESSOR_MAGIC;
     self->record.version = VL_PROCESSOR_VERSION;

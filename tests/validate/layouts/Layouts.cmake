@@ -1,21 +1,21 @@
-# Modules laid out otherwise than drive and the waveshaper. LevelGenerator is plain C on include/vl/ alone
-# (no framework): text pins at plugs 2, 3 and 8, a pin without a plug, no audio input, no editor. vlhost
-# validate passes it; each check that needs an audio input or an editor says SKIP with the reason.
-# Its variants have one fault each: LevelGeneratorEmptyName an empty name for pin 5, LevelGeneratorLeaks a
-# block from calloc lost with every processor.
-foreach(library LevelGenerator LevelGeneratorEmptyName LevelGeneratorLeaks)
-  add_library(${library} SHARED ${CMAKE_CURRENT_LIST_DIR}/LevelGenerator.c)
-  set_target_properties(${library} PROPERTIES PREFIX "" C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
-  target_compile_options(${library} PRIVATE -pedantic-errors)
-  target_link_libraries(${library} PRIVATE vl_format)
+# Modules laid out otherwise than drive and the waveshaper, written in plain C on include/vl/ alone (no
+# framework). LevelGenerator: text pins at plugs 2, 3 and 8, a pin without a plug, no audio input, no editor;
+# vlhost validate passes it, and each check that needs an audio input or an editor says SKIP with the reason.
+# LayoutProbe: a pin table chosen when built; whatever the layout, no check crashes in validate's own code.
+
+# vl_layout_module(TARGET SOURCE [DEFINES...]): a module library of one C source, built as C99.
+function(vl_layout_module target source)
+  add_library(${target} SHARED ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${source})
+  set_target_properties(${target} PROPERTIES PREFIX "" C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE -pedantic-errors)
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  target_link_libraries(${target} PRIVATE vl_format)
   if(WIN32)
-    target_sources(${library} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LevelGenerator.def)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TwoExports.def)
   elseif(NOT VL_SANITIZE)
-    target_link_options(${library} PRIVATE -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
-endforeach()
-target_compile_definitions(LevelGeneratorEmptyName PRIVATE GENERATOR_EMPTY_NAME)
-target_compile_definitions(LevelGeneratorLeaks PRIVATE GENERATOR_LEAKS)
+endfunction()
 
 if(CMAKE_CROSSCOMPILING)
   set(vlhost_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE_NAME:vlhost>)
@@ -35,7 +35,7 @@ function(vl_layout_test name library)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} "-DVLHOST=${command}" -DLIB=$<TARGET_FILE_NAME:${library}>
                    "-DEXPECTED=${expected}" "-DARGS=${args}" "-DMATCH=${match}"
-                   -P ${CMAKE_CURRENT_LIST_DIR}/../ExpectFailures.cmake
+                   -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ExpectFailures.cmake
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   if(CMAKE_CROSSCOMPILING)
@@ -45,17 +45,43 @@ function(vl_layout_test name library)
 endfunction()
 
 set(no_input "the module has no audio input")
+set(no_editor "the module makes no editor")
+set(tally "\n[0-9]+ passed, 0 failed, [0-9]+ skipped\n$")
+
+vl_layout_module(LevelGenerator LevelGenerator.c)
 vl_layout_test(validate_plain_c_module LevelGenerator MATCH
   "PASS lifecycle\\.eventsOutsideThePlugs\n" "PASS lifecycle\\.thousandProcessorCycles\n"
   "PASS signals\\.blockSizes\n" "PASS realtime\\.noHeapAllocationInEvents\n"
   "SKIP signals\\.hostileInputs: ${no_input}" "SKIP signals\\.noiseAndBitPatterns: ${no_input}"
-  "SKIP editor\\.paintChangesNothing: the module makes no editor"
-  "SKIP waveshaper\\.describesItself: the waveshaper's own expectation"
-  "\n[0-9]+ passed, 0 failed, [0-9]+ skipped\n$")
-# A name that is there but empty is called empty, not missing.
+  "SKIP editor\\.paintChangesNothing: ${no_editor}"
+  "SKIP waveshaper\\.describesItself: the waveshaper's own expectation" "${tally}")
+
+# One fault each. A name that is there but empty is called empty, not missing:
+vl_layout_module(LevelGeneratorEmptyName LevelGenerator.c GENERATOR_EMPTY_NAME)
 vl_layout_test(validate_plain_c_module_empty_pin_name LevelGeneratorEmptyName FAIL library.pinsAreDescribed
   ARGS --only library.pinsAreDescribed MATCH "FAIL library\\.pinsAreDescribed: pin 5's name is empty")
-# The heap count sees a module that calls the C heap itself, on both systems.
+# The heap count sees a module that calls the C heap itself (here calloc alone), on both systems:
+vl_layout_module(LevelGeneratorLeaks LevelGenerator.c GENERATOR_LEAKS)
 vl_layout_test(validate_plain_c_module_leak LevelGeneratorLeaks FAIL lifecycle.thousandProcessorCycles
   ARGS --only lifecycle.thousandProcessorCycles
   MATCH "FAIL lifecycle\\.thousandProcessorCycles: [0-9]+ allocations against [0-9]+ releases")
+
+# The layouts: what each must PASS, SKIP or FAIL; no check may crash.
+vl_layout_module(LayoutProbeMany LayoutProbe.c LAYOUT_MANY)
+vl_layout_test(validate_layout_many_pins LayoutProbeMany MATCH
+  "PASS library\\.pinsAreDescribed\n" "PASS lifecycle\\.eventsOutsideThePlugs\n"
+  "PASS signals\\.hostileInputs\n" "PASS realtime\\.noHeapAllocationInEvents\n" "${tally}")
+vl_layout_module(LayoutProbeInputOnly LayoutProbe.c LAYOUT_INPUT_ONLY)
+vl_layout_test(validate_layout_input_only LayoutProbeInputOnly MATCH
+  "PASS signals\\.blockSizes\n" "PASS signals\\.noiseAndBitPatterns\n" "${tally}")
+vl_layout_module(LayoutProbeNone LayoutProbe.c LAYOUT_NONE)
+vl_layout_test(validate_layout_no_pins LayoutProbeNone MATCH
+  "PASS library\\.pinsAreDescribed\n" "SKIP signals\\.hostileInputs: ${no_input}"
+  "SKIP signals\\.blockSizes: the module has no audio pin"
+  "SKIP realtime\\.noHeapAllocationInEvents: the module has neither a text pin nor an audio input" "${tally}")
+vl_layout_module(LayoutProbeNullVariables LayoutProbe.c LAYOUT_NULL_VARIABLES)
+vl_layout_test(validate_layout_null_variables LayoutProbeNullVariables FAIL library.pinsAreDescribed
+  MATCH "FAIL library\\.pinsAreDescribed: pin 0 names no variable")
+vl_layout_module(LayoutProbeOddNames LayoutProbe.c LAYOUT_ODD_NAMES)
+vl_layout_test(validate_layout_odd_names LayoutProbeOddNames FAIL library.pinsAreDescribed
+  MATCH "FAIL library\\.pinsAreDescribed: pin 0's name is empty")

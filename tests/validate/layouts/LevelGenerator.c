@@ -21,7 +21,7 @@
 #include <string.h>
 
 #if defined(_WIN32)
-#define GENERATOR_EXPORT /* the .def file names the two exports */
+#define GENERATOR_EXPORT /* TwoExports.def names the two exports */
 #else
 #define GENERATOR_EXPORT __attribute__((visibility("default")))
 #endif

@@ -61,9 +61,9 @@ template <typename Function> bool route(void* image, const char* name, Function 
     if (before != reinterpret_cast<void*>(counted)) real = reinterpret_cast<Function>(before);
 #else
     // A slot not yet bound holds the lazy binder's stub, which would bind it anew on its first call: the
-    // system's function is the one the process finds by name.
-    if (!(before = routeImport(image, "", name, reinterpret_cast<void*>(counted)))) return false;
+    // system's function is the one the process finds by name, known before the slot leads to its counter.
     if (!real) real = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    if (!real || !(before = routeImport(image, "", name, reinterpret_cast<void*>(counted)))) return false;
 #endif
     return true;
 }

@@ -55,6 +55,9 @@ vl_layout_test(validate_plain_c_module LevelGenerator MATCH
   "SKIP signals\\.hostileInputs: ${no_input}" "SKIP signals\\.noiseAndBitPatterns: ${no_input}"
   "SKIP editor\\.paintChangesNothing: ${no_editor}"
   "SKIP waveshaper\\.describesItself: the waveshaper's own expectation" "${tally}")
+# The same in one process, where a crash in validate's own code would end the run.
+vl_layout_test(validate_plain_c_module_in_process LevelGenerator ARGS --in-process MATCH
+  "PASS lifecycle\\.thousandProcessorCycles\n" "SKIP signals\\.hostileInputs: ${no_input}" "${tally}")
 
 # One fault each. A name that is there but empty is called empty, not missing:
 vl_layout_module(LevelGeneratorEmptyName LevelGenerator.c GENERATOR_EMPTY_NAME)

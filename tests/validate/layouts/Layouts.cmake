@@ -63,11 +63,14 @@ vl_layout_test(validate_plain_c_module_in_process LevelGenerator ARGS --in-proce
 vl_layout_module(LevelGeneratorEmptyName LevelGenerator.c GENERATOR_EMPTY_NAME)
 vl_layout_test(validate_plain_c_module_empty_pin_name LevelGeneratorEmptyName FAIL library.pinsAreDescribed
   ARGS --only library.pinsAreDescribed MATCH "FAIL library\\.pinsAreDescribed: pin 5's name is empty")
-# The heap count sees a module that calls the C heap itself (here calloc alone), on both systems:
-vl_layout_module(LevelGeneratorLeaks LevelGenerator.c GENERATOR_LEAKS)
-vl_layout_test(validate_plain_c_module_leak LevelGeneratorLeaks FAIL lifecycle.thousandProcessorCycles
-  ARGS --only lifecycle.thousandProcessorCycles
-  MATCH "FAIL lifecycle\\.thousandProcessorCycles: [0-9]+ allocations against [0-9]+ releases")
+# The heap count sees a module that calls the C heap itself (here calloc alone), on both systems. (Not in
+# the sanitizer build, whose leak check ends the check's process before the count can say it.)
+if(NOT VL_SANITIZE)
+  vl_layout_module(LevelGeneratorLeaks LevelGenerator.c GENERATOR_LEAKS)
+  vl_layout_test(validate_plain_c_module_leak LevelGeneratorLeaks FAIL lifecycle.thousandProcessorCycles
+    ARGS --only lifecycle.thousandProcessorCycles
+    MATCH "FAIL lifecycle\\.thousandProcessorCycles: [0-9]+ allocations against [0-9]+ releases")
+endif()
 
 # The layouts: what each must PASS, SKIP or FAIL; no check may crash.
 vl_layout_module(LayoutProbeMany LayoutProbe.c LAYOUT_MANY)

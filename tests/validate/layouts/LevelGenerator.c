@@ -46,6 +46,7 @@ typedef struct Generator {
     float auxLevel; /* of Aux */
     float sampleRate;
     int32_t blockSize;
+    void* lost; /* a block never released, in the variant that leaks */
 } Generator;
 
 typedef struct PinSpec {
@@ -221,8 +222,8 @@ GENERATOR_EXPORT void* VL_CDECL makeModule(int32_t index, int32_t type, HostCall
     if (index != 0 || type != VL_MODULE_PROCESSOR) return NULL; /* no editor */
     self = (Generator*)calloc(1, sizeof *self);
     if (!self) return NULL;
-#if defined(GENERATOR_LEAKS) /* the one fault of its variant: a block lost with every processor */
-    if (!calloc(1, 16)) return NULL;
+#if defined(GENERATOR_LEAKS)    /* the one fault of its variant: a block lost with every processor */
+    self->lost = calloc(1, 16); /* kept where it is seen, so that no compiler leaves the call out */
 #endif
     self->callback = callback;
     self->record.magic = VL_PROCESSOR_MAGIC;

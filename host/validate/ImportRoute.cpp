@@ -72,6 +72,10 @@ template <typename T> T* dynamicAddress(const link_map* map, ElfW(Addr) value) {
 } // namespace
 
 void* routeImport(void* image, const char*, const char* function, void* replacement) {
+#if !defined(__x86_64__)
+    (void)image, (void)function, (void)replacement;
+    return nullptr; // the relocation types below are x86-64's
+#else
     link_map* map = nullptr;
     if (!image || dlinfo(image, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return nullptr;
     const ElfW(Sym)* symbols = nullptr;
@@ -112,6 +116,7 @@ void* routeImport(void* image, const char*, const char* function, void* replacem
         }
     }
     return before;
+#endif
 }
 
 #endif

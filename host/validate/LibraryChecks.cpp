@@ -229,9 +229,10 @@ Outcome pinsAreDescribed(Context& context) {
         const Word variable = w[VL_WORD_INDEX(PinProperties, variable)];
         if (answer != 1)
             problem = pin + ": opcode 6 answered " + std::to_string(answer) + ", expected 1 or 0";
-        else if (w[VL_WORD_INDEX(PinProperties, name)] == marker || !w[VL_WORD_INDEX(PinProperties, name)] ||
-                 textAt(w[VL_WORD_INDEX(PinProperties, name)], 256).empty())
+        else if (w[VL_WORD_INDEX(PinProperties, name)] == marker || !w[VL_WORD_INDEX(PinProperties, name)])
             problem = pin + " has no name: " + all;
+        else if (textAt(w[VL_WORD_INDEX(PinProperties, name)], 256).empty())
+            problem = pin + "'s name is empty (\"\" at " + hex(w[VL_WORD_INDEX(PinProperties, name)]) + ")";
         else if (w[VL_WORD_INDEX(PinProperties, direction)] != VL_PIN_IN &&
                  w[VL_WORD_INDEX(PinProperties, direction)] != VL_PIN_OUT)
             problem = pin + " has the direction " + hex(w[VL_WORD_INDEX(PinProperties, direction)]);

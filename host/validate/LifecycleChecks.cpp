@@ -17,6 +17,7 @@
 
 #include "core/PanelCanvas.h"
 #include "validate/LibraryDriver.h"
+#include "validate/ModuleLayout.h"
 #include "validate/RecordWords.h"
 
 #include <cmath>
@@ -93,7 +94,7 @@ Outcome processorCycles(Context& context) {
             return fail("cycle " + std::to_string(k) + ": the record lost its magic after open");
         }
         if (k % 10 == 0) {
-            std::fill_n(processor.input(), 64, 0.25f);
+            if (float* input = processor.input()) std::fill_n(input, 64, 0.25f);
             callRoutine(processor, 0, 64);
         }
         instance->removeProcessor(processor);
@@ -126,6 +127,12 @@ Outcome editorCycles(Context& context) {
     return outcomeOf(leakCheck(count, "editor"));
 }
 
+// A plug-state event with state 1 for every text pin with a plug, as the host sends after a write.
+void reportTextPins(Processor& processor) {
+    for (const PinInfo& pin : processor.pins())
+        if (pin.isText()) processor.reportPin(pin.index, VL_PLUG_CHANGED);
+}
+
 // Call orders for one processor; each returns what went wrong.
 struct Order {
     const char* name;
@@ -143,12 +150,12 @@ const Order processorOrders[] = {
          rig.process(0, 128);
          return rig.untouchedOutside(0, 0, copy);
      }},
-    {"open with no rate or block size, stretches before the first pin-0 report",
+    {"open with no rate or block size, stretches before the first text pin report",
      [](Host& host, Context& context) -> Problem {
          ProcessorRig rig(host, 256, std::string(), RigStart::opened);
          fillMixed(rig.input(), 256, context.random());
          if (Problem p = processBlock(rig, 0, 256)) return p;
-         rig.processor().reportPin(0, VL_PLUG_CHANGED);
+         reportTextPins(rig.processor());
          return processBlock(rig, 0, 256);
      }},
     {"stretches of no samples",
@@ -202,8 +209,8 @@ const Order processorOrders[] = {
          if (Problem p = consistent("made")) return p;
          rig.processor().open();
          if (Problem p = consistent("opened")) return p;
-         rig.processor().reportPin(0, VL_PLUG_CHANGED);
-         if (Problem p = consistent("after the pin-0 report")) return p;
+         reportTextPins(rig.processor());
+         if (Problem p = consistent("after the text pin reports")) return p;
          rig.setInputState(VL_PLUG_STREAMING);
          if (Problem p = consistent("streaming")) return p;
          rig.setInputState(VL_PLUG_STEADY);
@@ -217,6 +224,7 @@ const Order waveshaperOrders[] = {
      [](Host& host, Context&) -> Problem {
          ProcessorRig rig(host, 256, std::string(), RigStart::opened);
          rig.processor().reportPin(waveshaper::shapePin, VL_PLUG_CHANGED);
+         if (Problem p = rig.noTable()) return p;
          for (int n = 0; n <= transferTableLastEntry; ++n) {
              const float line = float(n) / float(transferTableLastEntry) - 0.5f;
              if (std::fabs(rig.table()[n] - line) > 1.0e-6f)
@@ -253,6 +261,7 @@ const Order waveshaperOrders[] = {
              if (r.opcode == VL_PROCESSOR_REQ_PLUG_STATE || r.opcode == VL_PROCESSOR_REQ_ROUTINE_CHANGED)
                  return "the report made request " + std::to_string(r.opcode) + " while the input streams";
          ProcessorRig fresh(host, 64, shape);
+         if (Problem p = rig.noTable() ? rig.noTable() : fresh.noTable()) return p;
          if (std::memcmp(rig.table(), fresh.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
              return "the table built while streaming differs from a fresh processor's for " + quoted(shape);
          return processBlock(rig, 0, 64);
@@ -308,9 +317,12 @@ Problem rawHostOddities(Context& context) {
         bool arrays;
         bool textVariables;
     };
-    for (Oddity odd :
-         {Oddity{5, true, true}, Oddity{2, true, true}, Oddity{1, true, true}, Oddity{0, true, true},
-          Oddity{-1, true, true}, Oddity{3, false, true}, Oddity{3, true, false}}) {
+    // Events go to every position a host counts, and a few past it.
+    const SignedWord pinPlugs = ModuleLayout::of(context.library()).plugs;
+    const Word positions = Word(std::max<SignedWord>(6, pinPlugs + 6));
+    for (Oddity odd : {Oddity{pinPlugs + 5, true, true}, Oddity{5, true, true}, Oddity{2, true, true},
+                       Oddity{1, true, true}, Oddity{0, true, true}, Oddity{-1, true, true},
+                       Oddity{3, false, true}, Oddity{3, true, false}}) {
         const std::string which = "a host counting " + std::to_string(odd.plugs) + " plugs" +
                                   (odd.arrays ? "" : ", giving no shared array") +
                                   (odd.textVariables ? "" : ", leaving the text pins' variables unset");
@@ -336,7 +348,7 @@ Problem rawHostOddities(Context& context) {
         }
         processor.open();
         processor.deliver(nullptr); // no event at all: nothing to read
-        for (Word position = 0; position < 6; ++position) {
+        for (Word position = 0; position < positions; ++position) {
             for (std::int32_t state : {VL_PLUG_CHANGED, VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
                 processor.deliver(HostEvent{0, VL_EVENT_PLUG_STATE, state, 0, position, 0});
                 processor.process(0, 64);
@@ -358,28 +370,41 @@ Outcome eventsOutsideThePlugs(Context& context) {
         for (Word position : {Word(0), Word(1), Word(2)})
             post(rig.processor(), VL_EVENT_PLUG_STATE, 1, 0, position);
         rig.processor().open();
-        rig.processor().reportPin(0, VL_PLUG_CHANGED);
+        reportTextPins(rig.processor());
         if (Problem p = processBlock(rig, 0, 64)) return fail("after events before open: " + *p);
     }
     if (Problem p = rawHostOddities(context)) return fail(*p);
     ProcessorRig rig(host, 64, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), 64, context.random());
-    // The module's shared array, where it has one, is left as it was.
-    const float* array = rig.table();
+    // The module's shared array, where it has one, is left as it was: all of it, at the length it asked for.
+    std::int32_t length = 0;
+    const float* array = host.sharedArrays().find(rig.processor().sharedArrayName(), &length);
     const std::vector<float> table =
-        array ? std::vector<float>(array, array + transferTableLastEntry + 1) : std::vector<float>();
+        array ? std::vector<float>(array, array + std::max(length, 0)) : std::vector<float>();
     const Word routine = rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine));
     RequestLog& log = rig.processor().log();
     log.enable();
-    const Word nowhere[] = {3, 4, 1000, Word(-1), Word(std::numeric_limits<std::int32_t>::max()), Word(2)};
-    for (Word position : nowhere)
-        post(rig.processor(), VL_EVENT_PLUG_STATE, VL_PLUG_CHANGED, 0, position);
+    // Outside the plugs: at or past the module's own plug count, or negative.
+    const SignedWord plugs = rig.processor().plugCount();
+    const SignedWord nowhere[] = {plugs,
+                                  plugs + 1,
+                                  plugs + 1000,
+                                  std::numeric_limits<std::int32_t>::max(),
+                                  -1,
+                                  -plugs - 1,
+                                  std::numeric_limits<std::int32_t>::min()};
+    for (SignedWord position : nowhere) {
+        post(rig.processor(), VL_EVENT_PLUG_STATE, VL_PLUG_CHANGED, 0, Word(position));
+        if (!log.all().empty())
+            return fail("an event for position " + std::to_string(position) + ", outside the " +
+                        std::to_string(plugs) + " plugs, made request " +
+                        std::to_string(log.all()[0].opcode));
+    }
     for (Word type : {Word(1), Word(3), Word(7), Word(99), Word(-1)})
         post(rig.processor(), type, context.bits(), context.bits(), Word(context.bits()));
     post(rig.processor(), 2, context.bits(), context.bits(), Word(context.bits()));
     if (!log.all().empty())
-        return fail("an event outside the plugs or of another type made request " +
-                    std::to_string(log.all()[0].opcode));
+        return fail("an event of another type made request " + std::to_string(log.all()[0].opcode));
     if (array && std::memcmp(table.data(), array, sizeof(float) * table.size()) != 0)
         return fail("an event outside the plugs or of another type changed the shared array");
     if (rig.processor().recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)) != routine)
@@ -457,6 +482,7 @@ Outcome manyInstances(Context& context) {
     auto compare = [&](int i) -> Problem {
         ProcessorRig& rig = *rigs[std::size_t(i)];
         ProcessorRig alone(host, block, rig.instance().pins().text(0));
+        if (Problem p = rig.noTable() ? rig.noTable() : alone.noTable()) return p;
         if (std::memcmp(rig.table(), alone.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
             return "instance " + std::to_string(i) +
                    " holds another table than a lone processor on its text " +
@@ -534,6 +560,7 @@ Outcome oneNameOneTable(Context& context) {
     const std::string shape = shapeText(randomCurve(context.random()));
     instance->writePinText(0, shape);
     ProcessorRig alone(host, block, shape);
+    if (Problem p = alone.noTable()) return fail(*p);
     if (std::memcmp(b.sharedArray(), alone.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
         return fail("after its partner closed, a processor builds another table than a lone one for " +
                     quoted(shape));

@@ -31,7 +31,8 @@ Behaviour behaviour(Host& host, const std::string& curve) {
     Behaviour b;
     for (const char* text : readings) {
         ProcessorRig rig(host, 64, text);
-        b.tables.emplace_back(rig.table(), rig.table() + waveshaper::tableEntriesWritten);
+        const float* table = rig.table();
+        b.tables.emplace_back(table, table ? table + waveshaper::tableEntriesWritten : nullptr);
     }
     auto instance = host.newInstance();
     instance->pins().setText(0, curve);

@@ -32,6 +32,7 @@ Problem samePictures(const PanelPicture& a, const PanelPicture& b, const std::st
 
 // The same table and the same output for the same input from both processors.
 Problem sameProcessing(ProcessorRig& a, ProcessorRig& b, Context& context, const std::string& what) {
+    if (Problem p = a.noTable() ? a.noTable() : b.noTable()) return what + ": " + *p;
     if (std::memcmp(a.table(), b.table(), sizeof(float) * waveshaper::tableEntriesWritten) != 0)
         return what + ": the tables differ";
     fillMixed(a.input(), block, context.random());

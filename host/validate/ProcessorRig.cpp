@@ -66,6 +66,18 @@ void ProcessorRig::setInputState(std::int32_t state) {
     }
 }
 
+float* ProcessorRig::table() const {
+    std::int32_t length = 0;
+    float* array = owner->sharedArrays().find(shaper->sharedArrayName(), &length);
+    return array && array == shaper->sharedArray() && length >= transferTableLength ? array : nullptr;
+}
+
+Problem ProcessorRig::noTable() const {
+    if (table()) return std::nullopt;
+    return "the host holds no table of " + std::to_string(transferTableLength) +
+           " floats for the processor (the module asked for none, or for a shorter array)";
+}
+
 void ProcessorRig::clearOutput() {
     std::fill(out.begin(), out.end(), sentinel());
     std::fill(in.begin(), in.begin() + guard, sentinel());

@@ -35,8 +35,10 @@ class ProcessorRig {
     void setShape(const std::string& text) { owner->writePinText(0, text); }
     void setInputState(std::int32_t state); // a plug-state event for the audio input
     // The shared table as the host holds it (transferTableLength floats); null when the module asked for
-    // none.
-    float* table() const { return shaper->sharedArray(); }
+    // none, or for an array too short to be the table.
+    float* table() const;
+    // Why the rig cannot be held to the table: nothing when the host holds one for the processor.
+    Problem noTable() const;
 
     float* input() { return in.data() + guard; } // blockSize samples, the input pin's buffer
     float* output() { return out.data() + guard; }

@@ -59,9 +59,10 @@ Outcome noAllocationInRoutines(Context& context) {
     return pass();
 }
 
-// Events reach the processor on the audio thread, between stretches: a pin-0 report (the table is rebuilt
-// from the new text), input reports that switch the routine, and the types 2 and 21, through the event
-// entry as the host delivers them. The host's own part (texts, pin variables) is done before counting.
+// Events reach the processor on the audio thread, between stretches: a report of the first text pin (the
+// waveshaper rebuilds its table from the new text), input reports that switch the routine, and the types 2
+// and 21, through the event entry as the host delivers them. The host's own part (texts, pin variables) is
+// done before counting.
 Outcome noAllocationInEvents(Context& context) {
     Host host(context.library());
     if (Problem p = countReachesTheModule(host)) return fail(*p);
@@ -100,7 +101,9 @@ Outcome noAllocationInEvents(Context& context) {
         rig.instance().pins().setText(shape->index, text);
         processor.pointTextPin(shape->index);
         Processor::makePlugStateEvent(event, shape->plug, VL_PLUG_CHANGED);
-        if (Problem p = counted(event, "a pin-0 report of " + quoted(text))) return fail(*p);
+        if (Problem p = counted(event, "a report of pin " + std::to_string(shape->index) + " holding " +
+                                           quoted(text)))
+            return fail(*p);
     }
     for (std::int32_t state : {VL_PLUG_STREAMING, VL_PLUG_STEADY, VL_PLUG_CHANGED, VL_PLUG_STREAMING}) {
         if (!input) break;

@@ -10,6 +10,7 @@
 #include "validate/CrashGuard.h"
 #include "validate/CurveText.h"
 #include "validate/Describe.h"
+#include "validate/ModuleLayout.h"
 #include "validate/ProcessorRig.h"
 #include "validate/TestSignals.h"
 
@@ -44,6 +45,7 @@ std::string modeName(std::int32_t state) {
 }
 
 Outcome hostileInputs(Context& context, bool table) {
+    if (!ModuleLayout::of(context.library()).audioInput) return skip(noAudioInput);
     Host host(context.library());
     const std::vector<float> hostile = hostileSamples();
     const std::int32_t block = std::int32_t(hostile.size());
@@ -53,6 +55,7 @@ Outcome hostileInputs(Context& context, bool table) {
         ProcessorRig rig(host, block, curve);
         if (table) {
             rig.holdToTable();
+            if (Problem p = rig.noTable()) return fail(*p);
             if (int n = firstNonFiniteEntry(rig.table()); n >= 0)
                 return fail("the curve " + quoted(curve) + " built a non-finite entry " + std::to_string(n));
         }
@@ -95,11 +98,13 @@ Problem randomStretches(ProcessorRig& rig, Context& context, const std::string& 
 }
 
 Outcome noiseAndBitPatterns(Context& context, bool table) {
+    if (!ModuleLayout::of(context.library()).audioInput) return skip(noAudioInput);
     Host host(context.library());
     for (int round = 0; round < 48; ++round) {
         const std::string curve = shapeText(randomCurve(context.random()));
         ProcessorRig rig(host, 1024, curve);
         if (table) rig.holdToTable();
+        if (Problem p = table ? rig.noTable() : std::nullopt) return fail(*p);
         fillMixed(rig.input(), 1024, context.random());
         for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);
@@ -135,12 +140,15 @@ std::vector<std::int32_t> sampledBlockSizes(Context& context) {
 }
 
 Outcome blockSizes(Context& context, bool table) {
+    const ModuleLayout layout = ModuleLayout::of(context.library());
+    if (!layout.audioInput && !layout.audioOutput) return skip(noAudioPin);
     Host host(context.library());
     for (std::int32_t block : sampledBlockSizes(context)) {
         const std::string curve = shapeText(randomCurve(context.random()));
         CrashGuard::doing("block size " + std::to_string(block) + ", curve " + curve);
         ProcessorRig rig(host, block, curve);
         if (table) rig.holdToTable();
+        if (Problem p = table ? rig.noTable() : std::nullopt) return fail(*p);
         fillMixed(rig.input(), block, context.random());
         for (std::int32_t state : {VL_PLUG_STEADY, VL_PLUG_STREAMING}) {
             rig.setInputState(state);

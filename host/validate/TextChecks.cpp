@@ -118,6 +118,7 @@ Problem textProblem(Host& host, Context& context, const TextCase& c) {
     CrashGuard::doing("the text " + quoted(c.text, 200));
     const std::string name = c.what + " " + quoted(c.text);
     ProcessorRig rig(host, 256, c.text);
+    if (Problem p = rig.noTable()) return name + ": " + *p;
     if (int n = firstNonFiniteEntry(rig.table()); c.finite && n >= 0)
         return name + ": table entry " + std::to_string(n) + " is " + number(rig.table()[n]);
     fillMixed(rig.input(), 256, context.random());

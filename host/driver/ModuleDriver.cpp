@@ -97,16 +97,6 @@ Editor& ModuleDriver::editorFor(void* record) {
     return *side;
 }
 
-const Processor* ModuleDriver::processorSide(const void* record) const {
-    auto found = processors.find(record);
-    return found == processors.end() ? nullptr : found->second.get();
-}
-
-const Editor* ModuleDriver::editorSide(const void* record) const {
-    auto found = editors.find(record);
-    return found == editors.end() ? nullptr : found->second.get();
-}
-
 void ModuleDriver::answer(std::int32_t opcode, SignedWord result) {
     for (auto& entry : fixed) {
         if (entry.first == opcode) {

@@ -69,11 +69,6 @@ class ModuleDriver : private InstanceServices {
     void answer(std::int32_t opcode, SignedWord result);
     SignedWord standardAnswer(const HostRequest& request);
 
-    // The core's side of a record seen here (made, or asking): its plug reports, sleep, shared array,
-    // capture. Null for a record this driver has not seen.
-    const Processor* processorSide(const void* record) const;
-    const Editor* editorSide(const void* record) const;
-
     // The requests in the order they came, while keepsLog is set. An emptied log keeps its storage.
     bool keepsLog = true;
     const std::vector<HostRequest>& requests() const { return log.all(); }

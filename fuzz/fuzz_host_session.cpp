@@ -179,6 +179,7 @@ class Session {
         if (*static_cast<Word*>(request.record) != VL_PROCESSOR_MAGIC) {
             checkEditorRequest(request);
             if (request.opcode == vl::VL_EDITOR_REQ_GET_PIN_TEXT && !pinHasText) return 0;
+            if (request.opcode == vl::VL_EDITOR_REQ_SET_PIN_TEXT) pinHasText = true; // written, it has one
             if (request.opcode == vl::VL_EDITOR_REQ_SET_CAPTURE && !honoursCapture) return 0;
             return host.standardAnswer(request);
         }
@@ -395,6 +396,7 @@ class Session {
         text.resize(std::strlen(text.c_str())); // a pin text ends at its first NUL
         static const std::int32_t states[] = {1, 1, 1, 0, 2, -1, 7};
         const std::int32_t state = anyOr(in, states);
+        pinHasText = true;
         host.writeShapeText(text, state, in.u8() & 1);
     }
 
@@ -524,7 +526,7 @@ class Session {
     vl::EditorHostRecord editorBefore{};
     long straysAtStart = 0;
     std::int32_t plugCount = 3; // request 14's answer
-    bool pinHasText = true;     // false: request 7 answers a null text
+    bool pinHasText = true;     // false: request 7 answers a null text until the editor writes one
     bool honoursCapture = true; // false: request 18 leaves the mouse with the host
 
     // Processor side: the table, the buffer variables and the buffers they point at.

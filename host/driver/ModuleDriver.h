@@ -77,8 +77,7 @@ class ModuleDriver : private InstanceServices {
     // Requests that reached no driver: no record, a record of neither kind, or a handle that is no driver's.
     static long strayRequests();
 
-    // --- the instance the objects belong to
-    // -----------------------------------------------------------------
+    // --- the instance the objects belong to -------------------------------------------------------------
     SignedWord sampleClock = 0x1F400; // request 3, and the stamp of every event the driver sends
     SignedWord tableNumber = 0x2a;    // request 18
     // Request 20: the core's arrays shared by name, filled with blockFill when made.
@@ -88,13 +87,12 @@ class ModuleDriver : private InstanceServices {
     float* lastArray = nullptr;          // the array the last request 20 answered
 
     // --- the editor's side, and pin 0 ----------------------------------------------------------------------
-    // The host's pin texts: request 7 answers from them, request 6 stores there; pin 0's text.
-    PinStore& pinTexts() { return store; }
+    // Pin 0's text in the host's pin texts, which request 7 answers from and request 6 stores in.
     const std::string& pinText() { return store.text(0); }
     void setPinText(std::string text) { store.setText(0, std::move(text)); }
     bool reportsDuringWrite = false; // request 6 reports the change back to the writing editor (dispatch 7)
     int editorWrites = 0;            // pin writes by request 6
-    // Whether an editor made here holds the mouse (requests 18 and 19), and the host taking it or giving it.
+    // Whether an editor of this driver holds the mouse (requests 18 and 19); the host taking it or giving it.
     bool captured() const;
     void setCaptured(bool on);
     // The pointer of the innermost editor call in progress, which capture requests hand back.

@@ -105,10 +105,10 @@ struct HostPanel {
 class Session {
   public:
     explicit Session(ByteReader& in) : in(in) {
-        const std::int32_t plugCount = pick(in, plugCounts);
+        plugCount = pick(in, plugCounts);
         const std::uint8_t flags = in.u8();
-        const bool pinHasText = !(flags & 1);
-        const bool honoursCapture = !(flags & 2);
+        pinHasText = !(flags & 1);
+        honoursCapture = !(flags & 2);
         const bool reportsDuringWrite = !(flags & 4);
         input.assign(bufferSamples + 2 * guardSamples, 0.0f);
         output.assign(input.size(), outputSentinel);
@@ -118,12 +118,9 @@ class Session {
         straysAtStart = vl::test::ModuleDriver::strayRequests();
 
         host.keepsLog = false;
-        host.plugCount = plugCount;
         host.tableNumber = 0x7e;
         host.sampleClock = 0;
         host.blockFill = 0.0f;
-        host.pinHasText = pinHasText;
-        host.grantsCapture = honoursCapture;
         host.reportsDuringWrite = reportsDuringWrite;
         host.answerWith([this](const HostRequest& request) { return answer(request); });
         processor = host.makeProcessor();
@@ -162,7 +159,7 @@ class Session {
         case 6: resizePanel(); break;
         case 7: mouse(); break;
         case 8: paint(); break;
-        case 9: host.captured = in.u8() & 1; break; // the host takes or grants the capture on its own
+        case 9: host.setCaptured(in.u8() & 1); break; // the host takes or grants the capture on its own
         case 10: processorDispatch(vl::VL_PROCESSOR_OP_SET_BLOCK_SIZE, 0, anyOr(in, blockSizes)); break;
         case 11: processorDispatch(vl::VL_PROCESSOR_OP_SET_SAMPLE_RATE, 0, 0, nullptr, pickRate()); break;
         case 12: attachBuffers(in.u8() & 1); break;
@@ -176,13 +173,18 @@ class Session {
 
     // --- the host's side of the requests -------------------------------------------------------------
 
-    // The driver answers as a host does; here every request is first held to what the module may ask.
+    // The driver answers as a host does, but for the plug count, a pin text and the capture, which this
+    // session's host may give otherwise; every request is first held to what the module may ask.
     SignedWord answer(const HostRequest& request) {
         if (*static_cast<Word*>(request.record) != VL_PROCESSOR_MAGIC) {
             checkEditorRequest(request);
+            if (request.opcode == vl::VL_EDITOR_REQ_GET_PIN_TEXT && !pinHasText) return 0;
+            if (request.opcode == vl::VL_EDITOR_REQ_SET_PIN_TEXT) pinHasText = true; // written, it has one
+            if (request.opcode == vl::VL_EDITOR_REQ_SET_CAPTURE && !honoursCapture) return 0;
             return host.standardAnswer(request);
         }
         checkProcessorRequest(request);
+        if (request.opcode == vl::VL_PROCESSOR_REQ_PLUG_COUNT) return plugCount;
         const SignedWord result = host.standardAnswer(request);
         if (request.opcode == vl::VL_PROCESSOR_REQ_SHARED_ARRAY) table = host.lastArray;
         return result;
@@ -394,6 +396,7 @@ class Session {
         text.resize(std::strlen(text.c_str())); // a pin text ends at its first NUL
         static const std::int32_t states[] = {1, 1, 1, 0, 2, -1, 7};
         const std::int32_t state = anyOr(in, states);
+        pinHasText = true;
         host.writeShapeText(text, state, in.u8() & 1);
     }
 
@@ -455,7 +458,7 @@ class Session {
     void checkDragStep(const vl::CurvePoints& before) {
         const vl::WaveshaperEditor& e = editorObject();
         const vl::CurvePoints& now = e.curve();
-        require(host.pinText == vl::formatShapeText(now),
+        require(host.pinText() == vl::formatShapeText(now),
                 "after a drag step the pin holds the text of the points shown");
         const std::int32_t i = e.draggedPoint();
         require(i >= 0 && i < vl::curvePointCount, "a drag step moves a point");
@@ -522,6 +525,9 @@ class Session {
     vl::ProcessorHostRecord processorBefore{};
     vl::EditorHostRecord editorBefore{};
     long straysAtStart = 0;
+    std::int32_t plugCount = 3; // request 14's answer
+    bool pinHasText = true;     // false: request 7 answers a null text until the editor writes one
+    bool honoursCapture = true; // false: request 18 leaves the mouse with the host
 
     // Processor side: the table, the buffer variables and the buffers they point at.
     const float* table = nullptr;

@@ -1,7 +1,6 @@
 #include "core/Editor.h"
 
 #include "core/InstanceServices.h"
-#include "core/ModuleLibrary.h"
 #include "core/PinStore.h"
 
 #include <cstring>
@@ -16,12 +15,20 @@ Editor::~Editor() {
 }
 
 void Editor::create() {
-    void* made = owner.library().makeModule(0, VL_MODULE_EDITOR, owner.callback(), Word(this));
+    void* made = owner.makeModule(VL_MODULE_EDITOR, Word(this));
     if (!made) throw std::runtime_error("the module refuses to create an editor");
-    auto* candidate = static_cast<EditorHostRecord*>(made);
-    if (candidate->magic != VL_EDITOR_MAGIC || !candidate->dispatchEntry)
+    attach(static_cast<EditorHostRecord*>(made));
+}
+
+void Editor::attach(EditorHostRecord* made) {
+    if (made->magic != VL_EDITOR_MAGIC || !made->dispatchEntry)
         throw std::runtime_error("makeModule type 2 answered a record that is not an editor's");
-    record = candidate;
+    record = made;
+}
+
+void Editor::detach() {
+    record = nullptr;
+    capture = false;
 }
 
 void Editor::initialise() {
@@ -31,8 +38,7 @@ void Editor::initialise() {
 void Editor::close() {
     if (!record) return;
     dispatch(VL_EDITOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
-    record = nullptr;
-    capture = false;
+    detach();
 }
 
 SignedWord Editor::dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt) {
@@ -61,7 +67,7 @@ void Editor::paint(SignedWord deviceContext) {
 }
 
 SignedWord Editor::request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt) {
-    requests.add({opcode, index, value, ptr, opt});
+    requests.add({record, opcode, index, value, ptr, opt});
     switch (opcode) {
     case VL_EDITOR_REQ_REPAINT: repaint = true; return 0;
     case VL_EDITOR_REQ_PREFERRED_SIZE:

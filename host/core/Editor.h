@@ -21,6 +21,13 @@ class Editor {
     // makeModule type 2. The editor may call the host before makeModule returns. Throws
     // std::runtime_error when the module refuses or answers a record that is not an editor's.
     void create();
+    // A record that another caller of makeModule got: checked as create checks it, and kept. Throws
+    // std::runtime_error for a record that is not an editor's.
+    void attach(EditorHostRecord* made);
+    // A record whose object may still be under construction: kept for the answers, nothing checked.
+    void adopt(EditorHostRecord* made) { record = made; }
+    // The object is gone without this host closing it: the record is forgotten uncalled.
+    void detach();
     void initialise(); // opcode 0 with index 1
     void close();      // opcode 1
     SignedWord dispatch(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr, float opt);
@@ -35,6 +42,8 @@ class Editor {
     void paint(SignedWord deviceContext); // clears the repaint mark
 
     bool captured() const { return capture; }
+    // The host takes the mouse from the editor, or hands it one, on its own (a window losing the focus).
+    void setCaptured(bool on) { capture = on; }
     bool repaintWanted() const { return repaint; }
     std::int32_t preferredWidth() const { return askedWidth; }
     std::int32_t preferredHeight() const { return askedHeight; }

@@ -1,6 +1,7 @@
 #include "core/Instance.h"
 
 #include "core/Callback.h"
+#include "core/ModuleLibrary.h"
 
 #include <algorithm>
 
@@ -22,8 +23,8 @@ Instance::~Instance() {
         removeProcessor(*list.back());
 }
 
-HostCallback Instance::callback() const {
-    return &hostCallback;
+void* Instance::makeModule(std::int32_t type, Word handle) {
+    return lib.makeModule(0, type, &hostCallback, handle);
 }
 
 Processor& Instance::createProcessor(std::int32_t blockSize) {

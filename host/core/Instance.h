@@ -27,8 +27,8 @@ class Instance final : public InstanceServices {
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
 
-    const ModuleLibrary& library() const override { return lib; }
-    HostCallback callback() const override;
+    const ModuleLibrary& library() const { return lib; }
+    void* makeModule(std::int32_t type, Word handle) override;
     PinStore& pins() override { return store; }
     SharedArrays& sharedArrays() override { return shared; }
     std::uint64_t clock() const override { return frames; }

@@ -1,6 +1,7 @@
-// What a processor or an editor asks of the instance it belongs to, and nothing more: the module library,
-// the instance's pin texts, the arrays shared by name, the sample clock and the instance's number.
-// Instance provides it; Processor and Editor know no other part of the host.
+// What a processor or an editor asks of the instance it belongs to, and nothing more: its module object
+// made, the instance's pin texts, the arrays shared by name, the sample clock and the instance's number.
+// Instance provides it (and the bridge's UI, and the recording host of the tests); Processor and Editor
+// know no other part of the host.
 #pragma once
 
 #include "vl/vl_module.h"
@@ -10,15 +11,14 @@
 
 namespace vl::host {
 
-class ModuleLibrary;
 class PinStore;
 class SharedArrays;
 
 class InstanceServices {
   public:
-    virtual const ModuleLibrary& library() const = 0;
-    // The function the module's objects call the host through; it finds the object by its handle.
-    virtual HostCallback callback() const = 0;
+    // makeModule(0, type) with the callback that finds the asking object again, handle as its hostHandle
+    // (the Processor or Editor that asks): the record, or null when the module refuses.
+    virtual void* makeModule(std::int32_t type, Word handle) = 0;
     virtual PinStore& pins() = 0;
     virtual SharedArrays& sharedArrays() = 0;
     // The clock of the next sample to run, counted from 0 at the instance's start.

@@ -1,7 +1,6 @@
 #include "core/Processor.h"
 
 #include "core/InstanceServices.h"
-#include "core/ModuleLibrary.h"
 #include "core/ModuleText.h"
 #include "core/PinStore.h"
 #include "core/SharedArrays.h"
@@ -10,12 +9,6 @@
 #include <stdexcept>
 
 namespace vl::host {
-namespace {
-
-constexpr std::size_t maxArrayName = 256; // longest name of a shared array that we read
-
-} // namespace
-
 Processor::Processor(InstanceServices& owner) : owner(owner) {}
 
 Processor::~Processor() {
@@ -23,18 +16,25 @@ Processor::~Processor() {
 }
 
 void Processor::create(std::int32_t blockSize) {
-    void* made = owner.library().makeModule(0, VL_MODULE_PROCESSOR, owner.callback(), Word(this));
+    void* made = owner.makeModule(VL_MODULE_PROCESSOR, Word(this));
     if (!made) throw std::runtime_error("the module refuses to create a processor");
-    auto* candidate = static_cast<ProcessorHostRecord*>(made);
-    if (candidate->magic != VL_PROCESSOR_MAGIC || !candidate->dispatchEntry || !candidate->eventEntry)
-        throw std::runtime_error("makeModule type 1 answered a record that is not a processor's");
-    record = candidate;
-    currentRoutine = record->currentRoutine;
+    attach(static_cast<ProcessorHostRecord*>(made));
     block = std::max<std::int32_t>(blockSize, 1);
+    allocateBuffers();
+}
+
+void Processor::attach(ProcessorHostRecord* made) {
+    if (made->magic != VL_PROCESSOR_MAGIC || !made->dispatchEntry || !made->eventEntry)
+        throw std::runtime_error("makeModule type 1 answered a record that is not a processor's");
+    adopt(made);
     pinList = readPins(*record);
     plugs = plugCountOf(pinList);
     plugReports.assign(std::size_t(plugs), PlugReport{});
-    allocateBuffers();
+}
+
+void Processor::adopt(ProcessorHostRecord* made) {
+    record = made;
+    currentRoutine = record->currentRoutine;
 }
 
 void Processor::allocateBuffers() {
@@ -75,6 +75,10 @@ void Processor::open() {
 void Processor::close() {
     if (!record) return;
     dispatch(VL_PROCESSOR_OP_CLOSE, 0, 0, nullptr, 0.0f);
+    detach();
+}
+
+void Processor::detach() {
     record = nullptr;
     owner.sharedArrays().releaseAll(this);
     lastArray = nullptr;
@@ -183,7 +187,7 @@ SignedWord Processor::reportedClock(std::int32_t plug) const {
 
 SignedWord Processor::shareArray(SignedWord variable, std::int32_t length, const char* name) {
     if (!variable || !name) return 0;
-    std::string key = textAt(Word(name), maxArrayName);
+    std::string key = textAt(Word(name), longestArrayName);
     float* shared = owner.sharedArrays().acquire(key, length, this);
     if (!shared) return 0;
     writePinVariable(Word(variable), shared);
@@ -194,7 +198,7 @@ SignedWord Processor::shareArray(SignedWord variable, std::int32_t length, const
 
 SignedWord Processor::request(std::int32_t opcode, SignedWord index, std::int32_t value, void* ptr,
                               float opt) {
-    requests.add({opcode, index, value, ptr, opt});
+    requests.add({record, opcode, index, value, ptr, opt});
     switch (opcode) {
     case VL_PROCESSOR_REQ_PLUG_STATE:
         if (index >= 0 && index < plugs) {

@@ -20,6 +20,7 @@ class InstanceServices;
 class Processor {
   public:
     using Event = HostEvent;
+    static constexpr std::size_t longestArrayName = 256; // the longest name of a shared array that is read
 
     explicit Processor(InstanceServices& owner);
     ~Processor();
@@ -30,6 +31,15 @@ class Processor {
     // addresses (and pin texts) go into the pin variables. Throws std::runtime_error when the module
     // refuses or answers a record that is not a processor's.
     void create(std::int32_t blockSize);
+    // A record that another caller of makeModule got (a recording host's): checked as create checks it,
+    // kept, and its pins read; no buffers until setBlockSize. Throws std::runtime_error for a record that is
+    // not a processor's.
+    void attach(ProcessorHostRecord* made);
+    // A record whose object may still be under construction: kept for the answers, nothing read from it.
+    void adopt(ProcessorHostRecord* made);
+    // The object is gone without this host closing it: the record is forgotten uncalled, and the shared
+    // arrays it held are released.
+    void detach();
 
     void setSampleRate(float rate);
     void setBlockSize(std::int32_t samples); // resizes the buffers and rewrites the pin variables

@@ -1,4 +1,5 @@
-// One request that a module object made of the host, as the callback received it.
+// One request that a module object made of the host, as the callback received it: the record the object
+// passed and the five arguments. Pointers are as the module passed them and valid only during the request.
 #pragma once
 
 #include "vl/vl.h"
@@ -9,6 +10,7 @@
 namespace vl::host {
 
 struct Request {
+    void* record;
     std::int32_t opcode;
     SignedWord index;
     std::int32_t value;
@@ -16,7 +18,8 @@ struct Request {
     float opt;
 };
 
-// Kept only while enabled, so that the audio path does not allocate unless a test asks for it.
+// Kept only while enabled, so that the audio path does not allocate unless a test asks for it. A cleared
+// log keeps its storage.
 class RequestLog {
   public:
     void enable(bool on = true) { enabled = on; }
@@ -26,6 +29,7 @@ class RequestLog {
     const std::vector<Request>& all() const { return entries; }
     std::vector<std::int32_t> opcodes() const {
         std::vector<std::int32_t> result;
+        result.reserve(entries.size());
         for (const Request& r : entries)
             result.push_back(r.opcode);
         return result;

@@ -5,10 +5,10 @@
 namespace vl::host {
 
 float* SharedArrays::acquire(const std::string& name, std::int32_t length, const void* holder) {
-    if (length <= 0) return nullptr;
+    if (length <= 0 || length > longest) return nullptr;
     auto found = arrays.find(name);
     if (found == arrays.end())
-        found = arrays.emplace(name, Array{std::vector<float>(length, 0.0f), {}}).first;
+        found = arrays.emplace(name, Array{std::vector<float>(std::size_t(length), fill), {}}).first;
     Array& array = found->second;
     if (array.data.size() < std::size_t(length)) return nullptr;
     if (std::find(array.holders.begin(), array.holders.end(), holder) == array.holders.end())

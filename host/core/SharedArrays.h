@@ -1,6 +1,6 @@
-// Arrays of 32-bit floats shared by name: the first request for a name creates a zero-filled array of
-// the asked length, later requests for the name get the same array, and the array lives while any
-// holder holds it.
+// Arrays of 32-bit floats shared by name: the first request for a name creates an array of the asked
+// length, filled with the fill value (0 for the reference host), later requests for the name get the same
+// array, and the array lives while any holder holds it.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,16 @@ namespace vl::host {
 
 class SharedArrays {
   public:
+    // The longest array handed out, in floats: the module's table is 514; a wild length is refused.
+    static constexpr std::int32_t longest = 1 << 20;
+
+    explicit SharedArrays(float fill = 0.0f) : fill(fill) {}
+    // What arrays made from now on are filled with.
+    void fillWith(float value) { fill = value; }
+
     // The array for name, held once more by holder (a holder holds a name at most once). Null when
-    // length is not positive, or when the name's array is shorter than length: it cannot grow in place.
+    // length is not positive or past longest, or when the name's array is shorter than length: it cannot
+    // grow in place.
     float* acquire(const std::string& name, std::int32_t length, const void* holder);
 
     // Drops every hold of holder; arrays left without holders are freed.
@@ -29,6 +37,7 @@ class SharedArrays {
         std::vector<float> data;
         std::vector<const void*> holders;
     };
+    float fill;
     std::map<std::string, Array> arrays;
 };
 

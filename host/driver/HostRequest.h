@@ -1,20 +1,10 @@
-// One request as a module object made it: the record it passed and the arguments of the callback. Pointers
-// are as the module passed them and valid only during the request.
+// The driver's name for one request as a module object made it: the hosting core's Request.
 #pragma once
 
-#include "vl/vl_base.h"
-
-#include <cstdint>
+#include "core/Request.h"
 
 namespace vl::host {
 
-struct HostRequest {
-    void* record;
-    std::int32_t opcode;
-    SignedWord index;
-    std::int32_t value;
-    void* ptr;
-    float opt;
-};
+using HostRequest = Request;
 
 } // namespace vl::host

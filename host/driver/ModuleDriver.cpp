@@ -1,9 +1,11 @@
 #include "driver/ModuleDriver.h"
 
 #include "base/RecordHandle.h"
+#include "core/ModuleText.h"
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <utility>
 
 namespace vl::host {
@@ -11,12 +13,11 @@ namespace {
 
 std::atomic<long> strays{0};
 
-// The longest block a request 20 gets: the table is 514 floats; a wild length is refused.
-constexpr std::int32_t longestBlock = 1 << 20;
-
 } // namespace
 
-ModuleDriver::ModuleDriver(MakeModule make) : makeModuleEntry(std::move(make)) {}
+ModuleDriver::ModuleDriver(MakeModule make) : makeModuleEntry(std::move(make)), shared(blockSentinel) {
+    log.enable();
+}
 
 ModuleDriver::~ModuleDriver() {
     // Closing an editor may still make requests; the processors it writes to are open until after it.
@@ -30,6 +31,11 @@ ModuleDriver::~ModuleDriver() {
                 processor(static_cast<ProcessorHostRecord*>(object.record)).close();
         }
     }
+    // What is left was constructed elsewhere and may be gone already: forgotten, never called.
+    for (auto& entry : editors)
+        entry.second->detach();
+    for (auto& entry : processors)
+        entry.second->detach();
     signature = 0;
 }
 
@@ -46,9 +52,49 @@ EditorDriver ModuleDriver::makeEditor() {
 }
 
 void* ModuleDriver::make(std::int32_t index, std::int32_t type) {
+    // The object may call the host before makeModule returns, from a record not known yet.
+    if (type == VL_MODULE_PROCESSOR) makingProcessor = std::make_unique<Processor>(services());
+    if (type == VL_MODULE_EDITOR) makingEditor = std::make_unique<Editor>(services());
     void* record = makeModuleEntry(index, type, callback(), handle());
-    if (record && (type == VL_MODULE_PROCESSOR || type == VL_MODULE_EDITOR)) made.push_back({record, type});
+    if (record && (type == VL_MODULE_PROCESSOR || type == VL_MODULE_EDITOR)) {
+        made.push_back({record, type});
+        attachMade(record);
+    }
+    makingProcessor.reset();
+    makingEditor.reset();
     return record;
+}
+
+void ModuleDriver::attachMade(void* record) {
+    try {
+        switch (recordKind(record)) {
+        case RecordKind::processor:
+            processorFor(record).attach(static_cast<ProcessorHostRecord*>(record));
+            break;
+        case RecordKind::editor: editorFor(record).attach(static_cast<EditorHostRecord*>(record)); break;
+        default: break;
+        }
+    } catch (const std::runtime_error&) {
+        // A record without its entries stays adopted: answered, never read.
+    }
+}
+
+Processor& ModuleDriver::processorFor(void* record) {
+    std::unique_ptr<Processor>& side = processors[record];
+    if (!side) {
+        side = makingProcessor ? std::move(makingProcessor) : std::make_unique<Processor>(services());
+        side->adopt(static_cast<ProcessorHostRecord*>(record));
+    }
+    return *side;
+}
+
+Editor& ModuleDriver::editorFor(void* record) {
+    std::unique_ptr<Editor>& side = editors[record];
+    if (!side) {
+        side = makingEditor ? std::move(makingEditor) : std::make_unique<Editor>(services());
+        side->adopt(static_cast<EditorHostRecord*>(record));
+    }
+    return *side;
 }
 
 void ModuleDriver::answer(std::int32_t opcode, SignedWord result) {
@@ -59,14 +105,6 @@ void ModuleDriver::answer(std::int32_t opcode, SignedWord result) {
         }
     }
     fixed.emplace_back(opcode, result);
-}
-
-std::vector<std::int32_t> ModuleDriver::opcodes() const {
-    std::vector<std::int32_t> result;
-    result.reserve(log.size());
-    for (const HostRequest& request : log)
-        result.push_back(request.opcode);
-    return result;
 }
 
 long ModuleDriver::strayRequests() {
@@ -80,11 +118,18 @@ SignedWord VL_CDECL ModuleDriver::receive(void* record, std::int32_t opcode, Sig
         ++strays;
         return 0;
     }
-    return host->respond(HostRequest{record, opcode, index, value, ptr, opt});
+    try {
+        return host->respond(HostRequest{record, opcode, index, value, ptr, opt});
+    } catch (...) {
+        return 0; // never into the module
+    }
 }
 
 SignedWord ModuleDriver::respond(const HostRequest& request) {
-    if (keepsLog) log.push_back(request);
+    if (keepsLog) log.add(request);
+    const bool processorRequest = recordKind(request.record) == RecordKind::processor;
+    if (processorRequest && request.opcode == VL_PROCESSOR_REQ_SHARED_ARRAY && request.ptr)
+        blockNames.push_back(textAt(Word(request.ptr), Processor::longestArrayName));
     if (custom) return custom(request);
     for (const auto& entry : fixed)
         if (entry.first == request.opcode) return entry.second;
@@ -92,71 +137,80 @@ SignedWord ModuleDriver::respond(const HostRequest& request) {
 }
 
 SignedWord ModuleDriver::standardAnswer(const HostRequest& request) {
-    return recordKind(request.record) == RecordKind::editor ? answerEditor(request)
-                                                            : answerProcessor(request);
-}
-
-SignedWord ModuleDriver::answerProcessor(const HostRequest& request) {
-    switch (request.opcode) {
-    case VL_PROCESSOR_REQ_SAMPLE_CLOCK: return sampleClock;
-    case VL_PROCESSOR_REQ_PLUG_COUNT: return plugCount;
-    case VL_PROCESSOR_REQ_TABLE_NUMBER: return tableNumber;
-    case VL_PROCESSOR_REQ_SHARED_ARRAY: return shareArray(request);
+    switch (recordKind(request.record)) {
+    case RecordKind::processor: {
+        const SignedWord result =
+            processorFor(request.record)
+                .request(request.opcode, request.index, request.value, request.ptr, request.opt);
+        if (request.opcode == VL_PROCESSOR_REQ_SHARED_ARRAY && result)
+            lastArray = reinterpret_cast<float*>(result);
+        return result;
+    }
+    case RecordKind::editor: {
+        void* const outer = writer;
+        writer = request.record;
+        const SignedWord result =
+            editorFor(request.record)
+                .request(request.opcode, request.index, request.value, request.ptr, request.opt);
+        writer = outer;
+        return result;
+    }
     default: return 0;
     }
 }
 
-SignedWord ModuleDriver::shareArray(const HostRequest& request) {
-    if (!request.ptr) return 0;
-    const std::string name = static_cast<const char*>(request.ptr);
-    blockNames.push_back(name);
-    if (!providesBlocks || !request.index || request.value < 0 || request.value > longestBlock) return 0;
-    std::vector<float>& block = blocks.try_emplace(name, std::size_t(request.value), blockFill).first->second;
-    *reinterpret_cast<float**>(request.index) = block.data();
-    lastArray = block.data();
-    return 1;
+void* ModuleDriver::makeModule(std::int32_t, Word) {
+    return nullptr; // the driver makes its objects itself (make), with its own handle
 }
 
-SignedWord ModuleDriver::answerEditor(const HostRequest& request) {
-    switch (request.opcode) {
-    case VL_EDITOR_REQ_GET_PIN_TEXT: return pinHasText ? reinterpret_cast<SignedWord>(pinText.c_str()) : 0;
-    case VL_EDITOR_REQ_SET_PIN_TEXT:
-        if (!request.ptr) return 0;
-        pinText = static_cast<const char*>(request.ptr);
-        pinHasText = true;
-        ++editorWrites;
-        if (reportsDuringWrite) editor(static_cast<EditorHostRecord*>(request.record)).pinChanged(0);
-        reportShapeText(VL_PLUG_CHANGED);
-        return 1;
-    case VL_EDITOR_REQ_SET_CAPTURE:
-        if (grantsCapture) captured = true;
-        return 0;
-    case VL_EDITOR_REQ_RELEASE_CAPTURE: captured = false; return 0;
-    case VL_EDITOR_REQ_HAS_CAPTURE: return captured ? 1 : 0;
-    default: return 0;
+SharedArrays& ModuleDriver::sharedArrays() {
+    shared.fillWith(blockFill);
+    return shared;
+}
+
+void ModuleDriver::writePinText(std::int32_t pin, const std::string& text) {
+    store.setText(pin, text);
+    ++editorWrites;
+    if (reportsDuringWrite && writer) {
+        // The old text is gone: no follower keeps its address, even for the length of the report.
+        for (const void* follower : followers)
+            if (auto found = processors.find(follower); found != processors.end())
+                found->second->pointTextPin(pin, store.text(pin).c_str());
+        editor(static_cast<EditorHostRecord*>(writer)).pinChanged(pin);
     }
+    reportPinText(pin, VL_PLUG_CHANGED);
+}
+
+bool ModuleDriver::captured() const {
+    return std::any_of(editors.begin(), editors.end(), [](const auto& e) { return e.second->captured(); });
+}
+
+void ModuleDriver::setCaptured(bool on) {
+    for (auto& entry : editors)
+        entry.second->setCaptured(on);
 }
 
 void ModuleDriver::followShapePin(ProcessorDriver follower) {
-    followers.push_back({follower.record(), static_cast<const char**>(follower.pinVariable(0))});
+    processorFor(follower.record());
+    followers.push_back(follower.record());
 }
 
 void ModuleDriver::writeShapeText(const std::string& text, PlugState state, bool tellEditors) {
-    pinText = text;
-    pinHasText = true;
+    store.setText(0, text);
     if (tellEditors) {
         const std::vector<Made> open = made;
         for (const Made& object : open)
             if (object.type == VL_MODULE_EDITOR)
                 editor(static_cast<EditorHostRecord*>(object.record)).pinChanged(0);
     }
-    reportShapeText(state);
+    reportPinText(0, state);
 }
 
-void ModuleDriver::reportShapeText(PlugState state) {
-    for (const Follower& follower : followers) {
-        if (follower.variable) *follower.variable = pinText.c_str();
-        processor(follower.record).report(0, state);
+void ModuleDriver::reportPinText(std::int32_t pin, PlugState state) {
+    for (const void* follower : followers) {
+        auto found = processors.find(follower);
+        if (found == processors.end()) continue;
+        if (found->second->pointTextPin(pin, store.text(pin).c_str())) found->second->reportPin(pin, state);
     }
 }
 
@@ -164,9 +218,15 @@ void ModuleDriver::closed(const void* record) {
     made.erase(
         std::remove_if(made.begin(), made.end(), [record](const Made& m) { return m.record == record; }),
         made.end());
-    followers.erase(std::remove_if(followers.begin(), followers.end(),
-                                   [record](const Follower& f) { return f.record == record; }),
-                    followers.end());
+    followers.erase(std::remove(followers.begin(), followers.end(), record), followers.end());
+    if (auto found = processors.find(record); found != processors.end()) {
+        found->second->detach();
+        processors.erase(found);
+    }
+    if (auto found = editors.find(record); found != editors.end()) {
+        found->second->detach();
+        editors.erase(found);
+    }
 }
 
 } // namespace vl::host

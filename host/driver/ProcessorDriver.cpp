@@ -23,7 +23,7 @@ void ProcessorDriver::pointPin(std::int32_t pin, const void* value) const {
 }
 
 void ProcessorDriver::report(std::int32_t plug, PlugState state) const {
-    deliver(HostEvent{Word(host->sampleClock), VL_EVENT_PLUG_STATE, state, 0, Word(plug), 0});
+    host->processorFor(rec).setPlugState(plug, state);
 }
 
 void ProcessorDriver::deliver(const HostEvent* event) const {

@@ -328,8 +328,8 @@ Problem rawHostOddities(Context& context) {
                                   (odd.textVariables ? "" : ", leaving the text pins' variables unset");
         CrashGuard::doing(which);
         LibraryDriver raw(context.library());
-        raw.plugCount = odd.plugs;
-        raw.providesBlocks = odd.arrays;
+        raw.answer(VL_PROCESSOR_REQ_PLUG_COUNT, odd.plugs);
+        if (!odd.arrays) raw.answer(VL_PROCESSOR_REQ_SHARED_ARRAY, 0);
         raw.blockFill = 0.0f;
         ProcessorDriver processor = raw.makeProcessor();
         if (!processor.record()) return "makeModule(0, 1) answered null";

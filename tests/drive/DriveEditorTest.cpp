@@ -28,7 +28,7 @@ class DriveEditor : public ::testing::Test {
     DriveEditor() : editor(host.makeEditor()) {}
 
     void load(const std::string& gain) {
-        host.pinText = gain;
+        host.setPinText(gain);
         editor.initialise(false);
         host.clear();
     }
@@ -153,9 +153,9 @@ TEST_F(DriveEditor, PaintingLeavesNoDrawingObjectBehind) {
 }
 
 TEST_F(DriveEditor, AnEmptyPinGetsZeroDecibelsWritten) {
-    host.pinText = "";
+    host.setPinText("");
     editor.initialise(true);
-    EXPECT_EQ(host.pinText, "0.0");
+    EXPECT_EQ(host.pinText(), "0.0");
     EXPECT_EQ(host.editorWrites, 1);
 }
 
@@ -169,9 +169,9 @@ TEST_F(DriveEditor, APressTakesTheMouseOnlyOnTheHandle) {
                           {45, 104, false}, {30, 98, false}, {30, 110, false}, {30, 60, false}};
     for (const Case& c : cases) {
         load("0.0");
-        host.captured = false;
+        host.setCaptured(false);
         editor.press(c.x, c.y, &panel);
-        EXPECT_EQ(host.captured, c.takes) << "press at (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(host.captured(), c.takes) << "press at (" << c.x << ", " << c.y << ")";
         editor.release(c.x, c.y, &panel);
     }
 }
@@ -183,21 +183,21 @@ TEST_F(DriveEditor, DraggingTheHandleWritesTheGainTextAtEveryStep) {
     load("0.0");
     editor.press(30, 104, &panel);
     editor.move(30, 69, &panel);
-    EXPECT_EQ(host.pinText, "10.0");
+    EXPECT_EQ(host.pinText(), "10.0");
     editor.move(30, 67, &panel);
-    EXPECT_EQ(host.pinText, "10.6");
+    EXPECT_EQ(host.pinText(), "10.6");
     editor.move(30, 65, &panel);
-    EXPECT_EQ(host.pinText, "11.1");
+    EXPECT_EQ(host.pinText(), "11.1");
     editor.move(30, -500, &panel);
-    EXPECT_EQ(host.pinText, "24.0");
+    EXPECT_EQ(host.pinText(), "24.0");
     editor.move(30, 1000, &panel);
-    EXPECT_EQ(host.pinText, "-24.0");
+    EXPECT_EQ(host.pinText(), "-24.0");
     editor.move(30, 1000 - 84, &panel);
-    EXPECT_EQ(host.pinText, "0.0") << "84 rows back up from the bottom end";
+    EXPECT_EQ(host.pinText(), "0.0") << "84 rows back up from the bottom end";
 
     const int writes = host.editorWrites;
     editor.release(30, 0, &panel);
-    EXPECT_FALSE(host.captured);
+    EXPECT_FALSE(host.captured());
     editor.move(30, 0, &panel);
     EXPECT_EQ(writesSince(writes), 0) << "no drag after the release";
 }
@@ -223,18 +223,18 @@ TEST_F(DriveEditor, TheHandleLightsUpWhileDraggedAndEachChangeAsksForAPaint) {
 TEST_F(DriveEditor, WithoutTheCaptureAMoveChangesNothing) {
     load("0.0");
     editor.press(30, 104, &panel);
-    host.captured = false; // the host took the mouse back
+    host.setCaptured(false); // the host took the mouse back
     const int writes = host.editorWrites;
     editor.move(30, 50, &panel);
     EXPECT_EQ(writesSince(writes), 0);
-    EXPECT_EQ(host.pinText, "0.0");
+    EXPECT_EQ(host.pinText(), "0.0");
 }
 
 TEST_F(DriveEditor, APanelTooLowForATrackShowsOnlyTheValueAndTakesNoPress) {
     PanelInfo low{60, 32};
     load("0.0");
     editor.press(30, 20, &low);
-    EXPECT_FALSE(host.captured);
+    EXPECT_FALSE(host.captured());
     PanelBitmap bitmap(60, 32, sentinel);
     editor.paint(bitmap.dcWord(), &low);
     EXPECT_EQ(bitmap.count(handle) + bitmap.count(track), 0);

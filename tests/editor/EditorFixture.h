@@ -21,7 +21,7 @@ class EditorFixture : public ::testing::Test {
 
     // Puts text on pin 0 and lets the editor load it; clears the request log.
     void load(const std::string& text) {
-        host.pinText = text;
+        host.setPinText(text);
         driver.dispatch(VL_EDITOR_OP_INITIALISE, 0);
         host.clear();
     }

@@ -59,7 +59,7 @@ TEST_F(Dragging, OneStepMovesPointFiveByThePointersStepAndWritesTheWholeText) {
     EXPECT_EQ(host.requests()[0].ptr, &panel);
     EXPECT_EQ(host.requests()[1].index, 0);
     EXPECT_EQ(
-        host.pinText,
+        host.pinText(),
         "(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.5,0.5)(1.0,1.0)(2.0,2.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)");
 }
 
@@ -124,7 +124,7 @@ TEST_F(Dragging, WithoutTheCaptureOrADraggedPointMovesOnlyAsk) {
     move(120, 40);
     EXPECT_EQ(host.opcodes(), Requests{20}) << "no point dragged";
     press(100, 50);
-    host.captured = false;
+    host.setCaptured(false);
     host.clear();
     move(120, 40);
     EXPECT_EQ(host.opcodes(), Requests{20}) << "capture not held";
@@ -135,7 +135,7 @@ TEST_F(Dragging, WithoutTheCaptureOrADraggedPointMovesOnlyAsk) {
 
 TEST_F(Dragging, AReleaseWithoutTheCaptureKeepsTheDraggedPoint) {
     press(100, 50);
-    host.captured = false;
+    host.setCaptured(false);
     host.clear();
     release(100, 50);
     EXPECT_EQ(host.opcodes(), Requests{20});
@@ -170,7 +170,7 @@ TEST_F(Dragging, OnAPanelWithoutWidthOrHeightAStepLeavesThePointButStillWrites) 
         EXPECT_EQ(point(c.picked).x, 10.0f * c.picked) << c.w << "x" << c.h;
         EXPECT_EQ(point(c.picked).y, 100.0f - 10.0f * c.picked) << c.w << "x" << c.h;
         EXPECT_EQ(host.opcodes(), (Requests{20, 6, 0})) << c.w << "x" << c.h;
-        EXPECT_EQ(host.pinText, defaultShapeText());
+        EXPECT_EQ(host.pinText(), defaultShapeText());
     }
 }
 

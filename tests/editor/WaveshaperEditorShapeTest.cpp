@@ -54,7 +54,7 @@ TEST(WaveshaperEditorConstruction, WorksWithoutACallback) {
 }
 
 TEST_F(ShapeLoading, InitialiseParsesThePinTextAndRequestsARepaint) {
-    host.pinText = "(1,2)";
+    host.setPinText("(1,2)");
     EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);
@@ -67,7 +67,7 @@ TEST_F(ShapeLoading, InitialiseOnAnEmptyPinWritesTheDefaultAndLeavesThePoints) {
     EXPECT_EQ(driver.dispatch(VL_EDITOR_OP_INITIALISE, 1), 0);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 6}));
     EXPECT_EQ(host.requests()[1].index, 0);
-    EXPECT_EQ(host.pinText, defaultShapeText());
+    EXPECT_EQ(host.pinText(), defaultShapeText());
     for (const CurvePoint& p : editor->curve()) {
         EXPECT_EQ(p.x, 0.0f);
         EXPECT_EQ(p.y, 0.0f);
@@ -92,7 +92,7 @@ TEST_F(ShapeLoading, AReportDuringTheDefaultWriteLoadsTheDefaultCurve) {
 
 TEST_F(ShapeLoading, AChangeReportedForAnyPinReloadsPinZero) {
     load(defaultShapeText());
-    host.pinText = "(5,5)";
+    host.setPinText("(5,5)");
     driver.dispatch(VL_EDITOR_OP_PIN_CHANGED, 2);
     EXPECT_EQ(host.opcodes(), (std::vector<std::int32_t>{7, 0}));
     EXPECT_EQ(host.requests()[0].index, 0);

@@ -1,5 +1,6 @@
 #include "LoadedModule.h"
 
+#include "core/Callback.h"
 #include "core/PanelCanvas.h"
 
 #include <set>
@@ -87,6 +88,45 @@ TEST_F(EditorSession, PinValuesComeBackAsTheyWereSetAsIntegerOrFloat) {
     EXPECT_EQ(integer, 42);
     EXPECT_EQ(real, 0.75f);
     EXPECT_EQ(unset, 0);
+}
+
+TEST_F(EditorSession, TheEditorsRequestsAreAnsweredThroughTheCallbackInOrder) {
+    Editor& editor = instance->createEditor(); // it asked for 100 x 100 and options 1 while made
+    char text[] = "(0.0,0.0)";
+    PanelInfo info = editor.panel();
+    const struct {
+        std::int32_t opcode;
+        SignedWord index;
+        std::int32_t value;
+        void* ptr;
+        SignedWord answer;
+        bool captured;
+    } steps[] = {
+        {VL_EDITOR_REQ_HAS_CAPTURE, 0, 0, &info, 0, false},
+        {VL_EDITOR_REQ_SET_CAPTURE, 0, 0, &info, 0, true},
+        {VL_EDITOR_REQ_HAS_CAPTURE, 0, 0, &info, 1, true},
+        {VL_EDITOR_REQ_RELEASE_CAPTURE, 0, 0, &info, 0, false},
+        {VL_EDITOR_REQ_HAS_CAPTURE, 0, 0, &info, 0, false},
+        {VL_EDITOR_REQ_PREFERRED_SIZE, 0, 90, nullptr, 0, false}, // not a size: the panel keeps its own
+        {VL_EDITOR_REQ_PREFERRED_SIZE, 120, 80, nullptr, 0, false},
+        {VL_EDITOR_REQ_PANEL_OPTIONS, 5, 0, nullptr, 0, false},
+        {VL_EDITOR_REQ_SET_PIN_TEXT, 2, 0, text, 0, false},
+        {VL_EDITOR_REQ_REPAINT, 0, 0, nullptr, 0, false},
+        {99, 1, 2, nullptr, 0, false},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(hostCallback(editor.recordAddress(), s.opcode, s.index, s.value, s.ptr, 0.0f), s.answer)
+            << "request " << s.opcode;
+        EXPECT_EQ(editor.captured(), s.captured) << "after request " << s.opcode;
+    }
+    EXPECT_EQ(editor.preferredWidth(), 120);
+    EXPECT_EQ(editor.panel().width, 120);
+    EXPECT_EQ(editor.panel().height, 80);
+    EXPECT_EQ(editor.options(), 5);
+    EXPECT_TRUE(editor.repaintWanted());
+    EXPECT_EQ(instance->pins().text(2), "(0.0,0.0)");
+    const auto read = hostCallback(editor.recordAddress(), VL_EDITOR_REQ_GET_PIN_TEXT, 2, 0, nullptr, 0.0f);
+    EXPECT_STREQ(reinterpret_cast<const char*>(read), "(0.0,0.0)");
 }
 
 TEST_F(EditorSession, TheDefaultPanelHasTheAskedSizeAndIsPainted) {

@@ -19,6 +19,18 @@ TEST(SharedArrays, OneNameGivesOneZeroFilledArrayToEveryHolder) {
     EXPECT_EQ(arrays.size(), 2u);
 }
 
+TEST(SharedArrays, ArraysMadeAfterAChangeOfFillHoldTheNewFill) {
+    SharedArrays arrays(-2.5f);
+    const float* first = arrays.acquire("first", 4, &holderA);
+    arrays.fillWith(1.0f);
+    const float* second = arrays.acquire("second", 4, &holderA);
+    EXPECT_EQ(arrays.acquire("first", 4, &holderB), first);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(first[i], -2.5f) << i;
+        EXPECT_EQ(second[i], 1.0f) << i;
+    }
+}
+
 TEST(SharedArrays, AnArrayLivesUntilItsLastHolderLetsGo) {
     SharedArrays arrays;
     arrays.acquire("table", 514, &holderA);
@@ -35,6 +47,8 @@ TEST(SharedArrays, RefusesLengthsItCannotServe) {
     SharedArrays arrays;
     EXPECT_EQ(arrays.acquire("empty", 0, &holderA), nullptr);
     EXPECT_EQ(arrays.acquire("negative", -5, &holderA), nullptr);
+    EXPECT_EQ(arrays.acquire("wild", SharedArrays::longest + 1, &holderA), nullptr);
+    EXPECT_EQ(arrays.size(), 0u);
     arrays.acquire("table", 514, &holderA);
     EXPECT_EQ(arrays.acquire("table", 515, &holderB), nullptr);
     std::int32_t length = 0;

@@ -105,6 +105,24 @@ TEST(Plug, RequestsPassThePlugIndexAndLeaveTheStateAlone) {
     EXPECT_EQ(sent[2].ptr, &marker);
 }
 
+TEST(Plug, OnAMadeProcessorTheHostSaysYesOnlyForPositionsBelowThePlugCountItGave) {
+    ModuleDriver host;
+    const test::ProcessorDriver shaper = host.makeProcessor();
+    shaper.open();
+    auto& owner = *static_cast<ProcessorModule*>(shaper.object());
+    EXPECT_EQ(owner.plugCount(), 3);
+    float* buffer = nullptr;
+    const struct {
+        std::int32_t position;
+        bool plug;
+    } cases[] = {{-1, false}, {0, true}, {2, true}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        Plug plug;
+        plug.init(&owner, c.position, 5, &buffer);
+        EXPECT_EQ(plug.plugQuery1(), c.plug) << c.position;
+    }
+}
+
 TEST(Plug, CurrentSampleReadsTheBufferAtTheClockDifference) {
     ModuleDriver host;
     host.answer(VL_PROCESSOR_REQ_PLUG_BUFFER_CLOCK, 100);

@@ -245,7 +245,7 @@ TEST(SampleMapping, EveryMappersRoutineWritesItsMappersBitsWithinTheStretchOnly)
         }
     }
     test::ModuleDriver refusing;
-    refusing.providesBlocks = false;
+    refusing.answer(VL_PROCESSOR_REQ_SHARED_ARRAY, 0);
     const test::ProcessorDriver bare = refusing.makeProcessor();
     bare.open();
     ASSERT_EQ(test::tableOf(bare), nullptr);

@@ -114,11 +114,13 @@ TEST(WaveshaperOpen, SharesItsTableThenInstallsTheContinuousRoutineThenCountsIts
     EXPECT_TRUE(insideObject(reinterpret_cast<void*>(share.index), shaper));
     EXPECT_EQ(share.value, 514);
     EXPECT_EQ(share.opt, -1.0f);
-    const std::vector<float>& block = host.blocks.at("VL wave shaper curve 2a");
-    EXPECT_EQ(tableOf(shaper), block.data()) << "request 20's index names the table variable";
+    std::int32_t length = 0;
+    const float* block = host.arrays().find("VL wave shaper curve 2a", &length);
+    ASSERT_EQ(length, 514);
+    EXPECT_EQ(tableOf(shaper), block) << "request 20's index names the table variable";
 
     EXPECT_TRUE(continuous(shaper));
-    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float entry) { return entry == blockSentinel; }))
+    EXPECT_TRUE(std::all_of(block, block + length, [](float entry) { return entry == blockSentinel; }))
         << "open does not build the table";
 }
 
@@ -481,7 +483,7 @@ TEST(WaveshaperCountdown, OnceABlockHasPassedEveryStretchEndsWithRequest10) {
 
 TEST(WaveshaperMends, WithoutATableBothRoutinesWriteSilence) {
     ModuleDriver host;
-    host.providesBlocks = false;
+    host.answer(VL_PROCESSOR_REQ_SHARED_ARRAY, 0);
     ProcessorDriver shaper = host.makeProcessor();
     shaper.open();
     ASSERT_EQ(tableOf(shaper), nullptr);

@@ -16,8 +16,8 @@ UiPins::~UiPins() {
     if (panel) panel->close();
 }
 
-HostCallback UiPins::callback() const {
-    return &host::hostCallback;
+void* UiPins::makeModule(std::int32_t type, Word handle) {
+    return lib.makeModule(0, type, &host::hostCallback, handle);
 }
 
 host::Editor& UiPins::createEditor() {

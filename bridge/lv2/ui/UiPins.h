@@ -5,6 +5,7 @@
 
 #include "core/Editor.h"
 #include "core/InstanceServices.h"
+#include "core/ModuleLibrary.h"
 #include "core/PinStore.h"
 #include "core/SharedArrays.h"
 
@@ -22,8 +23,7 @@ class UiPins final : public host::InstanceServices {
     UiPins(const host::ModuleLibrary& library, Send send);
     ~UiPins(); // closes the editor
 
-    const host::ModuleLibrary& library() const override { return lib; }
-    HostCallback callback() const override;
+    void* makeModule(std::int32_t type, Word handle) override;
     host::PinStore& pins() override { return store; }
     host::SharedArrays& sharedArrays() override { return shared; }
     std::uint64_t clock() const override { return 0; }

@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Shape text: a folder is no shape file; empty and blank text are the module's default curve.
         Case{"process --shape-file folder --seconds 0.01",
              1,
-             {"'folder': cannot read shape file: it is a folder"}},
+             {"'folder': cannot read shape file: not a regular file but a directory"}},
         Case{"process --seconds 0.01 --channels 1 --shape \"\"", 0, {straightLine}},
         Case{"process --seconds 0.01 --channels 1 --shape \" \"", 0, {straightLine}},
         Case{"process --seconds 0.01 --channels 1 --shape-file blank.txt", 0, {straightLine}},
@@ -287,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"play --gain nan", 2, {"--gain: 'nan' is not a number from -120 to 60"}},
         Case{"play --block 0", 2, {"--block: '0' is not a whole number from 16 to 8192"}},
         Case{"play --size 0x100", 2, {"'0x100'", "from 1 to 4096 pixels"}},
-        Case{"play --shape-file folder", 1, {"'folder': cannot read shape file: it is a folder"}},
+        Case{"play --shape-file folder",
+             1,
+             {"'folder': cannot read shape file: not a regular file but a directory"}},
         Case{"play --preset no_such_curve", 2, {"no_such_curve", "hard-clip"}},
         Case{"play --help", 0, {"--preset", "empty or blank text"}},
         // Text pins by name, from the module's own pin table; --shape is the waveshaper's word for "shape".

@@ -34,38 +34,38 @@ void writeError(std::initializer_list<const char*> parts) {
     (void)ignored;
 }
 
-void unexpectedExit(const char* how) {
+// Tells the witness and, unless it says all, standard error. False when no verb runs (a normal end).
+bool told(const char* how) {
     const char* verb = runningVerb;
-    if (!verb) return; // a normal end: main has returned, or the run was never begun
+    if (!verb) return false;
     runningVerb = nullptr;
-    if (ExitGuard::Witness tell = witness) tell(how);
+    ExitGuard::Witness tell = witness;
+    if (!tell || !tell(how)) writeError({"vlhost: ", verb, ": ", how});
+    return true;
+}
+
+void unexpectedExit(const char* how) {
     // What the verb printed before the end stays printed.
     std::cout.flush();
     std::fflush(nullptr);
-    writeError({"vlhost: ", verb, ": the module ended the process (", how, ")"});
-    std::fflush(nullptr);
+    if (!told(how)) return; // main has returned, or the run was never begun
     std::_Exit(1);
 }
 
 #if defined(__GLIBC__)
 void onExit(int code, void*) {
-    char how[48];
-    std::snprintf(how, sizeof how, "exit called with code %d", code);
+    char how[80];
+    std::snprintf(how, sizeof how, "the module ended the process (exit called with code %d)", code);
     unexpectedExit(how);
 }
 #else
 void onExit() {
-    unexpectedExit("exit called");
+    unexpectedExit("the module ended the process (exit called)");
 }
 #endif
 
 void onAbort(int) {
-    const char* verb = runningVerb;
-    if (verb) {
-        runningVerb = nullptr;
-        if (ExitGuard::Witness tell = witness) tell("abort called");
-        writeError({"vlhost: ", verb, ": the process was aborted (abort called)"});
-    }
+    told("the process was aborted (abort called)");
 #if defined(_WIN32)
     _exit(3); // what the C runtime's abort ends with
 #else

@@ -18,10 +18,11 @@ class ExitGuard {
     static void arm(const char* verb);
     static void disarm();
 
-    // Told first of an unexpected end, with the words for it ("exit called with code 3", "abort called"):
-    // a report of its own to finish (validate's FAIL line and tally). May run inside a signal handler:
+    // Told first of an unexpected end, with the words for it ("the module ended the process (exit called
+    // with code 3)"): a report of its own to finish (validate's FAIL line and tally). Answers true when that
+    // report says it all and vlhost's own message would only repeat it. May run inside a signal handler:
     // only calls that are safe there.
-    using Witness = void (*)(const char* how);
+    using Witness = bool (*)(const char* how);
     static void alsoTell(Witness witness);
 };
 

@@ -212,7 +212,8 @@ int runChild(const std::string& path, const RunOptions& options, const Check& ch
     }
     if (!outcome) outcome = notApplying(library->description(), options, check);
     if (!outcome) {
-        stage("running the check");
+        // The check's own stages are its business (CrashGuard::doing): a failure says no more than the check.
+        VerdictChannel::say("doing");
         CrashGuard::doing("");
         Context context(*library, options.seed, check.name);
         context.expectWaveshaper(expectsWaveshaper(library->description(), options));

@@ -61,7 +61,7 @@ int learnHere(const std::string& path) {
     CrashGuard::install(false);
     CrashGuard::running("library", 0, 0, 0, 0);
     VerdictChannel::say("started");
-    stage("loading the library and reading module 0's description");
+    stage("the loading of the library and of module 0's description");
     std::unique_ptr<ModuleLibrary> library;
     try {
         library = ModuleLibrary::load(path);
@@ -81,7 +81,7 @@ int learnHere(const std::string& path) {
     {
         Host host(*library);
         std::unique_ptr<Instance> instance = host.newInstance();
-        stage("making a processor and reading its pin table");
+        stage("the making of a processor and the reading of its pins");
         try {
             const Processor& processor = instance->createProcessor(1024);
             fact("pins", std::to_string(processor.pins().size()));
@@ -90,16 +90,16 @@ int learnHere(const std::string& path) {
         } catch (const std::runtime_error& e) {
             fact("noProcessor", e.what());
         }
-        stage("making an editor");
+        stage("the making of an editor");
         try {
             const Editor& editor = instance->createEditor();
             fact("editorWords", wordList(recordOf(editor, VL_RECORD_WORDS(EditorHostRecord))));
         } catch (const std::runtime_error& e) {
             fact("noEditor", e.what());
         }
-        stage("closing the editor and the processor");
+        stage("the closing of the editor and the processor");
     }
-    stage("unloading the library");
+    stage("the unloading of the library");
     library.reset();
     VerdictChannel::say("done");
     return 0;

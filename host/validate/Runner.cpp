@@ -76,7 +76,7 @@ struct Told {
 // Why a child's report does not stand, or empty when it does: it said it was done and exited with 0.
 std::string whyNotTrusted(const ChildEnd& end, const Told& told, const std::string& process,
                           const RunOptions& options) {
-    const std::string stage = told.doing.empty() ? std::string() : " while " + told.doing;
+    const std::string stage = told.doing.empty() ? std::string() : " during " + told.doing;
     const std::string said = lastWords(end.output);
     switch (end.how) {
     case ChildEnd::How::notStarted: return process + " " + describeEnd(end);
@@ -202,7 +202,7 @@ int runChild(const std::string& path, const RunOptions& options, const Check& ch
         CrashGuard::doing(what);
         VerdictChannel::say(std::string("doing ") + what);
     };
-    stage("loading the library");
+    stage("the loading of the library");
     std::optional<Outcome> outcome;
     std::unique_ptr<ModuleLibrary> library;
     try {
@@ -224,7 +224,7 @@ int runChild(const std::string& path, const RunOptions& options, const Check& ch
                                                            : "fail";
     VerdictChannel::say(std::string("outcome ") + status +
                         (outcome->reason.empty() ? "" : " " + oneLine(outcome->reason)));
-    stage("unloading the library");
+    stage("the unloading of the library");
     library.reset();
     VerdictChannel::say("done");
     return 0;

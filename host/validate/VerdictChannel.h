@@ -3,7 +3,7 @@
 // the module may start. What the child says there is the only thing its parent reads as a report; the
 // module's prints go to standard output and error, which the parent only shows. One message a line:
 //   started                  the time limit starts now
-//   doing [WHAT]             the stage now under way ("loading the library"; none: the check itself)
+//   doing [WHAT]             the stage now under way ("the loading of the library"; none: the check)
 //   outcome pass|fail|skip [REASON]
 //   fact NAME VALUE          what was learned of the library (LibraryFacts)
 //   refused REASON           the library cannot be loaded (the message of the load's failure)

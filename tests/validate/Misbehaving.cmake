@@ -67,8 +67,10 @@ set(passes "\n[0-9]+ passed, 0 failed(, [0-9]+ skipped)?\n$")
 # What drive prints changes nothing: every check of the format passes, at every stage, with a line end or
 # without one (a "[make 1]" without a line end in makeModule had turned 22 passes into 3).
 # (info shows that the module prints: validate shows a module's words only with a FAIL.)
+# (Under Wine the drawing objects are counted through the loaded library's imports, which are the wrapper's
+# and not drive's: editor.paintDeletesItsObjects says SKIP there.)
 vl_misbehaving(drive make printPart validate ARGS --seed 1 --timeout 120 CODE 0
-               MATCH "\n22 passed, 0 failed, 22 skipped\n$")
+               MATCH "\n22 passed, 0 failed, 22 skipped\n$" WINE_MATCH "\n21 passed, 0 failed, 23 skipped\n$")
 foreach(stage load properties make unload)
   foreach(action print printPart)
     if(NOT (stage STREQUAL "make" AND action STREQUAL "printPart"))
@@ -83,12 +85,19 @@ endforeach()
 # one check: still that one FAIL, exit code 1.
 foreach(stage load make unload)
   vl_misbehaving(vlhost_broken_crashesOnNullEvent ${stage} forge validate ARGS --seed 1 --timeout 120 CODE 1
-                 MATCH "FAIL lifecycle\\.eventsOutsideThePlugs: the process crashed" "\n[0-9]+ passed, 1 failed\n$")
+                 MATCH "FAIL lifecycle\\.eventsOutsideThePlugs: the process crashed"
+                       "\n[0-9]+ passed, 1 failed(, 1 skipped)?\n$")
 endforeach()
 
 # A crash, a hang, an exit or an abort while the library is learned: its FAIL line, the tally, exit code 1.
+# Windows' loader itself catches a fault in a library's entry: the load fails with the fault's words, and so
+# does validate, with the loader's message and exit code 1, before any check.
+vl_misbehaving(drive load crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${loading}" "${tally}"
+               WINE_MATCH "^vlhost: 'misbehaving_drive_load_crash.dll': not a loadable library \\(No access to memory location")
 foreach(stage load properties)
-  vl_misbehaving(drive ${stage} crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${loading}" "${tally}")
+  if(stage STREQUAL "properties")
+    vl_misbehaving(drive ${stage} crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${loading}" "${tally}")
+  endif()
   vl_misbehaving(drive ${stage} exit validate ARGS --seed 1 CODE 1 MATCH "${learning}${exited} ${loading}" "${tally}")
   vl_misbehaving(drive ${stage} abort validate ARGS --seed 1 CODE 1 MATCH "${learning}${aborted} ${loading}" "${tally}")
   vl_misbehaving(drive ${stage} hang validate ARGS --seed 1 --timeout 2 CODE 1
@@ -98,7 +107,10 @@ vl_misbehaving(drive make crash validate ARGS --seed 1 CODE 1 MATCH "${learning}
 vl_misbehaving(drive make exit validate ARGS --seed 1 CODE 1 MATCH "${learning}${exited} ${making}" "${tally}")
 vl_misbehaving(drive make hang validate ARGS --seed 1 --timeout 2 CODE 1
                MATCH "${learning}no answer in 2 s ${making}" "${tally}")
-vl_misbehaving(drive unload crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${unloading}" "${tally}")
+# It swallows a fault in the entry as the library is unloaded, too: the host goes on as if nothing happened,
+# and so the checks pass there.
+vl_misbehaving(drive unload crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${unloading}" "${tally}"
+               WINE_CODE 0 WINE_MATCH "\n21 passed, 0 failed, 23 skipped\n$")
 vl_misbehaving(drive unload exit validate ARGS --seed 1 CODE 1 MATCH "${learning}${exited} ${unloading}" "${tally}")
 
 # In one process: the check that was running fails and the tally counts the checks that never ran.

@@ -18,6 +18,7 @@
 #else
 #include "support/ShellCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -178,6 +179,7 @@ class CommandLine : public ::testing::Environment {
 #else
         fs::create_hard_link(where / "tone.wav", where / "hardlink.wav");
         fs::create_symlink("tone.wav", where / "symlink.wav");
+        mkfifo((where / "fifo").c_str(), 0600);
 #endif
     }
     void TearDown() override {
@@ -246,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"panel --help", 0, {"--hold", "empty or blank text"}}, Case{"bench --help", 0, {"--samples"}},
         Case{"info --lib no_such_module.dll", 1, {"'no_such_module.dll': no such file"}},
         Case{"info --lib notalib.dll", 1, {"'notalib.dll': not a loadable library ("}},
+        // What is no regular file is refused before anything opens it.
+        Case{"info --lib folder", 1, {"'folder': not a regular file but a directory"}},
+        Case{"validate --lib folder", 1, {"'folder': not a regular file but a directory"}},
+        Case{"process --seconds 0.01 --lib folder", 1, {"'folder': not a regular file but a directory"}},
         Case{"process --shape-file no_such_shape.txt --seconds 0.01", 1, {"'no_such_shape.txt'"}},
         Case{"info", 0, {"Waveshaper (vlm)"}},
         Case{"process --seconds 0.1 --channels 3", 0, {"channels      3"}},
@@ -386,6 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {"'fast.ogg': Ogg Vorbis holds sample rates up to 200000 Hz, not 384000"},
              "fast.ogg"},
+        // A FIFO or a device as the library would block the loader or is no library: refused before it.
+        Case{"info --lib fifo", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"validate --lib fifo", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"panel --lib fifo --out fifo.png", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"info --lib /dev/zero", 1, {"'/dev/zero': not a regular file but a character special file"}},
+        Case{"process --seconds 0.01 --shape-file fifo",
+             1,
+             {"'fifo': cannot read shape file: not a regular file but a FIFO special file"}},
         // A pipe gives its bytes once: all of them reach the reader.
         Case{"process --in /dev/stdin", 0, {"frames        48000"}, "", "cat long.wav |"},
         Case{"process --in /dev/stdin --out piped.wav", 0, {"frames        48000"}, "", "cat long.wav |"},

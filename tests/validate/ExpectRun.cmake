@@ -2,9 +2,13 @@
 # of tests/validate/Misbehaving.cmake.
 #   cmake -DVLHOST="wine|vlhost.exe" -DARGS="validate|--lib|x.so" -DCODE=1 -DMATCH="regex;regex" -P ExpectRun.cmake
 # VLHOST and ARGS separate their words by |; CODE is a number, or "nonzero" for any failure (a signal too);
-# MATCH holds regular expressions separated by escaped semicolons, each of which the output must match.
+# MATCH holds regular expressions separated by escaped semicolons, each of which the output must match;
+# ABSENT names a file that the run must not leave behind.
 string(REPLACE "|" ";" vlhost "${VLHOST}")
 string(REPLACE "|" ";" arguments "${ARGS}")
+if(ABSENT)
+  file(REMOVE "${ABSENT}")
+endif()
 # A run that hangs is a failure of the row, not of the test's time limit.
 execute_process(COMMAND ${vlhost} ${arguments} OUTPUT_VARIABLE output ERROR_VARIABLE errors
                 RESULT_VARIABLE code TIMEOUT 240)
@@ -24,3 +28,6 @@ foreach(pattern IN LISTS patterns)
     message(FATAL_ERROR "the output does not match '${pattern}'\n${said}")
   endif()
 endforeach()
+if(ABSENT AND EXISTS "${ABSENT}")
+  message(FATAL_ERROR "the run left ${ABSENT} behind\n${said}")
+endif()

@@ -26,10 +26,12 @@ function(vl_misbehaving_library inner stage action out)
   set(${out} ${library} PARENT_SCOPE)
 endfunction()
 
-# vl_misbehaving(INNER STAGE ACTION VERB [ARGS...] CODE code MATCH regex... [WINE_CODE code] [WINE_MATCH regex...])
-# runs `vlhost VERB --lib LIBRARY ARGS...`; under Wine WINE_CODE and WINE_MATCH replace CODE and MATCH.
+# vl_misbehaving(INNER STAGE ACTION VERB [ARGS...] CODE code MATCH regex... [WINE_CODE code] [WINE_MATCH regex...]
+#                [ABSENT file] [NAME suffix])
+# runs `vlhost VERB --lib LIBRARY ARGS...`; under Wine WINE_CODE and WINE_MATCH replace CODE and MATCH; the
+# run must leave no file ABSENT behind.
 function(vl_misbehaving inner stage action verb)
-  cmake_parse_arguments(R "" "CODE;WINE_CODE;NAME" "ARGS;MATCH;WINE_MATCH" ${ARGN})
+  cmake_parse_arguments(R "" "CODE;WINE_CODE;NAME;ABSENT" "ARGS;MATCH;WINE_MATCH" ${ARGN})
   vl_misbehaving_library(${inner} ${stage} ${action} library)
   set(code ${R_CODE})
   set(match ${R_MATCH})
@@ -45,6 +47,7 @@ function(vl_misbehaving inner stage action verb)
   string(REPLACE ";" "\\;" match "${match}")
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} "-DVLHOST=${vlhost_words}" "-DARGS=${args}" "-DCODE=${code}" "-DMATCH=${match}"
+                   "-DABSENT=${R_ABSENT}"
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/ExpectRun.cmake
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
@@ -112,6 +115,8 @@ vl_misbehaving(drive make hang validate ARGS --seed 1 --timeout 2 CODE 1
 vl_misbehaving(drive unload crash validate ARGS --seed 1 CODE 1 MATCH "${learning}${crashed} ${unloading}" "${tally}"
                WINE_CODE 0 WINE_MATCH "\n21 passed, 0 failed, 23 skipped\n$")
 vl_misbehaving(drive unload exit validate ARGS --seed 1 CODE 1 MATCH "${learning}${exited} ${unloading}" "${tally}")
+vl_misbehaving(drive unload hang validate ARGS --seed 1 --timeout 2 CODE 1
+               MATCH "${learning}no answer in 2 s ${unloading}" "${tally}")
 
 # In one process: the check that was running fails and the tally counts the checks that never ran.
 vl_misbehaving(drive make exit validate NAME _in_process ARGS --seed 1 --in-process CODE 1
@@ -123,14 +128,18 @@ vl_misbehaving(drive make crash validate NAME _in_process ARGS --seed 1 --in-pro
 # Every other verb that runs module code in its own process: an exit from the module is a failure.
 foreach(verb info process panel analyze presets bench)
   set(args)
+  set(absent)
   if(verb STREQUAL "process")
     set(args --seconds 0.01 --out misbehaving_exit.wav)
+    set(absent misbehaving_exit.wav)
   elseif(verb STREQUAL "panel")
     set(args --out misbehaving_exit.png)
+    set(absent misbehaving_exit.png)
   elseif(verb STREQUAL "bench")
     set(args --samples 1000)
   endif()
-  vl_misbehaving(drive make exit ${verb} ARGS ${args} CODE 1 MATCH "(^|\n)vlhost: ${verb}: ${exited}\n$")
+  vl_misbehaving(drive make exit ${verb} ARGS ${args} CODE 1 MATCH "(^|\n)vlhost: ${verb}: ${exited}\n$"
+                 ABSENT "${absent}")
 endforeach()
 vl_misbehaving(drive properties exit info CODE 1 MATCH "(^|\n)vlhost: info: ${exited}\n$")
 vl_misbehaving(drive make abort info CODE nonzero MATCH "vlhost: info: the process was aborted \\(abort called\\)\n")

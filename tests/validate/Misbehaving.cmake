@@ -126,7 +126,8 @@ vl_misbehaving(drive make crash validate NAME _in_process ARGS --seed 1 --in-pro
                MATCH "\nFAIL [a-z]+\\.[A-Za-z]+: ${crashed}\n[0-9]+ passed, 1 failed, [0-9]+ not run\n$")
 
 # Every other verb that runs module code in its own process: an exit from the module is a failure.
-foreach(verb info process panel analyze presets bench)
+# (play reads the module's pins before it opens its window: no display is needed for its row.)
+foreach(verb info process panel analyze presets bench play)
   set(args)
   set(absent)
   if(verb STREQUAL "process")
@@ -137,6 +138,8 @@ foreach(verb info process panel analyze presets bench)
     set(absent misbehaving_exit.png)
   elseif(verb STREQUAL "bench")
     set(args --samples 1000)
+  elseif(verb STREQUAL "play")
+    set(args --no-audio --seconds 0.01)
   endif()
   vl_misbehaving(drive make exit ${verb} ARGS ${args} CODE 1 MATCH "(^|\n)vlhost: ${verb}: ${exited}\n$"
                  ABSENT "${absent}")

@@ -1,8 +1,7 @@
 #include "cli/CurveOptions.h"
 
+#include "base/RegularFile.h"
 #include "cli/ExecutableFolder.h"
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,11 +32,7 @@ std::string trimmedShape(const std::string& text) {
 
 // The trimmed contents of a readable regular file; refuses a missing path, a folder or another kind of file.
 std::string readShapeFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) refuse(path, std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) refuse(path, "it is a folder");
-    if (!S_ISREG(info.st_mode)) refuse(path, "not a regular file");
-
+    if (std::string why = notRegularFile(path); !why.empty()) refuse(path, why);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) refuse(path, std::strerror(errno));
     std::string text;

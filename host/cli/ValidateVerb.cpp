@@ -1,8 +1,11 @@
 #include "cli/Verbs.h"
 
+#include "base/RegularFile.h"
 #include "cli/ExecutableFolder.h"
 #include "cli/NumberCheck.h"
+#include "core/LoadError.h"
 #include "validate/Runner.h"
+#include "validate/VerdictChannel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,13 +31,16 @@ void ValidateVerb::add(CLI::App& app) {
         ->check(numberIn<double>(0.001, 86400.0));
     verb->add_flag("--in-process", inProcess,
                    "Run every check in this process, each on a thread of its own (for a debugger): a crash "
-                   "ends the run");
+                   "or an exit ends the run, with the checks not run counted");
     verb->add_flag("--list", list, "Print the checks, one a line with its group, and run none");
     verb->add_option("--expect", expect,
                      "Hold the module to the expectations of this module too (the waveshaper's run on the "
                      "waveshaper by themselves)")
         ->check(CLI::IsMember({std::string(validate::waveshaperGroup)}));
-    verb->add_option(validate::childOption, childCheck)->group(""); // hidden: one check, as a child
+    // Hidden: what a child of a run does, and where it reports.
+    verb->add_option(validate::childOption, childCheck)->group("");
+    verb->add_flag(validate::learnOption, learn)->group("");
+    verb->add_option(validate::channelOption, channel)->group("");
 }
 
 int ValidateVerb::run() {
@@ -43,9 +49,14 @@ int ValidateVerb::run() {
         validate::listChecks(checks, std::cout);
         return 0;
     }
-    auto lib = ModuleLibrary::load(library);
     validate::RunOptions options{seed, timeLimit, !expect.empty(), {}};
     std::cout.imbue(std::locale::classic()); // a check may switch the global locale
+    if (!channel.empty() && !validate::VerdictChannel::open(channel)) {
+        std::cerr << "vlhost: " << validate::channelOption << ": '" << channel
+                  << "' is no channel of this process\n";
+        return 2;
+    }
+    if (learn) return validate::learnHere(library);
     if (!childCheck.empty()) {
         std::vector<const validate::Check*> chosen = validate::selectChecks(checks, childCheck);
         if (chosen.size() != 1 || chosen[0]->name != childCheck) {
@@ -53,32 +64,44 @@ int ValidateVerb::run() {
                       << "'\n";
             return 2;
         }
-        return validate::runChild(*lib, options, *chosen[0], std::cout);
+        return validate::runChild(library, options, *chosen[0]);
     }
     std::vector<const validate::Check*> chosen = validate::selectChecks(checks, only);
     if (chosen.empty()) {
         std::cerr << "vlhost: --only: no check is named '" << only << "' or has it in its name\n";
         return 2;
     }
-    if (!inProcess) {
-        options.childProgram = executablePath();
-        if (options.childProgram.empty()) {
-            std::cerr << "vlhost: validate: the system does not say where vlhost lies, so the checks cannot "
-                         "run in processes of their own; --in-process runs them here\n";
-            return 1;
+    if (inProcess) {
+        // Here, for a debugger: the module's code runs in this process.
+        auto lib = ModuleLibrary::load(library);
+        std::cout << "library " << lib->path() << "\n";
+        const validate::RunResult result = validate::runChecks(*lib, options, chosen, std::cout);
+        const int code = result.failed ? 1 : 0;
+        if (result.threadLeftBehind) {
+            // A check's thread is still inside the module: unloading the library or destroying the objects
+            // that thread uses would pull them from under it. End here, with the report written out.
+            std::cout.flush();
+            std::fflush(nullptr);
+            std::_Exit(code);
         }
+        return code;
     }
-    std::cout << "library " << lib->path() << "\n";
-    const validate::RunResult result = validate::runChecks(*lib, options, chosen, std::cout);
-    const int code = result.failed ? 1 : 0;
-    if (result.threadLeftBehind) {
-        // A check's thread is still inside the module: unloading the library or destroying the objects that
-        // thread uses would pull them from under it. End here, with the report written out.
-        std::cout.flush();
-        std::fflush(nullptr);
-        std::_Exit(code);
+    options.childProgram = executablePath();
+    if (options.childProgram.empty()) {
+        std::cerr << "vlhost: validate: the system does not say where vlhost lies, so the checks cannot "
+                     "run in processes of their own; --in-process runs them here\n";
+        return 1;
     }
-    return code;
+    // Refused here already, before a child would load it.
+    if (std::string why = notRegularFile(library); !why.empty()) throw LoadError(library, why);
+    const validate::Learned learned = validate::learnLibrary(library, options);
+    if (!learned.failure.empty()) {
+        std::cout << "library " << library << "\n";
+        validate::reportUnlearned(learned.failure, options, chosen.size(), std::cout);
+        return 1;
+    }
+    std::cout << "library " << learned.facts.path << "\n" << learned.facts.summary() << "\n";
+    return validate::runChecks(learned.facts, options, chosen, std::cout).failed ? 1 : 0;
 }
 
 } // namespace vl::host::cli

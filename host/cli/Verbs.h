@@ -161,7 +161,9 @@ class ValidateVerb : public Verb {
     bool inProcess = false;
     bool list = false;
     std::string expect;     // "waveshaper" or empty
-    std::string childCheck; // the hidden option: run this one check here, as a child of a run
+    std::string childCheck; // the hidden options of a child of a run: run this one check here,
+    bool learn = false;     // or learn the library,
+    std::string channel;    // and report on this verdict channel
 };
 
 } // namespace vl::host::cli

@@ -1,4 +1,5 @@
 // vlhost: the reference host of the module library, on the command line.
+#include "base/ExitGuard.h"
 #include "base/SystemError.h"
 #include "cli/Verbs.h"
 #include "core/LoadError.h"
@@ -79,6 +80,7 @@ int outputWritten() {
 
 int main(int argc, char** argv) {
     using namespace vl::host::cli;
+    vl::host::ExitGuard::install();
 #if defined(SIGXFSZ)
     // A file size limit then fails the write, which is reported, instead of ending vlhost without a word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -120,8 +122,11 @@ int main(int argc, char** argv) {
 
     for (auto& verb : verbs) {
         if (!verb->chosen()) continue;
+        const std::string verbName = verb->name(); // named by the guard while the verb runs
+        vl::host::ExitGuard::arm(verbName.c_str());
         try {
             int code = verb->run();
+            vl::host::ExitGuard::disarm();
             return code != 0 ? code : outputWritten();
         } catch (const std::bad_alloc&) {
             std::cerr << "vlhost: " << verb->name() << ": not enough memory for what was asked\n";
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             std::cerr << "vlhost: " << verb->name() << ": unexpected failure (" << e.what() << ")\n";
         }
+        vl::host::ExitGuard::disarm();
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "core/ModuleLibrary.h"
 
+#include "base/RegularFile.h"
 #include "base/SystemError.h"
 #include "core/LoadError.h"
 #include "core/ModuleText.h"
@@ -74,6 +75,7 @@ template <typename F> F exportOf(void* library, const char* name, const std::str
 } // namespace
 
 std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
+    if (std::string why = notRegularFile(path); !why.empty()) throw LoadError(path, why);
     std::unique_ptr<ModuleLibrary> library(new ModuleLibrary);
     library->file = fullPathOf(path);
     std::string reason;

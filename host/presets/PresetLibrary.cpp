@@ -1,5 +1,6 @@
 #include "presets/PresetLibrary.h"
 
+#include "base/RegularFile.h"
 #include "base/SystemError.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ std::string withoutLineEnd(std::string line) {
 
 // At most maxPresetBytes + 1 bytes of the file: enough to know that it is too large.
 std::string headOf(const std::string& path) {
+    if (std::string why = notRegularFile(path); !why.empty())
+        throw std::runtime_error("'" + path + "': cannot read preset: " + why);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) throw std::runtime_error("'" + path + "': cannot read preset: " + errnoText(errno));
     std::string bytes(maxPresetBytes + 1, '\0');

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #if defined(_WIN32)
@@ -74,18 +75,29 @@ std::string quotedArgument(const std::string& argument) {
 
 } // namespace
 
-ChildEnd runChild(const std::string& program, const std::vector<std::string>& arguments, double seconds,
+ChildEnd runChild(const std::string& program, std::vector<std::string> arguments,
+                  const std::string& channelOption, double seconds,
                   const std::function<bool(const std::string&)>& started, double startLimit) {
     ChildEnd end;
     Deadline deadline(seconds, startLimit, started);
 #if defined(_WIN32)
+    // Both write ends are inherited by the child, neither read end.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    HANDLE outputRead = nullptr, outputWrite = nullptr, channelRead = nullptr, channelWrite = nullptr;
+    if (!CreatePipe(&outputRead, &outputWrite, &inherit, 0)) {
         end.why = "no pipe: " + windowsErrorText(GetLastError());
         return end;
     }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    if (!CreatePipe(&channelRead, &channelWrite, &inherit, 0)) {
+        end.why = "no pipe: " + windowsErrorText(GetLastError());
+        CloseHandle(outputRead);
+        CloseHandle(outputWrite);
+        return end;
+    }
+    SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(channelRead, HANDLE_FLAG_INHERIT, 0);
+    arguments.push_back(channelOption);
+    arguments.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(channelWrite)));
     std::string line = quotedArgument(program);
     for (const std::string& argument : arguments)
         line += " " + quotedArgument(argument);
@@ -93,36 +105,41 @@ ChildEnd runChild(const std::string& program, const std::vector<std::string>& ar
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdOutput = outputWrite;
+    startup.hStdError = outputWrite;
     PROCESS_INFORMATION child = {};
     std::vector<char> command(line.begin(), line.end());
     command.push_back('\0');
     const BOOL made = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                      nullptr, &startup, &child);
     const DWORD madeError = GetLastError();
-    CloseHandle(writeEnd); // the child holds its own copy: the pipe ends when the child does
+    // The child holds its own copies: each pipe ends when the child (and whatever inherited it) does.
+    CloseHandle(outputWrite);
+    CloseHandle(channelWrite);
     if (!made) {
-        CloseHandle(readEnd);
+        CloseHandle(outputRead);
+        CloseHandle(channelRead);
         end.why = windowsErrorText(madeError);
         return end;
     }
     CloseHandle(child.hThread);
     std::mutex lock;
-    std::string output;
-    std::thread reader([&] {
+    std::string output, channel;
+    auto readAll = [&lock](HANDLE from, std::string& into) {
         char chunk[4096];
         DWORD n = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        while (ReadFile(from, chunk, sizeof chunk, &n, nullptr) && n > 0) {
             std::lock_guard<std::mutex> hold(lock);
-            output.append(chunk, n);
+            into.append(chunk, n);
         }
-    });
+    };
+    std::thread outputReader(readAll, outputRead, std::ref(output));
+    std::thread channelReader(readAll, channelRead, std::ref(channel));
     for (;;) {
         if (WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0) break;
         {
             std::lock_guard<std::mutex> hold(lock);
-            deadline.saw(output);
+            deadline.saw(channel);
         }
         if (deadline.passed()) {
             TerminateProcess(child.hProcess, 1);
@@ -131,12 +148,15 @@ ChildEnd runChild(const std::string& program, const std::vector<std::string>& ar
             break;
         }
     }
-    reader.join();
-    CloseHandle(readEnd);
+    outputReader.join();
+    channelReader.join();
+    CloseHandle(outputRead);
+    CloseHandle(channelRead);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
     end.output = output;
+    end.channel = channel;
     if (end.how != ChildEnd::How::stopped) {
         // An exception that ends a process leaves its code (0xC0000005 and the like) as the exit code.
         end.code = long(code);
@@ -144,17 +164,27 @@ ChildEnd runChild(const std::string& program, const std::vector<std::string>& ar
     }
     return end;
 #else
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    int outputEnds[2], channelEnds[2];
+    if (pipe(outputEnds) != 0) {
         end.why = "no pipe: " + errnoText(errno);
         return end;
     }
-    fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
+    if (pipe(channelEnds) != 0) {
+        end.why = "no pipe: " + errnoText(errno);
+        close(outputEnds[0]);
+        close(outputEnds[1]);
+        return end;
+    }
+    // Only the channel's write end reaches the child under its own number.
+    fcntl(outputEnds[0], F_SETFD, FD_CLOEXEC);
+    fcntl(channelEnds[0], F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, outputEnds[1]);
+    arguments.push_back(channelOption);
+    arguments.push_back(std::to_string(channelEnds[1]));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
@@ -163,31 +193,46 @@ ChildEnd runChild(const std::string& program, const std::vector<std::string>& ar
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
+    close(outputEnds[1]);
+    close(channelEnds[1]);
     if (spawned != 0) {
-        close(pipeEnds[0]);
+        close(outputEnds[0]);
+        close(channelEnds[0]);
         end.why = errnoText(spawned);
         return end;
     }
-    bool open = true;
+    struct Reading {
+        int fd;
+        std::string& into;
+        bool open = true;
+    };
+    Reading readings[2] = {{outputEnds[0], end.output}, {channelEnds[0], end.channel}};
     int status = 0;
     bool reaped = false;
     while (!reaped) {
-        if (open) {
-            pollfd readable = {pipeEnds[0], POLLIN, 0};
-            if (poll(&readable, 1, 20) > 0) {
-                char chunk[4096];
-                const ssize_t n = read(pipeEnds[0], chunk, sizeof chunk);
-                if (n > 0)
-                    end.output.append(chunk, std::size_t(n));
-                else if (n == 0 || errno != EINTR)
-                    open = false;
-                deadline.saw(end.output);
+        pollfd readable[2];
+        nfds_t count = 0;
+        Reading* polled[2];
+        for (Reading& reading : readings)
+            if (reading.open) {
+                readable[count] = {reading.fd, POLLIN, 0};
+                polled[count++] = &reading;
             }
-        } else {
+        if (count == 0) {
             usleep(20000);
+        } else if (poll(readable, count, 20) > 0) {
+            for (nfds_t i = 0; i < count; ++i) {
+                if (!readable[i].revents) continue;
+                char chunk[4096];
+                const ssize_t n = read(polled[i]->fd, chunk, sizeof chunk);
+                if (n > 0)
+                    polled[i]->into.append(chunk, std::size_t(n));
+                else if (n == 0 || errno != EINTR)
+                    polled[i]->open = false;
+            }
+            deadline.saw(end.channel);
         }
-        if (!open) reaped = waitpid(pid, &status, WNOHANG) == pid;
+        if (!readings[0].open && !readings[1].open) reaped = waitpid(pid, &status, WNOHANG) == pid;
         if (!reaped && deadline.passed()) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -195,7 +240,8 @@ ChildEnd runChild(const std::string& program, const std::vector<std::string>& ar
             break;
         }
     }
-    close(pipeEnds[0]);
+    close(outputEnds[0]);
+    close(channelEnds[0]);
     if (end.how == ChildEnd::How::stopped) return end;
     if (WIFSIGNALED(status)) {
         end.how = ChildEnd::How::signalled;

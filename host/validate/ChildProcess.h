@@ -1,4 +1,7 @@
-// One program run as a child process with its standard output and standard error read through a pipe, and
+// One program run as a child process with two pipes: its standard output and standard error together on
+// one, and on the other a channel of its own, for what it reports to its parent. The child is told the
+// channel's number at the end of its command line (a descriptor, on Windows an inherited handle); module code
+// in the child is never given it, so that nothing a module prints can be taken for a report. The child is
 // given up (killed) when it takes too long. Both systems start the program by its path: there is no fork on
 // Windows, and the child is a fresh process on both.
 #pragma once
@@ -18,14 +21,16 @@ struct ChildEnd {
     };
     How how = How::notStarted;
     long code = 0;
-    std::string output; // standard output and standard error, in the order they came
+    std::string output;  // standard output and standard error, in the order they came
+    std::string channel; // what came on the channel
     std::string why;
 };
 
-// Runs program with arguments. The time limit starts when started(output so far) first answers true
-// (checked after every read; the program's own start-up is not counted), and otherwise after startLimit
-// seconds.
-ChildEnd runChild(const std::string& program, const std::vector<std::string>& arguments, double seconds,
+// Runs program with arguments, then channelOption and the channel's number. The time limit starts when
+// started(channel so far) first answers true (checked after every read; the program's own start-up is not
+// counted), and otherwise after startLimit seconds.
+ChildEnd runChild(const std::string& program, std::vector<std::string> arguments,
+                  const std::string& channelOption, double seconds,
                   const std::function<bool(const std::string&)>& started, double startLimit = 60.0);
 
 // What the end was, in words: "exited with code 3", "ended by signal 11 (Segmentation fault)", ...

@@ -1,5 +1,8 @@
 #include "validate/CrashGuard.h"
 
+#include "base/ExitGuard.h"
+#include "validate/VerdictChannel.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,8 +20,9 @@ const char* current = "(between checks)";
 int passes = 0;
 int failures = 0;
 int skips = 0;
+int unrun = 0;
 char activity[301] = "";
-bool tally = true;
+bool tally = true; // a run of all checks here, reported on standard output; else a check's child
 
 // Only calls that are safe inside a signal handler: a fixed buffer, no allocation.
 struct Line {
@@ -49,18 +53,18 @@ struct Line {
     }
 };
 
-Line crashLines(const char* what, long code, bool hex) {
+// The running check's end, "the process crashed (signal 11)" or an end of ExitGuard's words: in a run here
+// its FAIL line and the tally (with the checks that never ran), in a check's child its "ended" message.
+Line endLines(const char* what) {
     Line line;
-    line.add("FAIL ");
-    line.add(current);
-    line.add(": the process crashed (");
+    if (tally) {
+        line.add("FAIL ");
+        line.add(current);
+        line.add(": ");
+    } else {
+        line.add("ended ");
+    }
     line.add(what);
-    line.add(" ");
-    if (hex)
-        line.addHex(static_cast<unsigned long>(code) & 0xFFFFFFFFul);
-    else
-        line.add(code);
-    line.add(")");
     if (activity[0]) {
         line.add(" during ");
         line.add(activity);
@@ -76,16 +80,54 @@ Line crashLines(const char* what, long code, bool hex) {
         line.add(long(skips));
         line.add(" skipped");
     }
+    if (unrun) {
+        line.add(", ");
+        line.add(long(unrun));
+        line.add(" not run");
+    }
     line.add("\n");
     return line;
 }
 
+void tell(const Line& line) {
+    if (tally) {
+        std::fflush(stdout);
+#if defined(_WIN32)
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.text, DWORD(line.length), &written, nullptr);
+#else
+        ssize_t ignored = write(STDOUT_FILENO, line.text, line.length);
+        (void)ignored;
+#endif
+    } else {
+        VerdictChannel::sayInHandler(line.text, line.length);
+    }
+}
+
+Line crashLines(const char* what, long code, bool hex) {
+    Line words;
+    words.add("the process crashed (");
+    words.add(what);
+    words.add(" ");
+    if (hex)
+        words.addHex(static_cast<unsigned long>(code) & 0xFFFFFFFFul);
+    else
+        words.add(code);
+    words.add(")");
+    words.text[words.length] = '\0'; // add() leaves room for it
+    return endLines(words.text);
+}
+
+// An exit or abort called while the check ran (ExitGuard tells it first). A child's end is then told in
+// full on the channel; in a run here, vlhost's own message follows the tally.
+bool onEnd(const char* how) {
+    tell(endLines(how));
+    return !tally;
+}
+
 #if defined(_WIN32)
 LONG WINAPI onException(EXCEPTION_POINTERS* info) {
-    Line line = crashLines("exception", long(info->ExceptionRecord->ExceptionCode), true);
-    std::fflush(stdout);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.text, DWORD(line.length), &written, nullptr);
+    tell(crashLines("exception", long(info->ExceptionRecord->ExceptionCode), true));
     TerminateProcess(GetCurrentProcess(), 1);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -110,9 +152,7 @@ struct AlternateStack {
 };
 
 void onSignal(int signal) {
-    Line line = crashLines("signal", signal, false);
-    ssize_t ignored = write(STDOUT_FILENO, line.text, line.length);
-    (void)ignored;
+    tell(crashLines("signal", signal, false));
     _exit(1);
 }
 #endif
@@ -121,6 +161,7 @@ void onSignal(int signal) {
 
 void CrashGuard::install(bool withTally) {
     tally = withTally;
+    ExitGuard::alsoTell(onEnd);
 #if defined(_WIN32)
     SetUnhandledExceptionFilter(onException);
 #else
@@ -148,12 +189,13 @@ void CrashGuard::doing(const std::string& what) {
         if (static_cast<unsigned char>(activity[i]) < 32) activity[i] = ' ';
 }
 
-void CrashGuard::running(const char* checkName, int passed, int failed, int skipped) {
+void CrashGuard::running(const char* checkName, int passed, int failed, int skipped, int notRun) {
     activity[0] = '\0';
     current = checkName;
     passes = passed;
     failures = failed;
     skips = skipped;
+    unrun = notRun;
 }
 
 } // namespace vl::host::validate

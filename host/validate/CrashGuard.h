@@ -1,6 +1,7 @@
-// A module fault that kills the process still ends with a FAIL line for the check that was running (and, in
-// a run of all checks in one process, the closing tally), so that a crash reads like any other failure.
-// Installed once per process.
+// A module fault that kills the process, or an exit or abort called from module code (told by ExitGuard),
+// still ends with a FAIL for the check that was running, so that it reads like any other failure: in a run
+// of all checks in one process, its FAIL line and the closing tally with the checks that never ran; in a
+// check's own process, its outcome on the verdict channel. Installed once per process.
 #pragma once
 
 #include <string>
@@ -9,12 +10,13 @@ namespace vl::host::validate {
 
 class CrashGuard {
   public:
-    // withTally: the crash line is followed by the tally of the run so far.
+    // withTally: a run of every check here, reported on standard output; else a check's own process.
     static void install(bool withTally);
     // Called first on every thread that runs a check: there a stack overflow is reported too.
     static void guardThisThread();
-    // The check now running (its name must outlive the run of it) and the tally so far.
-    static void running(const char* checkName, int passed, int failed, int skipped);
+    // The check now running (its name must outlive the run of it), the tally so far and how many checks
+    // come after it.
+    static void running(const char* checkName, int passed, int failed, int skipped, int notRun);
     // What the check is doing now, named in the FAIL line if the process crashes; copied, cut at 300 bytes.
     static void doing(const std::string& what);
 };

@@ -34,9 +34,10 @@ void Report::add(const std::string& name, const Outcome& outcome) {
     }
 }
 
-void Report::close() {
+void Report::close(int notRun) {
     out << passes << " passed, " << failures << " failed";
     if (skips) out << ", " << skips << " skipped";
+    if (notRun) out << ", " << notRun << " not run";
     out << std::endl;
 }
 

@@ -1,5 +1,6 @@
 // The lines of a validation run: one per check ("PASS name", "FAIL name: reason", "SKIP name: reason"),
-// each flushed at once, and the closing tally "N passed, N failed" (", N skipped" when any were).
+// each flushed at once, and the closing tally "N passed, N failed" (", N skipped" when any were, ", N not
+// run" when a run ended before them).
 #pragma once
 
 #include "validate/Check.h"
@@ -14,7 +15,7 @@ class Report {
     explicit Report(std::ostream& out) : out(out) {}
 
     void add(const std::string& name, const Outcome& outcome);
-    void close();
+    void close(int notRun = 0);
 
     int passed() const { return passes; }
     int failed() const { return failures; }

@@ -18,6 +18,7 @@
 #else
 #include "support/ShellCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -178,6 +179,7 @@ class CommandLine : public ::testing::Environment {
 #else
         fs::create_hard_link(where / "tone.wav", where / "hardlink.wav");
         fs::create_symlink("tone.wav", where / "symlink.wav");
+        mkfifo((where / "fifo").c_str(), 0600);
 #endif
     }
     void TearDown() override {
@@ -246,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"panel --help", 0, {"--hold", "empty or blank text"}}, Case{"bench --help", 0, {"--samples"}},
         Case{"info --lib no_such_module.dll", 1, {"'no_such_module.dll': no such file"}},
         Case{"info --lib notalib.dll", 1, {"'notalib.dll': not a loadable library ("}},
+        // What is no regular file is refused before anything opens it.
+        Case{"info --lib folder", 1, {"'folder': not a regular file but a directory"}},
+        Case{"validate --lib folder", 1, {"'folder': not a regular file but a directory"}},
+        Case{"process --seconds 0.01 --lib folder", 1, {"'folder': not a regular file but a directory"}},
         Case{"process --shape-file no_such_shape.txt --seconds 0.01", 1, {"'no_such_shape.txt'"}},
         Case{"info", 0, {"Waveshaper (vlm)"}},
         Case{"process --seconds 0.1 --channels 3", 0, {"channels      3"}},
@@ -263,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Shape text: a folder is no shape file; empty and blank text are the module's default curve.
         Case{"process --shape-file folder --seconds 0.01",
              1,
-             {"'folder': cannot read shape file: it is a folder"}},
+             {"'folder': cannot read shape file: not a regular file but a directory"}},
         Case{"process --seconds 0.01 --channels 1 --shape \"\"", 0, {straightLine}},
         Case{"process --seconds 0.01 --channels 1 --shape \" \"", 0, {straightLine}},
         Case{"process --seconds 0.01 --channels 1 --shape-file blank.txt", 0, {straightLine}},
@@ -287,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"play --gain nan", 2, {"--gain: 'nan' is not a number from -120 to 60"}},
         Case{"play --block 0", 2, {"--block: '0' is not a whole number from 16 to 8192"}},
         Case{"play --size 0x100", 2, {"'0x100'", "from 1 to 4096 pixels"}},
-        Case{"play --shape-file folder", 1, {"'folder': cannot read shape file: it is a folder"}},
+        Case{"play --shape-file folder",
+             1,
+             {"'folder': cannot read shape file: not a regular file but a directory"}},
         Case{"play --preset no_such_curve", 2, {"no_such_curve", "hard-clip"}},
         Case{"play --help", 0, {"--preset", "empty or blank text"}},
         // Text pins by name, from the module's own pin table; --shape is the waveshaper's word for "shape".
@@ -384,6 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {"'fast.ogg': Ogg Vorbis holds sample rates up to 200000 Hz, not 384000"},
              "fast.ogg"},
+        // A FIFO or a device as the library would block the loader or is no library: refused before it.
+        Case{"info --lib fifo", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"validate --lib fifo", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"panel --lib fifo --out fifo.png", 1, {"'fifo': not a regular file but a FIFO special file"}},
+        Case{"info --lib /dev/zero", 1, {"'/dev/zero': not a regular file but a character special file"}},
+        Case{"process --seconds 0.01 --shape-file fifo",
+             1,
+             {"'fifo': cannot read shape file: not a regular file but a FIFO special file"}},
         // A pipe gives its bytes once: all of them reach the reader.
         Case{"process --in /dev/stdin", 0, {"frames        48000"}, "", "cat long.wav |"},
         Case{"process --in /dev/stdin --out piped.wav", 0, {"frames        48000"}, "", "cat long.wav |"},

@@ -38,7 +38,6 @@ std::vector<float> playInPlace(PluginRig& rig, std::vector<float> samples, std::
 TEST(DspBridge, StartsOnTheModulesDefaultCurveWithNoFeaturesAtAll) {
     PluginRig rig(256, false);
     ASSERT_NE(rig.bridge, nullptr);
-    EXPECT_EQ(rig.bridge->maxBlock(), DspBridge::defaultMaxBlock);
     rig.bridge->activate();
     std::vector<float> in = {-0.7f, -0.25f, 0.0f, 0.25f, 0.7f}, out(in.size(), 99.0f);
     rig.connect(in.data(), out.data());
@@ -50,14 +49,14 @@ TEST(DspBridge, StartsOnTheModulesDefaultCurveWithNoFeaturesAtAll) {
     EXPECT_EQ(rig.save(), "") << "no map: the state interface has nothing to say";
 }
 
-TEST(DspBridge, RunsLongerThanTheLargestBlockSplitAndEqualOneFrameRunsInPlace) {
-    PluginRig whole(256), single(256);
+TEST(DspBridge, RunsLongerThanTheProcessorBlockSplitAndEqualOneFrameRunsInPlace) {
+    PluginRig whole(256), single(256); // the host's largest block (256) is not the processor's
     for (PluginRig* rig : {&whole, &single}) {
         rig->bridge->activate();
         rig->sendSet(hardClip);
     }
-    const std::vector<float> input = ramp(2000);
-    const std::vector<float> a = playInPlace(whole, input, 2000); // 7 blocks of 256 and one of 208
+    const std::vector<float> input = ramp(2500);
+    const std::vector<float> a = playInPlace(whole, input, 2500); // blocks of 1024, 1024 and 452
     const std::vector<float> b = playInPlace(single, input, 1);
     EXPECT_EQ(a, b);
     EXPECT_FLOAT_EQ(a.front(), -0.25f) << "hard clip at 2.5 V";

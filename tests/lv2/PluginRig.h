@@ -1,6 +1,7 @@
-// A small LV2 host for the plug-in's code in process: a URID map, the options, the four ports' buffers,
-// patch messages into the control port and out of the notify port, and the state interface's store and
-// retrieve. It drives DspBridge as hosts drive the plug-in library, on the module in the built bundle.
+// A small LV2 host for the plug-in's code in process: a URID map, the options (a largest block, as hosts
+// say it), the four ports' buffers, patch messages into the control port and out of the notify port, and the
+// state interface's store and retrieve. It drives DspBridge as hosts drive the plug-in library, on the module
+// in the built bundle whose identity the test is linked with.
 #pragma once
 
 #include "common/PatchMessage.h"
@@ -70,7 +71,8 @@ struct PluginRig {
         writeControl();
     }
 
-    LV2_URID shapeKey() { return urids.map("urn:vl-lv2:velarion-waveshaper#shape"); }
+    // The bundle's first text property: the waveshaper's shape, drive's gain.
+    LV2_URID textKey() { return urids.map(bridge->layout().texts.front().uri.c_str()); }
 
     void connect(float* in, float* out) {
         const PortLayout& l = bridge->layout();
@@ -89,7 +91,7 @@ struct PluginRig {
         for (const Pending& p : pending) {
             lv2_atom_forge_frame_time(&forge, 0);
             if (p.set)
-                forgePatchSet(forge, patch, shapeKey(), p.text.c_str(), p.text.size());
+                forgePatchSet(forge, patch, textKey(), p.text.c_str(), p.text.size());
             else
                 forgePatchGet(forge, patch);
         }
@@ -121,7 +123,7 @@ struct PluginRig {
     std::string save() {
         stored.clear();
         bridge->save(store, this);
-        return stored[shapeKey()];
+        return stored[textKey()];
     }
     LV2_State_Status restore(const std::string& text) {
         restoring = text;
@@ -138,7 +140,7 @@ struct PluginRig {
     static const void* retrieve(LV2_State_Handle h, std::uint32_t key, std::size_t* size, std::uint32_t* type,
                                 std::uint32_t* flags) {
         auto* rig = static_cast<PluginRig*>(h);
-        if (key != rig->shapeKey()) return nullptr;
+        if (key != rig->textKey()) return nullptr;
         *size = rig->restoring.size() + 1;
         *type = rig->patch.atomString;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;

@@ -4,9 +4,7 @@
 #include "common/PatchMessage.h"
 
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/log/log.h>
-#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -22,7 +20,6 @@ constexpr std::size_t messageOverhead = 128;
 struct OfferedFeatures {
     LV2_URID_Map* map = nullptr;
     const LV2_Log_Log* log = nullptr;
-    const LV2_Options_Option* options = nullptr;
 };
 
 OfferedFeatures featuresOf(const LV2_Feature* const* features) {
@@ -32,27 +29,8 @@ OfferedFeatures featuresOf(const LV2_Feature* const* features) {
         if (!f->URI) continue; // some hosts pass a feature without a URI
         if (!std::strcmp(f->URI, LV2_URID__map)) offered.map = static_cast<LV2_URID_Map*>(f->data);
         if (!std::strcmp(f->URI, LV2_LOG__log)) offered.log = static_cast<const LV2_Log_Log*>(f->data);
-        if (!std::strcmp(f->URI, LV2_OPTIONS__options))
-            offered.options = static_cast<const LV2_Options_Option*>(f->data);
     }
     return offered;
-}
-
-// The host's largest block, when it says it in a form we read; 0 otherwise.
-std::int64_t maxBlockOf(const OfferedFeatures& offered) {
-    if (!offered.map || !offered.options) return 0;
-    LV2_URID_Map* map = offered.map;
-    const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
-    const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
-    const LV2_URID longType = map->map(map->handle, LV2_ATOM__Long);
-    for (const LV2_Options_Option* o = offered.options; o->key; ++o) {
-        if (o->key != key || !o->value) continue;
-        if (o->type == intType && o->size >= sizeof(std::int32_t))
-            return *static_cast<const std::int32_t*>(o->value);
-        if (o->type == longType && o->size >= sizeof(std::int64_t))
-            return *static_cast<const std::int64_t*>(o->value);
-    }
-    return 0;
 }
 
 std::string joinPath(const std::string& folder, const std::string& file) {
@@ -70,12 +48,10 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
     try {
         bridge->urids = PatchUrids::map(offered.map);
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
-        const std::int64_t hostMax = maxBlockOf(offered);
-        if (hostMax > 0) bridge->block = std::int32_t(std::min<std::int64_t>(hostMax, largestMaxBlock));
 
         bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
         bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
-        bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), bridge->block);
+        bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), processorBlock);
         host::Processor& p = *bridge->shaper;
 
         bridge->ports = PortLayout::of(p.pins(), bundlePluginUri);
@@ -204,7 +180,7 @@ void DspBridge::run(std::uint32_t frames) noexcept {
     readControl();
     try {
         for (std::uint32_t done = 0; done < frames;) {
-            const std::uint32_t n = std::min(frames - done, std::uint32_t(block));
+            const std::uint32_t n = std::min(frames - done, std::uint32_t(processorBlock));
             // All inputs are copied in before any output is written: the host may give one buffer for both.
             for (const AudioBuffer& in : inputs) {
                 const auto* port = static_cast<const float*>(connections[in.port]);

@@ -1,6 +1,6 @@
 // The plug-in side of the bridge: one module instance of its own (its own shared arrays and table number),
-// one processor made, opened and run as vlhost runs it, its audio pins on the LV2 audio ports, its text pins
-// as state and as patch properties on the two atom ports.
+// one processor made, opened and run as vlhost runs it, in blocks of processorBlock frames, its audio pins on
+// the LV2 audio ports, its text pins as state and as patch properties on the two atom ports.
 //
 // Threads: instantiate, activate, deactivate, restore and cleanup in the host's instantiation class; run on
 // the audio thread (no allocation, lock, print or library load); save concurrently with run; restore may also
@@ -29,9 +29,11 @@ namespace vl::lv2 {
 
 class DspBridge {
   public:
-    // The block size when the host does not say its largest (no options feature, or no map to read it).
-    static constexpr std::int32_t defaultMaxBlock = 1024;
-    static constexpr std::int32_t largestMaxBlock = 65536;
+    // The block the processor is made with and run in, whatever the host's largest block: longer runs are
+    // split into blocks of this many frames. A module may time what it does by its block size (drive ramps a
+    // new gain over one block); at one size it sounds the same in every host, and as vlhost's default
+    // --block.
+    static constexpr std::int32_t processorBlock = 1024;
 
     // [instantiation] Loads the module from the bundle and makes its processor; null, with a log line, when
     // it cannot. Works with no features at all: audio on the module's default text.
@@ -52,7 +54,6 @@ class DspBridge {
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     const PortLayout& layout() const { return ports; }
-    std::int32_t maxBlock() const { return block; }
     host::Processor& processor() { return *shaper; }
 
   private:
@@ -74,7 +75,6 @@ class DspBridge {
     PluginLog log;
     PatchUrids urids;
     LV2_Atom_Forge forge = {};
-    std::int32_t block = defaultMaxBlock;
 
     std::unique_ptr<host::ModuleLibrary> library;
     host::SharedArrays shared; // this instance's own: tables are never shared with other bridge instances

@@ -9,11 +9,9 @@ namespace vl::lv2 {
 namespace {
 
 const char* const prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
-                             "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
                              "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                              "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                             "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                              "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -68,9 +66,7 @@ std::string pluginTurtle(const BundleDescription& b) {
     // The levels are vlhost's, whatever the module: say so where hosts show the plug-in's description.
     const std::string levels = "Levels as in vlhost: 1.0 in the host (0 dBFS) is the module's 10 V.";
     out << "    rdfs:comment " << quoted(b.about.empty() ? levels : b.about + ". " + levels) << " ;\n";
-    out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log , opts:options ,"
-           " state:threadSafeRestore ;\n"
-        << "    opts:supportedOption bufsz:maxBlockLength ;\n"
+    out << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , log:log , state:threadSafeRestore ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui " << iri(uiUriFor(b.pluginUri)) << " ;\n";
     for (const TextProperty& text : b.layout.texts)

@@ -121,6 +121,28 @@ TEST(DspBridge, ATextLongerThanTheLimitIsRefusedAndTheTextStays) {
     EXPECT_EQ(rig.restore(longest), LV2_STATE_SUCCESS) << "the limit itself is taken";
 }
 
+TEST(DspBridge, StateTakesAPlainLiteralOfEveryStringTypeAndRefusesOtherTypes) {
+    const struct {
+        const char* type;
+        bool taken;
+    } cases[] = {{LV2_ATOM__String, true},
+                 {"http://www.w3.org/2001/XMLSchema#string", true},
+                 {"http://www.w3.org/1999/02/22-rdf-syntax-ns#langString", true},
+                 {LV2_ATOM__Literal, true},
+                 {LV2_ATOM__Int, false},
+                 {"http://www.w3.org/2001/XMLSchema#int", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        PluginRig rig;
+        rig.bridge->activate();
+        std::vector<float> buffer(4, 0.0f);
+        rig.connect(buffer.data(), buffer.data());
+        EXPECT_EQ(rig.restore(hardClip, c.type) == LV2_STATE_SUCCESS, c.taken);
+        rig.run(4);
+        EXPECT_EQ(rig.save(), c.taken ? hardClip : "");
+    }
+}
+
 // The audio thread's entry allocates nothing: not for blocks, splitting, patch messages, restored texts or
 // the notify port. The counting operator new of this executable sees the module's allocations too.
 TEST(DspBridge, RunAllocatesNothingOverARunWithTextChanges) {

@@ -125,8 +125,14 @@ struct PluginRig {
         bridge->save(store, this);
         return stored[textKey()];
     }
-    LV2_State_Status restore(const std::string& text) {
-        restoring = text;
+    // The state holds text as a value of the given type; an atom:Literal's datatype and language (0, 0) come
+    // before the characters.
+    LV2_State_Status restore(const std::string& text, const char* type = LV2_ATOM__String) {
+        restoringType = urids.map(type);
+        restoring = restoringType == urids.map(LV2_ATOM__Literal)
+                        ? std::string(sizeof(LV2_Atom_Literal_Body), '\0')
+                        : std::string();
+        restoring += text;
         return bridge->restore(retrieve, this);
     }
 
@@ -142,9 +148,9 @@ struct PluginRig {
         auto* rig = static_cast<PluginRig*>(h);
         if (key != rig->textKey()) return nullptr;
         *size = rig->restoring.size() + 1;
-        *type = rig->patch.atomString;
+        *type = rig->restoringType;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return rig->restoring.c_str();
+        return rig->restoring.data();
     }
     struct Pending {
         bool set;
@@ -152,6 +158,7 @@ struct PluginRig {
     };
     std::vector<Pending> pending;
     std::string restoring;
+    LV2_URID restoringType = 0;
 };
 
 } // namespace vl::lv2::test

@@ -47,6 +47,7 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
     bridge->log = PluginLog(offered.log, offered.map);
     try {
         bridge->urids = PatchUrids::map(offered.map);
+        bridge->stringTypes = StateStringTypes::map(offered.map);
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
 
         bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
@@ -230,13 +231,14 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         std::uint32_t type = 0, flags = 0;
         const void* value = retrieve(handle, text.property, &size, &type, &flags);
         if (!value) continue; // not in this state: the text stays as it is
-        if (type != urids.atomString) {
+        const StateString string = stateString(stringTypes, value, size, type);
+        if (!string.chars) {
             log.error("state of '" + property.name + "' is not a string: not restored");
             status = LV2_STATE_ERR_BAD_TYPE;
             continue;
         }
-        const char* chars = static_cast<const char*>(value);
-        const std::size_t length = strnlen(chars, size);
+        const char* chars = string.chars;
+        const std::size_t length = string.length;
         if (length > maxTextBytes) {
             log.error("state of '" + property.name + "' is " + std::to_string(length) +
                       " bytes, longer than the " + std::to_string(maxTextBytes) +

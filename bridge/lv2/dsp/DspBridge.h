@@ -15,6 +15,7 @@
 #include "core/SharedArrays.h"
 #include "dsp/BridgeText.h"
 #include "dsp/PluginLog.h"
+#include "dsp/StateString.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
@@ -49,8 +50,9 @@ class DspBridge {
 
     // [concurrently with run] stores every text property as a plain, portable atom:String.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
-    // [instantiation, or concurrently with run] hands every stored text to run(); a missing property keeps
-    // its text; a text longer than maxTextBytes is refused with a log line.
+    // [instantiation, or concurrently with run] hands every stored text to run(), in any of the string types
+    // of StateString.h; a missing property keeps its text; a text longer than maxTextBytes, or a value of
+    // another type, is refused with a log line.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     const PortLayout& layout() const { return ports; }
@@ -74,6 +76,7 @@ class DspBridge {
 
     PluginLog log;
     PatchUrids urids;
+    StateStringTypes stringTypes;
     LV2_Atom_Forge forge = {};
 
     std::unique_ptr<host::ModuleLibrary> library;

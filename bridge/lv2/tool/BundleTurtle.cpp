@@ -20,8 +20,23 @@ const char* const prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n
                              "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
                              "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
+// An IRI between angle brackets, with every byte that Turtle does not take there (space, controls, <>"{}|^`\,
+// and beyond ASCII) percent-encoded. The names this writer makes are safe already; this keeps a bundle
+// loadable whatever a module's file or target is called.
 std::string iri(const std::string& uri) {
-    return "<" + uri + ">";
+    static const char hex[] = "0123456789ABCDEF";
+    static const std::string refused = "<>\"{}|^`\\";
+    std::string out = "<";
+    for (unsigned char c : uri) {
+        if (c <= 0x20 || c >= 0x7F || refused.find(char(c)) != std::string::npos) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out + ">";
 }
 
 void atomPort(std::ostream& out, std::uint32_t index, bool input, const char* symbol, const char* name) {
@@ -108,6 +123,15 @@ std::string presetsTurtle(const BundleDescription& b) {
             << quoted(preset.description) << " ;\n    state:state [\n        " << iri(text.uri) << " "
             << quoted(preset.shape) << "\n    ] .\n\n";
     return out.str();
+}
+
+std::string loadFacts(const BundleDescription& b) {
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); };
+    std::string facts =
+        b.pluginUri + "\n" + firstLine(b.name) + "\n" + std::to_string(b.layout.portCount()) + "\n";
+    for (const host::Preset& preset : b.presets)
+        facts += firstLine(preset.name) + "\n";
+    return facts;
 }
 
 std::string identitySource(const BundleDescription& b) {

@@ -4,6 +4,7 @@
 // in the built bundle whose identity the test is linked with.
 #pragma once
 
+#include "UridMap.h"
 #include "common/PatchMessage.h"
 #include "dsp/DspBridge.h"
 
@@ -18,25 +19,6 @@
 #include <vector>
 
 namespace vl::lv2::test {
-
-class UridMap {
-  public:
-    LV2_URID map(const char* uri) {
-        auto found = ids.find(uri);
-        if (found != ids.end()) return found->second;
-        const LV2_URID id = LV2_URID(ids.size() + 1);
-        ids.emplace(uri, id);
-        return id;
-    }
-    LV2_URID_Map* feature() { return &lv2Map; }
-
-  private:
-    static LV2_URID call(LV2_URID_Map_Handle handle, const char* uri) {
-        return static_cast<UridMap*>(handle)->map(uri);
-    }
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map lv2Map{this, call};
-};
 
 struct PluginRig {
     static constexpr std::uint32_t atomBytes = 65536;

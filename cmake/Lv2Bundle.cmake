@@ -1,6 +1,6 @@
 # LV2 bundles of module libraries of this format (native builds only).
 #
-#   vl_add_lv2_bundle(MODULE_TARGET [PRESETS FOLDER] [TEST_ONLY])
+#   vl_add_lv2_bundle(MODULE_TARGET [PRESETS FOLDER] [MAKER NAME] [TEST_ONLY])
 #
 # makes lv2/NAME.lv2/ in the build folder, NAME being the module target's name (lv2-test/NAME.lv2/, never
 # installed, with TEST_ONLY: a bundle of a test's module):
@@ -10,7 +10,9 @@
 #   libvlgdi_NAME_lv2.so     the drawing layer, under a name (and soname) of this bundle's own, so that it
 #                            never stands in for another copy in one host process, nor another for it
 #   manifest.ttl NAME.ttl    written by vl_lv2_turtle from the module's description and pin table
-#   presets.ttl              one preset per FOLDER/*.shape (none without PRESETS)
+#   presets.ttl              one preset per FOLDER/*.shape (none without PRESETS); with presets the plug-in
+#                            has a control port that chooses one
+# MAKER names the bundle's publisher (doap:maintainer: the author lilv gives hosts, who list plug-ins by it).
 # The build fails when lilv does not load the bundle as written (cmake/lv2-bundle-check.sh). Every library in it finds the others through $ORIGIN. Installs to VL_LV2_INSTALL_DIR, and the bundle's files
 # are listed in the global property VL_LV2_BUNDLE_FILES (relative to the install prefix) for the package check.
 set(VL_LV2_INSTALL_DIR lib/lv2 CACHE STRING "Where cmake --install puts LV2 bundles, below the prefix")
@@ -29,7 +31,7 @@ function(vl_add_lv2_bundle module)
   if(NOT VL_LV2_BUNDLES)
     return()
   endif()
-  cmake_parse_arguments(B "TEST_ONLY" "PRESETS" "" ${ARGN})
+  cmake_parse_arguments(B "TEST_ONLY" "PRESETS;MAKER" "" ${ARGN})
   set(name ${module})
   set(dir ${CMAKE_BINARY_DIR}/lv2/${name}.lv2)
   if(B_TEST_ONLY)
@@ -66,7 +68,7 @@ function(vl_add_lv2_bundle module)
   add_custom_command(
     OUTPUT ${dir}/manifest.ttl ${dir}/${name}.ttl ${dir}/presets.ttl ${identity} ${facts}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${preset_dir}
-    COMMAND vl_lv2_turtle $<TARGET_FILE:${module}> ${dir} ${identity} ${name} ${preset_dir} ${facts}
+    COMMAND vl_lv2_turtle $<TARGET_FILE:${module}> ${dir} ${identity} ${name} ${preset_dir} ${facts} ${B_MAKER}
     DEPENDS vl_lv2_turtle ${module} ${preset_files}
     COMMENT "Writing the Turtle of ${name}.lv2 from the module"
     VERBATIM)

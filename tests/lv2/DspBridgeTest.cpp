@@ -1,6 +1,7 @@
 // The plug-in's code in process, on the module in the built bundle: blocks, in-place buffers, texts through
 // patch messages and state, tables per instance, no features at all, and no allocation in run().
 #include "PluginRig.h"
+#include "common/BundleIdentity.h"
 #include "testkit/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,50 @@ TEST(DspBridge, StateTakesAPlainLiteralOfEveryStringTypeAndRefusesOtherTypes) {
         EXPECT_EQ(rig.restore(hardClip, c.type) == LV2_STATE_SUCCESS, c.taken);
         rig.run(4);
         EXPECT_EQ(rig.save(), c.taken ? hardClip : "");
+    }
+}
+
+// The preset port writes a preset's text when its value changes to it, and only then: a text from elsewhere
+// stays while the port stays put, and a session restored before the first run keeps its text.
+TEST(DspBridge, ThePresetPortWritesAPresetOnlyWhenItsValueChanges) {
+    ASSERT_EQ(bundlePresetCount, 10u);
+    const std::string fourth = bundlePresetTexts[3]; // hard-clip, the fourth by name
+    ASSERT_EQ(fourth, hardClip);
+    const struct {
+        const char* what;
+        bool restoreFirst;
+        std::vector<std::pair<float, const char*>>
+            steps;                      // the port's value for a run, and a patch:Set before
+        std::vector<std::string> saved; // after each run
+    } cases[] = {
+        {"chosen, then a text from the UI, then as set",
+         false,
+         {{0.0f, nullptr}, {4.0f, nullptr}, {4.0f, "inv"}, {0.0f, nullptr}, {4.0f, nullptr}},
+         {"", hardClip, inverter, inverter, hardClip}},
+        {"chosen from the start, as ecasound does", false, {{4.0f, nullptr}}, {hardClip}},
+        {"a session restored before the first run keeps its text",
+         true,
+         {{4.0f, nullptr}, {4.0f, nullptr}, {1.0f, nullptr}},
+         {inverter, inverter, bundlePresetTexts[0]}},
+        {"values beyond the presets are as set",
+         false,
+         {{11.0f, nullptr}, {-1.0f, nullptr}, {3.6f, nullptr}},
+         {"", "", hardClip}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PluginRig rig;
+        ASSERT_TRUE(rig.bridge->layout().hasPresetPort);
+        rig.bridge->activate();
+        std::vector<float> buffer(8, 0.0f);
+        rig.connect(buffer.data(), buffer.data());
+        if (c.restoreFirst) rig.restore(inverter);
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            rig.presetPort = c.steps[k].first;
+            if (c.steps[k].second) rig.sendSet(inverter);
+            rig.run(8);
+            EXPECT_EQ(rig.save(), c.saved[k]) << "after run " << k;
+        }
     }
 }
 

@@ -36,6 +36,7 @@ struct PluginRig {
     LV2_Atom_Forge forge{};
     LV2_Atom_Forge_Frame sequence{};
     std::map<LV2_URID, std::string> stored; // what save() stored, by key
+    float presetPort = 0.0f;                // the preset port's value, where the bundle has one
 
     explicit PluginRig(std::int32_t maxBlockLength = 256, bool withFeatures = true)
         : maxBlock(maxBlockLength) {
@@ -62,6 +63,7 @@ struct PluginRig {
         bridge->connect(l.audio[1].index, out);
         bridge->connect(l.controlPort, control.data());
         bridge->connect(l.notifyPort, notify.data());
+        if (l.hasPresetPort) bridge->connect(l.presetPort, &presetPort);
     }
 
     // Messages for the control port of the next run, in order: a text to set, or a get (no text).

@@ -66,7 +66,7 @@ cp -r "$bundle" "$work/raw-iri/" && cp -r "$bundle" "$work/raw-name/"
 sed -i 's/#preset-my%20curve>/#preset-my curve>/' "$work/raw-iri/"*/*.ttl
 sed -i 's/Gain à la crème/Gain \xe0 la cr\xe8me/' "$work/raw-name/"*/*.ttl
 facts=$work/facts
-printf '%s\n' "$uri" 'Gain à la crème – "café" <1252>' 4 '100%' 'a>b & c' 'crème' 'my curve' 'say "hi"' 'été' >"$facts"
+printf '%s\n' "$uri" 'Gain à la crème – "café" <1252>' 5 '100%' 'a>b & c' 'crème' 'my curve' 'say "hi"' 'été' >"$facts"
 bash "$check" lv2info "$bundle" "$facts" "$work/good.stamp" || { echo "FAIL: the check refuses the bundle itself"; exit 1; }
 for broken in raw-iri raw-name; do
   if bash "$check" lv2info "$work/$broken/$(basename "$bundle")" "$facts" "$work/$broken.stamp" 2>"$work/$broken.err"; then

@@ -55,7 +55,7 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), processorBlock);
         host::Processor& p = *bridge->shaper;
 
-        bridge->ports = PortLayout::of(p.pins(), bundlePluginUri);
+        bridge->ports = PortLayout::of(p.pins(), bundlePluginUri, bundlePresetCount);
         bridge->connections.assign(bridge->ports.portCount(), nullptr);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
@@ -112,6 +112,23 @@ void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) n
     text.current = next;
     text.notifyPending = true;
     text.publishPending = true;
+}
+
+void DspBridge::takePresetChoice() noexcept {
+    if (!ports.hasPresetPort || texts.empty()) return;
+    const auto* port = static_cast<const float*>(connections[ports.presetPort]);
+    if (!port) return;
+    const float value = *port;
+    const std::int32_t choice =
+        value >= 0.5f && value < float(bundlePresetCount) + 0.5f ? std::int32_t(value + 0.5f) : 0;
+    const bool first = !presetSeen;
+    presetSeen = true;
+    if (first && restored.load(std::memory_order_acquire)) presetChoice = choice;
+    if (choice == presetChoice) return;
+    presetChoice = choice;
+    if (choice == 0) return; // "as set": the text stays
+    const char* text = bundlePresetTexts[choice - 1];
+    apply(*texts.front(), text, std::strlen(text));
 }
 
 void DspBridge::takeRestoredTexts() noexcept {
@@ -177,6 +194,7 @@ void DspBridge::publishTexts() noexcept {
 }
 
 void DspBridge::run(std::uint32_t frames) noexcept {
+    takePresetChoice();
     takeRestoredTexts();
     readControl();
     try {
@@ -252,6 +270,7 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         handOver.text.assign(chars, length);
         handOver.restore = text.restores;
         text.restored.publish();
+        restored.store(true, std::memory_order_release);
     }
     return status;
 }

@@ -1,6 +1,7 @@
 // The plug-in side of the bridge: one module instance of its own (its own shared arrays and table number),
 // one processor made, opened and run as vlhost runs it, in blocks of processorBlock frames, its audio pins on
-// the LV2 audio ports, its text pins as state and as patch properties on the two atom ports.
+// the LV2 audio ports, its text pins as state and as patch properties on the two atom ports, and with presets
+// a control port that chooses one.
 //
 // Threads: instantiate, activate, deactivate, restore and cleanup in the host's instantiation class; run on
 // the audio thread (no allocation, lock, print or library load); save concurrently with run; restore may also
@@ -66,6 +67,7 @@ class DspBridge {
 
     DspBridge() = default;
 
+    void takePresetChoice() noexcept;
     void takeRestoredTexts() noexcept;
     void readControl() noexcept;
     void apply(BridgeText& text, const char* chars, std::size_t length) noexcept;
@@ -88,6 +90,13 @@ class DspBridge {
     std::vector<void*> connections;
     std::vector<AudioBuffer> inputs, outputs;
     std::vector<std::unique_ptr<BridgeText>> texts;
+
+    // The preset port: a preset's text is written when the port's value changes to it, and only then, so that
+    // a text from state, patch messages or the UI stays while the port stays put. The first value run() sees
+    // is taken as it is, not as a change, when state was restored before: a reloaded session keeps its text.
+    std::int32_t presetChoice = 0; // run() only
+    bool presetSeen = false;       // run() only
+    std::atomic<bool> restored{false};
 
     std::atomic<std::uint32_t> droppedTexts{0}; // patch:Set texts too long for a slot, counted by run()
     std::uint32_t droppedLogged = 0;

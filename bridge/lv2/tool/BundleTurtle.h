@@ -16,6 +16,7 @@ struct BundleDescription {
     std::string pluginUri;
     std::string name;  // the module's display name
     std::string about; // the module's credit text
+    std::string maker; // who publishes the bundle: doap:maintainer, the author lilv gives hosts; or none
     PortLayout layout;
     std::string dspBinary; // file names inside the bundle
     std::string uiBinary;

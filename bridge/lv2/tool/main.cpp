@@ -1,7 +1,7 @@
 // The Turtle writer of a bundle: loads the module library, reads its description and pin table, and writes
 // manifest.ttl, the plug-in's Turtle, presets.ttl, the bundle's identity source and what the build's check
 // must find when it loads the bundle (BundleTurtle.h's loadFacts).
-// Usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR FACTS
+// Usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR FACTS [MAKER]
 //   NAME is the bundle's base name: NAME.ttl, NAME_dsp.so, NAME_ui.so and the module's own file name.
 #include "common/BridgeNames.h"
 #include "core/Instance.h"
@@ -31,8 +31,8 @@ void writeIfChanged(const std::filesystem::path& path, const std::string& text) 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::cerr << "usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR FACTS\n";
+    if (argc != 7 && argc != 8) {
+        std::cerr << "usage: vl_lv2_turtle MODULE BUNDLE_DIR IDENTITY_CPP NAME PRESET_DIR FACTS [MAKER]\n";
         return 2;
     }
     try {
@@ -48,11 +48,7 @@ int main(int argc, char** argv) {
         bundle.pluginUri = lv2::pluginUriFor(library->description().id);
         bundle.name = lv2::utf8FromModuleText(library->description().name);
         bundle.about = lv2::utf8FromModuleText(library->description().about);
-        bundle.layout = lv2::PortLayout::of(processor.pins(), bundle.pluginUri);
-        for (lv2::AudioPort& port : bundle.layout.audio)
-            port.name = lv2::utf8FromModuleText(port.name);
-        for (lv2::TextProperty& text : bundle.layout.texts)
-            text.name = lv2::utf8FromModuleText(text.name);
+        if (argc == 8) bundle.maker = lv2::utf8FromModuleText(argv[7]);
         bundle.dspBinary = name + "_dsp.so";
         bundle.uiBinary = name + "_ui.so";
         bundle.pluginTurtle = name + ".ttl";
@@ -68,7 +64,12 @@ int main(int argc, char** argv) {
             preset.description = lv2::utf8FromModuleText(preset.description);
             bundle.presets.push_back(preset);
         }
+        bundle.layout = lv2::PortLayout::of(processor.pins(), bundle.pluginUri, bundle.presets.size());
         if (bundle.layout.texts.empty()) bundle.presets.clear(); // a preset is a text pin's state
+        for (lv2::AudioPort& port : bundle.layout.audio)
+            port.name = lv2::utf8FromModuleText(port.name);
+        for (lv2::TextProperty& text : bundle.layout.texts)
+            text.name = lv2::utf8FromModuleText(text.name);
 
         std::filesystem::create_directories(bundleDir);
         writeIfChanged(bundleDir / "manifest.ttl", lv2::manifestTurtle(bundle));

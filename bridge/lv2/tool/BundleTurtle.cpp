@@ -140,11 +140,18 @@ std::string presetsTurtle(const BundleDescription& b) {
     out << prefixes;
     if (b.layout.texts.empty()) return out.str();
     const TextProperty& text = b.layout.texts.front();
-    for (const host::Preset& preset : b.presets)
+    for (std::size_t k = 0; k < b.presets.size(); ++k) {
+        const host::Preset& preset = b.presets[k];
         out << iri(presetUriFor(b.pluginUri, preset.name)) << "\n    a pset:Preset ;\n    lv2:appliesTo "
             << iri(b.pluginUri) << " ;\n    rdfs:label " << quoted(preset.name) << " ;\n    rdfs:comment "
-            << quoted(preset.description) << " ;\n    state:state [\n        " << iri(text.uri) << " "
-            << quoted(preset.shape) << "\n    ] .\n\n";
+            << quoted(preset.description) << " ;\n";
+        // The preset port at this preset too, for hosts that apply a preset by its port values only.
+        if (b.layout.hasPresetPort)
+            out << "    lv2:port [\n        lv2:symbol " << quoted(b.layout.presetSymbol)
+                << " ;\n        pset:value " << k + 1 << "\n    ] ;\n";
+        out << "    state:state [\n        " << iri(text.uri) << " " << quoted(preset.shape)
+            << "\n    ] .\n\n";
+    }
     return out.str();
 }
 

@@ -29,7 +29,7 @@ struct BundleDescription {
 std::string manifestTurtle(const BundleDescription& bundle);
 std::string pluginTurtle(const BundleDescription& bundle);
 // One pset:Preset per preset: its name as label, its description as comment, its text as the state of the
-// first text property.
+// first text property, and the preset port at its scale point.
 std::string presetsTurtle(const BundleDescription& bundle);
 // What a host must find when it loads the bundle, for the build's check: the plug-in's URI, its name, its
 // number of ports and each preset's label, one a line (a name or label up to its first line break).

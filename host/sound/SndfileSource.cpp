@@ -1,6 +1,6 @@
 #include "sound/SndfileSource.h"
 
-#include "sound/QuietMpegDecoder.h"
+#include "sound/SndfileMpegDecoder.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

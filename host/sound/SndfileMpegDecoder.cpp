@@ -1,4 +1,4 @@
-#include "sound/QuietMpegDecoder.h"
+#include "sound/SndfileMpegDecoder.h"
 
 #include <dlfcn.h>
 #include <mpg123.h>

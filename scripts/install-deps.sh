@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ googletest libbenchmark-dev libsndfile1-dev libstb-dev libcli11-dev
+  cmake ninja-build g++ googletest libbenchmark-dev libsndfile1-dev libmpg123-dev libstb-dev libcli11-dev
   g++-mingw-w64-i686 wine wine32:i386 clang libclang-rt-14-dev clang-format locales binutils python3
   libkissfft-dev libcairo2-dev fonts-dejavu-core sox python3-numpy
   libsdl2-dev xvfb xdotool imagemagick pulseaudio pulseaudio-utils x11-utils

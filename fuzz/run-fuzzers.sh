@@ -36,7 +36,8 @@ for source in "$root"/fuzz/fuzz_*.cpp; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
   if [ "$rc" -eq 0 ]; then
-    echo "$fuzzer: PASS ${seconds}s, ${runs:-?} runs, ${added:-0} new inputs, no finding"
+    # The log's size shows whether the code under test writes on its own (a library's notes per input).
+    echo "$fuzzer: PASS ${seconds}s, ${runs:-?} runs, ${added:-0} new inputs, no finding, log $(($(stat -c %s "$log") / 1024)) KB"
   else
     keep=$build/fuzz-findings/$fuzzer
     rm -rf "$keep"

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ googletest libbenchmark-dev libsndfile1-dev libstb-dev libcli11-dev
+  cmake ninja-build g++ googletest libbenchmark-dev libsndfile1-dev libmpg123-dev libstb-dev libcli11-dev
   g++-mingw-w64-i686 wine wine32:i386 clang libclang-rt-14-dev clang-format locales binutils python3
   libkissfft-dev libcairo2-dev fonts-dejavu-core sox python3-numpy
   libsdl2-dev xvfb xdotool imagemagick pulseaudio pulseaudio-utils x11-utils
-  lv2-dev sordi lilv-utils lv2file jalv jackd2 libx11-dev patchelf ardour
+  lv2-dev sordi lilv-utils lv2file jalv libqt5x11extras5 ecasound jackd2 libx11-dev patchelf ardour
 )
 
 # A comma-decimal locale, so that the locale tests run natively too.

@@ -1,5 +1,7 @@
 #include "sound/SndfileSource.h"
 
+#include "sound/SndfileMpegDecoder.h"
+
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -20,6 +22,7 @@ bool isRegularFile(const std::string& path) {
 } // namespace
 
 SndfileSource::SndfileSource(const std::string& path) : name(path) {
+    keepMpegDecoderQuiet();
     const bool regular = isRegularFile(path);
     SF_INFO info = {};
     file = sf_open(path.c_str(), SFM_READ, &info);

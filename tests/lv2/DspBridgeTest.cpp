@@ -1,6 +1,7 @@
 // The plug-in's code in process, on the module in the built bundle: blocks, in-place buffers, texts through
 // patch messages and state, tables per instance, no features at all, and no allocation in run().
 #include "PluginRig.h"
+#include "common/BundleIdentity.h"
 #include "testkit/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ std::vector<float> playInPlace(PluginRig& rig, std::vector<float> samples, std::
 TEST(DspBridge, StartsOnTheModulesDefaultCurveWithNoFeaturesAtAll) {
     PluginRig rig(256, false);
     ASSERT_NE(rig.bridge, nullptr);
-    EXPECT_EQ(rig.bridge->maxBlock(), DspBridge::defaultMaxBlock);
     rig.bridge->activate();
     std::vector<float> in = {-0.7f, -0.25f, 0.0f, 0.25f, 0.7f}, out(in.size(), 99.0f);
     rig.connect(in.data(), out.data());
@@ -50,14 +50,14 @@ TEST(DspBridge, StartsOnTheModulesDefaultCurveWithNoFeaturesAtAll) {
     EXPECT_EQ(rig.save(), "") << "no map: the state interface has nothing to say";
 }
 
-TEST(DspBridge, RunsLongerThanTheLargestBlockSplitAndEqualOneFrameRunsInPlace) {
-    PluginRig whole(256), single(256);
+TEST(DspBridge, RunsLongerThanTheProcessorBlockSplitAndEqualOneFrameRunsInPlace) {
+    PluginRig whole(256), single(256); // the host's largest block (256) is not the processor's
     for (PluginRig* rig : {&whole, &single}) {
         rig->bridge->activate();
         rig->sendSet(hardClip);
     }
-    const std::vector<float> input = ramp(2000);
-    const std::vector<float> a = playInPlace(whole, input, 2000); // 7 blocks of 256 and one of 208
+    const std::vector<float> input = ramp(2500);
+    const std::vector<float> a = playInPlace(whole, input, 2500); // blocks of 1024, 1024 and 452
     const std::vector<float> b = playInPlace(single, input, 1);
     EXPECT_EQ(a, b);
     EXPECT_FLOAT_EQ(a.front(), -0.25f) << "hard clip at 2.5 V";
@@ -120,6 +120,72 @@ TEST(DspBridge, ATextLongerThanTheLimitIsRefusedAndTheTextStays) {
     EXPECT_FLOAT_EQ(buffer[3], 0.25f);
     const std::string longest(maxTextBytes, ' ');
     EXPECT_EQ(rig.restore(longest), LV2_STATE_SUCCESS) << "the limit itself is taken";
+}
+
+TEST(DspBridge, StateTakesAPlainLiteralOfEveryStringTypeAndRefusesOtherTypes) {
+    const struct {
+        const char* type;
+        bool taken;
+    } cases[] = {{LV2_ATOM__String, true},
+                 {"http://www.w3.org/2001/XMLSchema#string", true},
+                 {"http://www.w3.org/1999/02/22-rdf-syntax-ns#langString", true},
+                 {LV2_ATOM__Literal, true},
+                 {LV2_ATOM__Int, false},
+                 {"http://www.w3.org/2001/XMLSchema#int", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        PluginRig rig;
+        rig.bridge->activate();
+        std::vector<float> buffer(4, 0.0f);
+        rig.connect(buffer.data(), buffer.data());
+        EXPECT_EQ(rig.restore(hardClip, c.type) == LV2_STATE_SUCCESS, c.taken);
+        rig.run(4);
+        EXPECT_EQ(rig.save(), c.taken ? hardClip : "");
+    }
+}
+
+// The preset port writes a preset's text when its value changes to it, and only then: a text from elsewhere
+// stays while the port stays put, and a session restored before the first run keeps its text.
+TEST(DspBridge, ThePresetPortWritesAPresetOnlyWhenItsValueChanges) {
+    ASSERT_EQ(bundlePresetCount, 10u);
+    const std::string fourth = bundlePresetTexts[3]; // hard-clip, the fourth by name
+    ASSERT_EQ(fourth, hardClip);
+    const struct {
+        const char* what;
+        bool restoreFirst;
+        std::vector<std::pair<float, const char*>>
+            steps;                      // the port's value for a run, and a patch:Set before
+        std::vector<std::string> saved; // after each run
+    } cases[] = {
+        {"chosen, then a text from the UI, then as set",
+         false,
+         {{0.0f, nullptr}, {4.0f, nullptr}, {4.0f, "inv"}, {0.0f, nullptr}, {4.0f, nullptr}},
+         {"", hardClip, inverter, inverter, hardClip}},
+        {"chosen from the start, as ecasound does", false, {{4.0f, nullptr}}, {hardClip}},
+        {"a session restored before the first run keeps its text",
+         true,
+         {{4.0f, nullptr}, {4.0f, nullptr}, {1.0f, nullptr}},
+         {inverter, inverter, bundlePresetTexts[0]}},
+        {"values beyond the presets are as set",
+         false,
+         {{11.0f, nullptr}, {-1.0f, nullptr}, {3.6f, nullptr}},
+         {"", "", hardClip}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PluginRig rig;
+        ASSERT_TRUE(rig.bridge->layout().hasPresetPort);
+        rig.bridge->activate();
+        std::vector<float> buffer(8, 0.0f);
+        rig.connect(buffer.data(), buffer.data());
+        if (c.restoreFirst) rig.restore(inverter);
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            rig.presetPort = c.steps[k].first;
+            if (c.steps[k].second) rig.sendSet(inverter);
+            rig.run(8);
+            EXPECT_EQ(rig.save(), c.saved[k]) << "after run " << k;
+        }
+    }
 }
 
 // The audio thread's entry allocates nothing: not for blocks, splitting, patch messages, restored texts or

@@ -1,8 +1,10 @@
-// A small LV2 host for the plug-in's code in process: a URID map, the options, the four ports' buffers,
-// patch messages into the control port and out of the notify port, and the state interface's store and
-// retrieve. It drives DspBridge as hosts drive the plug-in library, on the module in the built bundle.
+// A small LV2 host for the plug-in's code in process: a URID map, the options (a largest block, as hosts
+// say it), the four ports' buffers, patch messages into the control port and out of the notify port, and the
+// state interface's store and retrieve. It drives DspBridge as hosts drive the plug-in library, on the module
+// in the built bundle whose identity the test is linked with.
 #pragma once
 
+#include "UridMap.h"
 #include "common/PatchMessage.h"
 #include "dsp/DspBridge.h"
 
@@ -17,25 +19,6 @@
 #include <vector>
 
 namespace vl::lv2::test {
-
-class UridMap {
-  public:
-    LV2_URID map(const char* uri) {
-        auto found = ids.find(uri);
-        if (found != ids.end()) return found->second;
-        const LV2_URID id = LV2_URID(ids.size() + 1);
-        ids.emplace(uri, id);
-        return id;
-    }
-    LV2_URID_Map* feature() { return &lv2Map; }
-
-  private:
-    static LV2_URID call(LV2_URID_Map_Handle handle, const char* uri) {
-        return static_cast<UridMap*>(handle)->map(uri);
-    }
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map lv2Map{this, call};
-};
 
 struct PluginRig {
     static constexpr std::uint32_t atomBytes = 65536;
@@ -53,6 +36,7 @@ struct PluginRig {
     LV2_Atom_Forge forge{};
     LV2_Atom_Forge_Frame sequence{};
     std::map<LV2_URID, std::string> stored; // what save() stored, by key
+    float presetPort = 0.0f;                // the preset port's value, where the bundle has one
 
     explicit PluginRig(std::int32_t maxBlockLength = 256, bool withFeatures = true)
         : maxBlock(maxBlockLength) {
@@ -70,7 +54,8 @@ struct PluginRig {
         writeControl();
     }
 
-    LV2_URID shapeKey() { return urids.map("urn:vl-lv2:velarion-waveshaper#shape"); }
+    // The bundle's first text property: the waveshaper's shape, drive's gain.
+    LV2_URID textKey() { return urids.map(bridge->layout().texts.front().uri.c_str()); }
 
     void connect(float* in, float* out) {
         const PortLayout& l = bridge->layout();
@@ -78,6 +63,7 @@ struct PluginRig {
         bridge->connect(l.audio[1].index, out);
         bridge->connect(l.controlPort, control.data());
         bridge->connect(l.notifyPort, notify.data());
+        if (l.hasPresetPort) bridge->connect(l.presetPort, &presetPort);
     }
 
     // Messages for the control port of the next run, in order: a text to set, or a get (no text).
@@ -89,7 +75,7 @@ struct PluginRig {
         for (const Pending& p : pending) {
             lv2_atom_forge_frame_time(&forge, 0);
             if (p.set)
-                forgePatchSet(forge, patch, shapeKey(), p.text.c_str(), p.text.size());
+                forgePatchSet(forge, patch, textKey(), p.text.c_str(), p.text.size());
             else
                 forgePatchGet(forge, patch);
         }
@@ -121,10 +107,16 @@ struct PluginRig {
     std::string save() {
         stored.clear();
         bridge->save(store, this);
-        return stored[shapeKey()];
+        return stored[textKey()];
     }
-    LV2_State_Status restore(const std::string& text) {
-        restoring = text;
+    // The state holds text as a value of the given type; an atom:Literal's datatype and language (0, 0) come
+    // before the characters.
+    LV2_State_Status restore(const std::string& text, const char* type = LV2_ATOM__String) {
+        restoringType = urids.map(type);
+        restoring = restoringType == urids.map(LV2_ATOM__Literal)
+                        ? std::string(sizeof(LV2_Atom_Literal_Body), '\0')
+                        : std::string();
+        restoring += text;
         return bridge->restore(retrieve, this);
     }
 
@@ -138,11 +130,11 @@ struct PluginRig {
     static const void* retrieve(LV2_State_Handle h, std::uint32_t key, std::size_t* size, std::uint32_t* type,
                                 std::uint32_t* flags) {
         auto* rig = static_cast<PluginRig*>(h);
-        if (key != rig->shapeKey()) return nullptr;
+        if (key != rig->textKey()) return nullptr;
         *size = rig->restoring.size() + 1;
-        *type = rig->patch.atomString;
+        *type = rig->restoringType;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return rig->restoring.c_str();
+        return rig->restoring.data();
     }
     struct Pending {
         bool set;
@@ -150,6 +142,7 @@ struct PluginRig {
     };
     std::vector<Pending> pending;
     std::string restoring;
+    LV2_URID restoringType = 0;
 };
 
 } // namespace vl::lv2::test

@@ -1,6 +1,7 @@
 // How long run() takes against the time its block lasts, for the blocks hosts use (1 frame as lv2apply, 256
-// as Ardour's nominal, 512 as lv2file, 8192 as Ardour's largest, split at 1024): the mean over many runs and
-// the slowest run, with a text change every 16th run. Prints figures; asserts nothing.
+// as Ardour's nominal, 512 as lv2file, 8192 as Ardour's largest, split into the processor's blocks of 1024):
+// the mean over many runs and the slowest run, with a text change every 16th run. Prints figures; asserts
+// nothing.
 #include "PluginRig.h"
 
 #include <algorithm>
@@ -13,14 +14,10 @@ int main() {
     const std::string texts[] = {
         "(-5.0,-2.5)(-4.0,-2.5)(-3.0,-2.5)(-2.5,-2.5)(-1.0,-1.0)(0.0,0.0)(1.0,1.0)(2.5,2.5)(3.0,2.5)(4.0,2.5)(5.0,2.5)",
         "(-5.0,5.0)(-4.0,4.0)(-3.0,3.0)(-2.0,2.0)(-1.0,1.0)(0.0,0.0)(1.0,-1.0)(2.0,-2.0)(3.0,-3.0)(4.0,-4.0)(5.0,-5.0)"};
-    std::printf("%8s %8s %12s %12s %12s %8s\n", "frames", "maxBlock", "block_us", "mean_run_us", "max_run_us",
-                "load_%");
-    const struct {
-        std::uint32_t frames;
-        std::int32_t maxBlock;
-    } cases[] = {{1, 1024}, {256, 8192}, {512, 512}, {8192, 1024}, {8192, 8192}};
+    std::printf("%8s %12s %12s %12s %8s\n", "frames", "block_us", "mean_run_us", "max_run_us", "load_%");
+    const struct { std::uint32_t frames; } cases[] = {{1}, {256}, {512}, {8192}};
     for (const auto& c : cases) {
-        vl::lv2::test::PluginRig rig(c.maxBlock);
+        vl::lv2::test::PluginRig rig(std::int32_t(c.frames));
         rig.bridge->activate();
         std::vector<float> samples(c.frames);
         for (std::size_t i = 0; i < samples.size(); ++i)
@@ -40,7 +37,7 @@ int main() {
         }
         const double blockUs = 1e6 * double(c.frames) / 48000.0;
         const double mean = total / runs;
-        std::printf("%8u %8d %12.2f %12.3f %12.3f %8.3f\n", c.frames, c.maxBlock, blockUs, mean, slowest,
+        std::printf("%8u %12.2f %12.3f %12.3f %8.3f\n", c.frames, blockUs, mean, slowest,
                     100.0 * mean / blockUs);
     }
     return 0;

@@ -13,8 +13,12 @@ std::string pluginUriFor(const std::string& moduleId);
 inline std::string uiUriFor(const std::string& pluginUri) {
     return pluginUri + "#ui";
 }
+// Every byte of text but the unreserved characters of an IRI (letters, digits, '-', '.', '_', '~') as %XX.
+std::string percentEncoded(const std::string& text);
+// The plug-in's URI, "#preset-" and the preset's name (in UTF-8) percent-encoded: "my curve" is
+// ...#preset-my%20curve, and a name of letters, digits, '-', '.', '_' and '~' stays as it is.
 inline std::string presetUriFor(const std::string& pluginUri, const std::string& presetName) {
-    return pluginUri + "#preset-" + presetName;
+    return pluginUri + "#preset-" + percentEncoded(presetName);
 }
 
 // The longest text a text pin takes, in bytes without the terminating NUL. Every buffer that carries a text

@@ -33,7 +33,8 @@ const TextProperty* PortLayout::textForUri(const std::string& uri) const {
     return nullptr;
 }
 
-PortLayout PortLayout::of(const std::vector<host::PinInfo>& pins, const std::string& pluginUri) {
+PortLayout PortLayout::of(const std::vector<host::PinInfo>& pins, const std::string& pluginUri,
+                          std::size_t presetCount) {
     PortLayout layout;
     std::vector<std::string> taken;
     for (const host::PinInfo& pin : pins) {
@@ -59,6 +60,11 @@ PortLayout PortLayout::of(const std::vector<host::PinInfo>& pins, const std::str
     }
     layout.controlPort = std::uint32_t(layout.audio.size());
     layout.notifyPort = layout.controlPort + 1;
+    if (presetCount > 0 && !layout.texts.empty()) {
+        layout.hasPresetPort = true;
+        layout.presetPort = layout.notifyPort + 1;
+        layout.presetSymbol = symbolFor("preset", taken);
+    }
     return layout;
 }
 

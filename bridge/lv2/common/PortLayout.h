@@ -1,11 +1,14 @@
 // How a module's pins appear in LV2, decided in one place for the Turtle writer and for the plug-in at run
 // time, so that both always agree: every audio pin becomes an audio port (in pin order), every text pin a
 // writable string property, and two atom ports follow the audio ports, the control port (patch messages in)
-// and the notify port (patch messages out). Pins of other datatypes have no LV2 form and are left alone.
+// and the notify port (patch messages out). A bundle with presets has one more port, a control input that
+// chooses one (0 "as set", then each preset in turn), for hosts that drive plug-ins by control ports only.
+// Pins of other datatypes have no LV2 form and are left alone.
 #pragma once
 
 #include "core/PinInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +35,15 @@ struct PortLayout {
     std::vector<TextProperty> texts;
     std::uint32_t controlPort = 0;
     std::uint32_t notifyPort = 0;
+    bool hasPresetPort = false; // presets, and a text pin for them
+    std::uint32_t presetPort = 0;
+    std::string presetSymbol;
 
-    std::uint32_t portCount() const { return notifyPort + 1; }
+    std::uint32_t portCount() const { return (hasPresetPort ? presetPort : notifyPort) + 1; }
     const TextProperty* textForUri(const std::string& uri) const;
 
-    static PortLayout of(const std::vector<host::PinInfo>& pins, const std::string& pluginUri);
+    static PortLayout of(const std::vector<host::PinInfo>& pins, const std::string& pluginUri,
+                         std::size_t presetCount = 0);
 };
 
 // The symbol for name: lower case letters, digits and '_' (anything else becomes '_', runs of '_' fold to

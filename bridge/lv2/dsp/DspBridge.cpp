@@ -4,9 +4,7 @@
 #include "common/PatchMessage.h"
 
 #include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
 #include <lv2/log/log.h>
-#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -22,7 +20,6 @@ constexpr std::size_t messageOverhead = 128;
 struct OfferedFeatures {
     LV2_URID_Map* map = nullptr;
     const LV2_Log_Log* log = nullptr;
-    const LV2_Options_Option* options = nullptr;
 };
 
 OfferedFeatures featuresOf(const LV2_Feature* const* features) {
@@ -32,27 +29,8 @@ OfferedFeatures featuresOf(const LV2_Feature* const* features) {
         if (!f->URI) continue; // some hosts pass a feature without a URI
         if (!std::strcmp(f->URI, LV2_URID__map)) offered.map = static_cast<LV2_URID_Map*>(f->data);
         if (!std::strcmp(f->URI, LV2_LOG__log)) offered.log = static_cast<const LV2_Log_Log*>(f->data);
-        if (!std::strcmp(f->URI, LV2_OPTIONS__options))
-            offered.options = static_cast<const LV2_Options_Option*>(f->data);
     }
     return offered;
-}
-
-// The host's largest block, when it says it in a form we read; 0 otherwise.
-std::int64_t maxBlockOf(const OfferedFeatures& offered) {
-    if (!offered.map || !offered.options) return 0;
-    LV2_URID_Map* map = offered.map;
-    const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
-    const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
-    const LV2_URID longType = map->map(map->handle, LV2_ATOM__Long);
-    for (const LV2_Options_Option* o = offered.options; o->key; ++o) {
-        if (o->key != key || !o->value) continue;
-        if (o->type == intType && o->size >= sizeof(std::int32_t))
-            return *static_cast<const std::int32_t*>(o->value);
-        if (o->type == longType && o->size >= sizeof(std::int64_t))
-            return *static_cast<const std::int64_t*>(o->value);
-    }
-    return 0;
 }
 
 std::string joinPath(const std::string& folder, const std::string& file) {
@@ -69,16 +47,15 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
     bridge->log = PluginLog(offered.log, offered.map);
     try {
         bridge->urids = PatchUrids::map(offered.map);
+        bridge->stringTypes = StateStringTypes::map(offered.map);
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
-        const std::int64_t hostMax = maxBlockOf(offered);
-        if (hostMax > 0) bridge->block = std::int32_t(std::min<std::int64_t>(hostMax, largestMaxBlock));
 
         bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
         bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
-        bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), bridge->block);
+        bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), processorBlock);
         host::Processor& p = *bridge->shaper;
 
-        bridge->ports = PortLayout::of(p.pins(), bundlePluginUri);
+        bridge->ports = PortLayout::of(p.pins(), bundlePluginUri, bundlePresetCount);
         bridge->connections.assign(bridge->ports.portCount(), nullptr);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
@@ -135,6 +112,23 @@ void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) n
     text.current = next;
     text.notifyPending = true;
     text.publishPending = true;
+}
+
+void DspBridge::takePresetChoice() noexcept {
+    if (!ports.hasPresetPort || texts.empty()) return;
+    const auto* port = static_cast<const float*>(connections[ports.presetPort]);
+    if (!port) return;
+    const float value = *port;
+    const std::int32_t choice =
+        value >= 0.5f && value < float(bundlePresetCount) + 0.5f ? std::int32_t(value + 0.5f) : 0;
+    const bool first = !presetSeen;
+    presetSeen = true;
+    if (first && restored.load(std::memory_order_acquire)) presetChoice = choice;
+    if (choice == presetChoice) return;
+    presetChoice = choice;
+    if (choice == 0) return; // "as set": the text stays
+    const char* text = bundlePresetTexts[choice - 1];
+    apply(*texts.front(), text, std::strlen(text));
 }
 
 void DspBridge::takeRestoredTexts() noexcept {
@@ -200,11 +194,12 @@ void DspBridge::publishTexts() noexcept {
 }
 
 void DspBridge::run(std::uint32_t frames) noexcept {
+    takePresetChoice();
     takeRestoredTexts();
     readControl();
     try {
         for (std::uint32_t done = 0; done < frames;) {
-            const std::uint32_t n = std::min(frames - done, std::uint32_t(block));
+            const std::uint32_t n = std::min(frames - done, std::uint32_t(processorBlock));
             // All inputs are copied in before any output is written: the host may give one buffer for both.
             for (const AudioBuffer& in : inputs) {
                 const auto* port = static_cast<const float*>(connections[in.port]);
@@ -254,13 +249,14 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         std::uint32_t type = 0, flags = 0;
         const void* value = retrieve(handle, text.property, &size, &type, &flags);
         if (!value) continue; // not in this state: the text stays as it is
-        if (type != urids.atomString) {
+        const StateString string = stateString(stringTypes, value, size, type);
+        if (!string.chars) {
             log.error("state of '" + property.name + "' is not a string: not restored");
             status = LV2_STATE_ERR_BAD_TYPE;
             continue;
         }
-        const char* chars = static_cast<const char*>(value);
-        const std::size_t length = strnlen(chars, size);
+        const char* chars = string.chars;
+        const std::size_t length = string.length;
         if (length > maxTextBytes) {
             log.error("state of '" + property.name + "' is " + std::to_string(length) +
                       " bytes, longer than the " + std::to_string(maxTextBytes) +
@@ -274,6 +270,7 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         handOver.text.assign(chars, length);
         handOver.restore = text.restores;
         text.restored.publish();
+        restored.store(true, std::memory_order_release);
     }
     return status;
 }

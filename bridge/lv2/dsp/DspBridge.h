@@ -1,6 +1,7 @@
 // The plug-in side of the bridge: one module instance of its own (its own shared arrays and table number),
-// one processor made, opened and run as vlhost runs it, its audio pins on the LV2 audio ports, its text pins
-// as state and as patch properties on the two atom ports.
+// one processor made, opened and run as vlhost runs it, in blocks of processorBlock frames, its audio pins on
+// the LV2 audio ports, its text pins as state and as patch properties on the two atom ports, and with presets
+// a control port that chooses one.
 //
 // Threads: instantiate, activate, deactivate, restore and cleanup in the host's instantiation class; run on
 // the audio thread (no allocation, lock, print or library load); save concurrently with run; restore may also
@@ -15,6 +16,7 @@
 #include "core/SharedArrays.h"
 #include "dsp/BridgeText.h"
 #include "dsp/PluginLog.h"
+#include "dsp/StateString.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
@@ -29,9 +31,11 @@ namespace vl::lv2 {
 
 class DspBridge {
   public:
-    // The block size when the host does not say its largest (no options feature, or no map to read it).
-    static constexpr std::int32_t defaultMaxBlock = 1024;
-    static constexpr std::int32_t largestMaxBlock = 65536;
+    // The block the processor is made with and run in, whatever the host's largest block: longer runs are
+    // split into blocks of this many frames. A module may time what it does by its block size (drive ramps a
+    // new gain over one block); at one size it sounds the same in every host, and as vlhost's default
+    // --block.
+    static constexpr std::int32_t processorBlock = 1024;
 
     // [instantiation] Loads the module from the bundle and makes its processor; null, with a log line, when
     // it cannot. Works with no features at all: audio on the module's default text.
@@ -47,12 +51,12 @@ class DspBridge {
 
     // [concurrently with run] stores every text property as a plain, portable atom:String.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
-    // [instantiation, or concurrently with run] hands every stored text to run(); a missing property keeps
-    // its text; a text longer than maxTextBytes is refused with a log line.
+    // [instantiation, or concurrently with run] hands every stored text to run(), in any of the string types
+    // of StateString.h; a missing property keeps its text; a text longer than maxTextBytes, or a value of
+    // another type, is refused with a log line.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     const PortLayout& layout() const { return ports; }
-    std::int32_t maxBlock() const { return block; }
     host::Processor& processor() { return *shaper; }
 
   private:
@@ -63,6 +67,7 @@ class DspBridge {
 
     DspBridge() = default;
 
+    void takePresetChoice() noexcept;
     void takeRestoredTexts() noexcept;
     void readControl() noexcept;
     void apply(BridgeText& text, const char* chars, std::size_t length) noexcept;
@@ -73,8 +78,8 @@ class DspBridge {
 
     PluginLog log;
     PatchUrids urids;
+    StateStringTypes stringTypes;
     LV2_Atom_Forge forge = {};
-    std::int32_t block = defaultMaxBlock;
 
     std::unique_ptr<host::ModuleLibrary> library;
     host::SharedArrays shared; // this instance's own: tables are never shared with other bridge instances
@@ -85,6 +90,13 @@ class DspBridge {
     std::vector<void*> connections;
     std::vector<AudioBuffer> inputs, outputs;
     std::vector<std::unique_ptr<BridgeText>> texts;
+
+    // The preset port: a preset's text is written when the port's value changes to it, and only then, so that
+    // a text from state, patch messages or the UI stays while the port stays put. The first value run() sees
+    // is taken as it is, not as a change, when state was restored before: a reloaded session keeps its text.
+    std::int32_t presetChoice = 0; // run() only
+    bool presetSeen = false;       // run() only
+    std::atomic<bool> restored{false};
 
     std::atomic<std::uint32_t> droppedTexts{0}; // patch:Set texts too long for a slot, counted by run()
     std::uint32_t droppedLogged = 0;

@@ -1,5 +1,7 @@
 #include "ui/PanelWindow.h"
 
+#include "core/PanelSize.h"
+
 #include <X11/Xutil.h>
 
 #include <stdexcept>
@@ -14,6 +16,16 @@ PanelWindow::PanelWindow(unsigned long parent, std::int32_t width, std::int32_t 
                                  unsigned(height > 0 ? height : 1), 0, 0,
                                  BlackPixel(display, DefaultScreen(display)));
     XStoreName(display, window, name.c_str());
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = PSize | PBaseSize | PMinSize | PMaxSize;
+        hints->width = hints->base_width = width > 0 ? width : 1;
+        hints->height = hints->base_height = height > 0 ? height : 1;
+        hints->min_width = hints->min_height = 1;
+        hints->max_width = hints->max_height = host::maxPanelSide;
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
     XSelectInput(display, window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      StructureNotifyMask);
@@ -57,7 +69,7 @@ PanelEvent PanelWindow::next() {
     return {};
 }
 
-void PanelWindow::show(const host::PanelPicture& picture) {
+void PanelWindow::show(const host::PanelPicture& picture, const std::string& note) {
     if (picture.width <= 0 || picture.height <= 0 || picture.pixels.empty()) return;
     const int screen = DefaultScreen(display);
     // The XImage borrows the pixels; they are put at once and the image's own record is freed without them.
@@ -69,6 +81,18 @@ void PanelWindow::show(const host::PanelPicture& picture) {
     XPutImage(display, window, gc, image, 0, 0, 0, 0, unsigned(picture.width), unsigned(picture.height));
     image->data = nullptr;
     XDestroyImage(image);
+    if (!note.empty()) {
+        // In the server's default font, white on black.
+        XFontStruct* font = XQueryFont(display, XGContextFromGC(gc));
+        const int ascent = font ? font->ascent : 10, descent = font ? font->descent : 3;
+        const int length = int(note.size());
+        const int textWidth = font ? XTextWidth(font, note.c_str(), length) : 6 * length;
+        XSetForeground(display, gc, BlackPixel(display, screen));
+        XFillRectangle(display, window, gc, 0, 0, unsigned(textWidth + 8), unsigned(ascent + descent + 6));
+        XSetForeground(display, gc, WhitePixel(display, screen));
+        XDrawString(display, window, gc, 4, 3 + ascent, note.c_str(), length);
+        if (font) XFreeFontInfo(nullptr, font, 1);
+    }
     XFlush(display);
 }
 

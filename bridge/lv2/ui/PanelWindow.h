@@ -1,5 +1,7 @@
 // The X11 child window the panel is shown in: a connection of its own to the host's display, a window inside
 // the host's parent window, and the panel's pixels put into it as they are (0x00RRGGBB, rows top down).
+// Created at the panel's size, which its size hints say too (suil's wrappers size the host's frame by them):
+// that size as the base, 1 x 1 at least and maxPanelSide at most.
 #pragma once
 
 #include "base/PanelPicture.h"
@@ -28,7 +30,8 @@ class PanelWindow {
     unsigned long id() const { return window; }
     // The next event waiting, kind none when there is none; never blocks.
     PanelEvent next();
-    void show(const host::PanelPicture& picture);
+    // The picture at the window's top left; a note, when there is one, in a band across its top.
+    void show(const host::PanelPicture& picture, const std::string& note = {});
 
   private:
     Display* display = nullptr;

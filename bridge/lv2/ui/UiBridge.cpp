@@ -5,6 +5,7 @@
 #include "common/PatchMessage.h"
 #include "core/Instance.h"
 #include "core/PanelCanvas.h"
+#include "core/PanelSize.h"
 #include "core/SharedArrays.h"
 
 #include <lv2/atom/forge.h>
@@ -63,8 +64,9 @@ UiBridge::UiBridge(const std::string& bundlePath, LV2UI_Write_Function writeFunc
     panelWindow =
         std::make_unique<PanelWindow>(reinterpret_cast<unsigned long>(parent), width, height, windowName);
     if (resize) resize->ui_resize(resize->handle, width, height);
+    pins->startEditor();
+    if (ports.texts.empty()) pins->goLive(); // nothing to wait for
     askForTexts();
-    if (ports.texts.empty()) pins->startEditor(); // nothing to wait for
 }
 
 UiBridge::~UiBridge() {
@@ -118,16 +120,16 @@ void UiBridge::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t f
         heard[k] = true;
         pins->receive(ports.texts[k].pin, text);
     }
-    if (!pins->started() && std::all_of(heard.begin(), heard.end(), [](bool h) { return h; })) {
-        pins->startEditor();
-        paint();
+    if (!pins->live() && std::all_of(heard.begin(), heard.end(), [](bool h) { return h; })) {
+        pins->goLive();
+        paint(); // without the note
     }
 }
 
 void UiBridge::paint() {
     host::Editor* editor = pins->editor();
     if (!editor || !pins->started()) return;
-    panelWindow->show(host::paintPanel(*editor));
+    panelWindow->show(host::paintPanel(*editor), pins->live() ? std::string() : waitingNote);
 }
 
 int UiBridge::idle() {
@@ -138,18 +140,23 @@ int UiBridge::idle() {
         // The editor takes no input before it has the plug-in's texts; the window's size it keeps.
         const bool input =
             e.kind == PanelEvent::press || e.kind == PanelEvent::move || e.kind == PanelEvent::release;
-        if (input && !pins->started()) continue;
+        if (input && !pins->live()) continue;
         switch (e.kind) {
         case PanelEvent::expose: exposed = true; break;
         case PanelEvent::press: editor->mouseDown(e.x, e.y); break;
         case PanelEvent::move: editor->mouseMove(e.x, e.y); break;
         case PanelEvent::release: editor->mouseUp(e.x, e.y); break;
-        case PanelEvent::resize:
-            if (e.x != editor->panel().width || e.y != editor->panel().height) {
-                editor->setPanelSize(e.x, e.y);
+        case PanelEvent::resize: {
+            // The panel takes any window size up to the host's limit of a panel; a larger window shows the
+            // panel at that limit in its top left corner.
+            const std::int32_t width = std::clamp(e.x, 1, host::maxPanelSide);
+            const std::int32_t height = std::clamp(e.y, 1, host::maxPanelSide);
+            if (width != editor->panel().width || height != editor->panel().height) {
+                editor->setPanelSize(width, height);
                 exposed = true;
             }
             break;
+        }
         case PanelEvent::none: break;
         }
     }

@@ -1,8 +1,10 @@
 // The UI side of the bridge: the module's own editor, painted through the drawing layer into an X11 window
 // inside the host's, its mouse input from that window, its pin texts to and from the plug-in as patch
-// messages. At instantiation it asks the plug-in for its texts (patch:Get) and starts the editor only when
-// they arrive, so that the editor never mistakes a text not yet received for an empty pin and writes its
-// default over a preset.
+// messages. At instantiation it starts the editor on the module's own initial texts, so that the panel shows
+// at once, and asks the plug-in for its texts (patch:Get). Until every one has arrived the panel takes no
+// mouse input, sends nothing and says in the window that it waits: the editor never writes its default over
+// a preset it has not heard yet. The panel follows the window's size up to maxPanelSide a side (what lies
+// beyond stays the window's black), painted once an idle call at most.
 //
 // Threads: every entry on the host's UI thread.
 #pragma once
@@ -26,6 +28,7 @@ namespace vl::lv2 {
 class UiBridge {
   public:
     static constexpr const char* windowName = "vl-lv2-panel";
+    static constexpr const char* waitingNote = "waiting for the plug-in";
 
     // Throws std::runtime_error naming what is missing (a parent window, urid:map, the module, a display).
     UiBridge(const std::string& bundlePath, LV2UI_Write_Function write, LV2UI_Controller controller,

@@ -46,8 +46,8 @@ void UiPins::report(std::int32_t pin) {
 
 void UiPins::writePinText(std::int32_t pin, const std::string& text) {
     store.setText(pin, text);
-    // Before it starts, the editor has not seen the plug-in's text: nothing it writes may replace that.
-    if (editorStarted) send(pin, text);
+    // Before the UI is live, the editor has not seen the plug-in's texts: nothing it writes may replace them.
+    if (isLive) send(pin, text);
     report(pin);
 }
 

@@ -1,6 +1,7 @@
 // The UI's side of the module instance: the pin texts as the plug-in last said them, and the editor. A text
-// the editor writes is stored, reported back to the editor (as vlhost does, also during the write) and handed
-// to send(), which takes it to the plug-in; a text from the plug-in is stored and reported to the editor.
+// the editor writes is stored, reported back to the editor (as vlhost does, also during the write) and, once
+// the UI is live (it has heard every text of the plug-in), handed to send(), which takes it to the plug-in;
+// a text from the plug-in is stored and reported to the editor.
 #pragma once
 
 #include "core/Editor.h"
@@ -28,7 +29,7 @@ class UiPins final : public host::InstanceServices {
     host::SharedArrays& sharedArrays() override { return shared; }
     std::uint64_t clock() const override { return 0; }
     std::uint32_t number() const override { return 1; }
-    // [UI thread] the editor's write: stored, reported back, sent once the editor has started.
+    // [UI thread] the editor's write: stored, reported back, sent once live.
     void writePinText(std::int32_t pin, const std::string& text) override;
 
     // [UI thread] a text from the plug-in: stored and reported to the editor.
@@ -36,9 +37,12 @@ class UiPins final : public host::InstanceServices {
 
     // makeModule type 2: the editor exists (and has asked for its size) but has not read a pin yet.
     host::Editor& createEditor();
-    // The editor's initialise: it reads its pins, which hold the plug-in's texts by now.
+    // The editor's initialise: it reads its pins, the module's own initial texts until the plug-in's arrive.
     void startEditor();
     bool started() const { return editorStarted; }
+    // From now on what the editor writes goes to the plug-in: the pins hold the plug-in's texts.
+    void goLive() { isLive = true; }
+    bool live() const { return isLive; }
     host::Editor* editor() { return panel.get(); }
 
   private:
@@ -50,6 +54,7 @@ class UiPins final : public host::InstanceServices {
     host::SharedArrays shared;
     std::unique_ptr<host::Editor> panel;
     bool editorStarted = false;
+    bool isLive = false;
     int reportDepth = 0;
 };
 

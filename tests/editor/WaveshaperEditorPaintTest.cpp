@@ -1,5 +1,5 @@
 // The painted graph, read back pixel by pixel from a bitmap.
-#include "curve/GridUnits.h"
+#include "waveshaper/GridUnits.h"
 #include "editor/EditorFixture.h"
 #include "editor/PanelBitmap.h"
 

@@ -2,7 +2,7 @@
 // its mode (which routine is current), its countdown and its table variable.
 #pragma once
 
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/WaveshaperProcessor.h"
 #include "support/ModuleDriver.h"
 #include "support/ProcessorDriver.h"
 

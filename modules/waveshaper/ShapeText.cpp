@@ -1,6 +1,6 @@
-#include "curve/ShapeText.h"
+#include "waveshaper/ShapeText.h"
 
-#include "curve/GridUnits.h"
+#include "waveshaper/GridUnits.h"
 #include "text/DecimalText.h"
 
 namespace vl {

@@ -3,7 +3,7 @@
 // through that text, which the host carries.
 #pragma once
 
-#include "curve/CurvePoint.h"
+#include "waveshaper/CurvePoint.h"
 #include "editor/EditorModule.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "editor/WaveshaperEditor.h"
+#include "waveshaper/WaveshaperEditor.h"
 
-#include "curve/ShapeText.h"
+#include "waveshaper/ShapeText.h"
 #include "editor/PixelTruncation.h"
 #include "editor/WriteFlag.h"
 

@@ -1,7 +1,7 @@
 #include "waveshaper/ShapeText.h"
 
-#include "waveshaper/GridUnits.h"
 #include "text/DecimalText.h"
+#include "waveshaper/GridUnits.h"
 
 namespace vl {
 

@@ -1,8 +1,8 @@
 #include "waveshaper/WaveshaperEditor.h"
 
-#include "waveshaper/ShapeText.h"
 #include "editor/PixelTruncation.h"
 #include "editor/WriteFlag.h"
+#include "waveshaper/ShapeText.h"
 
 namespace vl {
 

@@ -1,6 +1,6 @@
 // The waveshaper as its library describes it, and the classes that makeModule creates.
-#include "waveshaper/WaveshaperEditor.h"
 #include "entry/ModuleDescription.h"
+#include "waveshaper/WaveshaperEditor.h"
 #include "waveshaper/WaveshaperProcessor.h"
 
 namespace vl {

@@ -1,7 +1,7 @@
 #include "waveshaper/WaveshaperProcessor.h"
 
-#include "waveshaper/ShapeText.h"
 #include "vl/vl_processor.h"
+#include "waveshaper/ShapeText.h"
 
 #include "waveshaper/SampleMappers.h"
 #include "waveshaper/SampleMapping.h"

@@ -3,10 +3,10 @@
 // output oracle.
 #include "waveshaper/SampleMapping.h"
 #include "processor/Stretch.h"
-#include "waveshaper/TransferTable.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
+#include "waveshaper/TransferTable.h"
 
 #include "waveshaper/ShapeText.h"
 

@@ -2,10 +2,10 @@
 // bit on both builds.
 #include "waveshaper/TransferTable.h"
 
-#include "waveshaper/ShapeText.h"
 #include "processor/GoldenTables.h"
 #include "support/ModuleDriver.h"
 #include "testkit/ShapeTexts.h"
+#include "waveshaper/ShapeText.h"
 
 #include <gtest/gtest.h>
 

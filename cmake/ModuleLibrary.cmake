@@ -1,18 +1,61 @@
-# vl_add_module_library(TARGET DESCRIPTION text DEF file LINK objects-and-libraries...): a module library of
-# this format, named TARGET.dll on Windows and TARGET.so elsewhere (no "lib" prefix), from the objects and
-# libraries in LINK (the module's own objects, vl_exports and vl_frameworks). On Windows the .def file gives it
-# exactly the two undecorated exports and it carries a version resource; everywhere it ships stripped, its
-# debug information in a file beside it.
-function(vl_add_module_library target)
-  cmake_parse_arguments(M "" "DESCRIPTION;DEF" "LINK" ${ARGN})
-  add_library(${target} SHARED)
-  target_link_libraries(${target} PRIVATE ${M_LINK})
-  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
-  vl_release_library(${target})
-  vl_add_version_resource(${target} DESCRIPTION "${M_DESCRIPTION}")
+# vl_add_module_library(NAME SOURCES file... [VERSION x.y.z] [PRODUCT text] [LV2 [PRESETS folder]])
+#
+# A module library of this format from the module's own sources: NAME.dll on Windows, NAME.so elsewhere (no
+# "lib" prefix), linking the exports (vl::exports, taken in whole) and the frameworks (vl::frameworks) itself.
+#   NAME_code   the module's objects, compiled with the release options (line information, a section per
+#               function), C++17, hidden symbols: for a static library of in-process tests beside NAME
+#   NAME        the library: on Windows exactly the two undecorated exports (a .def written here) and a
+#               version resource naming PRODUCT (default NAME) and VERSION (default the project's); everywhere
+#               stripped, its debug information in NAME.dll.debug / NAME.so.debug beside it
+#   LV2         also the module's LV2 bundle (native builds with the LV2 bridge), its presets one per
+#               PRESETS/*.shape
+# The same function serves this source tree and a module built against the installed package.
+function(vl_add_module_library name)
+  cmake_parse_arguments(M "LV2" "VERSION;PRODUCT;PRESETS" "SOURCES" ${ARGN})
+  if(NOT M_SOURCES)
+    message(FATAL_ERROR "vl_add_module_library(${name}): no SOURCES")
+  endif()
+  if(NOT M_VERSION)
+    set(M_VERSION ${PROJECT_VERSION})
+  endif()
+  if(NOT M_PRODUCT)
+    set(M_PRODUCT ${name})
+  endif()
+
+  add_library(${name}_code OBJECT ${M_SOURCES})
+  target_compile_options(${name}_code PRIVATE ${VL_RELEASE_COMPILE_OPTIONS} -ffp-contract=off)
+  target_compile_features(${name}_code PUBLIC cxx_std_17)
+  set_target_properties(${name}_code PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
+                                                VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name}_code PUBLIC vl::frameworks vl::exports)
+
+  # The exports are referred to by nothing in the module: an installed archive of them is taken in whole, the
+  # object library of this tree is linked as objects anyway.
+  get_target_property(exports_imported vl::exports IMPORTED)
+  if(exports_imported)
+    set(exports "$<LINK_LIBRARY:WHOLE_ARCHIVE,vl::exports>")
+  else()
+    set(exports vl::exports)
+  endif()
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${name}_code ${exports} vl::frameworks)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  vl_release_library(${name})
+  vl_add_version_resource(${name} DESCRIPTION "${M_PRODUCT} module library" PRODUCT "${M_PRODUCT}"
+                          VERSION ${M_VERSION})
   if(WIN32)
-    target_sources(${target} PRIVATE ${M_DEF})
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY ${name}\nEXPORTS\n    getModuleProperties\n    makeModule\n")
+    target_sources(${name} PRIVATE ${def})
   elseif(NOT VL_SANITIZE) # sanitizer runtimes come with the executable
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+
+  if(M_LV2)
+    if(M_PRESETS)
+      vl_add_lv2_bundle(${name} PRESETS ${M_PRESETS})
+    else()
+      vl_add_lv2_bundle(${name})
+    endif()
   endif()
 endfunction()

@@ -27,15 +27,15 @@ function(vl_add_module_library name)
   target_compile_features(${name}_code PUBLIC cxx_std_17)
   set_target_properties(${name}_code PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden
                                                 VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${name}_code PUBLIC vl::frameworks vl::exports)
-
-  # The exports are referred to by nothing in the module: an installed archive of them is taken in whole, the
-  # object library of this tree is linked as objects anyway.
+  # The exports are referred to by nothing in the module: an installed archive of them is taken in whole (its
+  # headers come with the frameworks'), the object library of this tree is linked as objects anyway.
   get_target_property(exports_imported vl::exports IMPORTED)
   if(exports_imported)
     set(exports "$<LINK_LIBRARY:WHOLE_ARCHIVE,vl::exports>")
+    target_link_libraries(${name}_code PUBLIC vl::frameworks)
   else()
     set(exports vl::exports)
+    target_link_libraries(${name}_code PUBLIC vl::frameworks vl::exports)
   endif()
   add_library(${name} SHARED)
   target_link_libraries(${name} PRIVATE ${name}_code ${exports} vl::frameworks)
@@ -51,11 +51,20 @@ function(vl_add_module_library name)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 
-  if(M_LV2)
+  if(M_LV2 AND NOT COMMAND vl_add_lv2_bundle)
+    message(STATUS "${name}: no LV2 bundle, this kit holds no LV2 bridge")
+  elseif(M_LV2)
     if(M_PRESETS)
       vl_add_lv2_bundle(${name} PRESETS ${M_PRESETS})
     else()
       vl_add_lv2_bundle(${name})
     endif()
   endif()
+endfunction()
+
+# vl_add_validate_test(NAME): a test that runs the reference host's checks on module library NAME as built
+# (vlhost validate; under the emulator, Wine, when the build is for Windows).
+function(vl_add_validate_test name)
+  add_test(NAME ${name}_passes_validate
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vl::vlhost> validate --lib $<TARGET_FILE:${name}>)
 endfunction()

@@ -227,7 +227,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     Guard guard(table.lock());
     const DeviceState* state = stateOf(table, dc);
     if (!state || count < 0 || (count > 0 && !text)) return FALSE;
-    const long long width = vl::RasterFont::textWidth(count);
+    const long long width = vl::RasterFont::textWidth(text, count);
     long long left = 0, top = 0;
     alignBox(state->textAlign, x, y, width, left, top);
     if (state->backgroundMode == OPAQUE)

@@ -1,7 +1,8 @@
 // The drawing layer for systems other than Windows: the subset of GDI and USER that the editor calls, with
 // the names, types and signatures of <windows.h>, so that the editor compiles unchanged on both. Pixels come
-// out as the real GDI lights them on a 32-bit DIB section (lines, fills); text uses a small built-in raster
-// font. Include this only where <windows.h> is not available.
+// out as the real GDI lights them on a 32-bit DIB section (lines, fills, and text in the one raster font,
+// which is GDI's label font of the kit's editors, glyph for glyph). Include this only where <windows.h> is
+// not available.
 //
 // Handles (device contexts, pens, brushes, fonts) are small integers cast to pointer types, as real GDI
 // handles are, so that they survive a trip through a 32-bit word.
@@ -94,6 +95,9 @@ typedef void* HGDIOBJ;
 #define PS_NULL 5
 
 // Background modes.
+// LOGFONTA's lfQuality: glyphs without antialiasing, as the raster font is drawn.
+#define NONANTIALIASED_QUALITY 3
+
 #define TRANSPARENT 1
 #define OPAQUE 2
 
@@ -127,7 +131,7 @@ extern "C" {
 // colour white, background mode OPAQUE, alignment TA_LEFT | TA_TOP and the current position (0, 0).
 VLGDI_API HPEN CreatePen(int style, int width, COLORREF colour); // any width draws 1 pixel wide
 VLGDI_API HBRUSH CreateSolidBrush(COLORREF colour);
-VLGDI_API HFONT CreateFontIndirectA(const LOGFONTA* font); // every font draws the built-in raster font
+VLGDI_API HFONT CreateFontIndirectA(const LOGFONTA* font); // every font draws the one raster font
 VLGDI_API HGDIOBJ GetStockObject(int which);
 // Returns the previously selected object of the same kind, or null for a handle that is not a live pen,
 // brush or font.

@@ -9,6 +9,7 @@
 #                                      vl::gdi, vl::vlhost), vl_add_module_library and what it calls, and the
 #                                      Windows toolchain file i686-w64-mingw32.cmake
 #   vlhost, libvlgdi.so / vlhost.exe   the reference host and the drawing layer, where the package puts them
+#   (native) the LV2 bridge's archives and Turtle writer in lib/vl/SYSTEM/, Lv2Bundle.cmake beside the config
 # All of it is the install component "sdk"; the release package (cpack) holds the default component only.
 if(VL_SANITIZE OR VL_FUZZ)
   return()
@@ -35,8 +36,6 @@ if(WIN32)
   install(PROGRAMS $<TARGET_FILE:vlhost> DESTINATION . COMPONENT sdk)
 endif()
 
-configure_file(${PROJECT_SOURCE_DIR}/cmake/sdk/vlTargets.cmake.in
-               ${PROJECT_BINARY_DIR}/sdk/vl-${VL_SDK_SYSTEM}.cmake @ONLY)
 include(CMakePackageConfigHelpers)
 # One version file for both systems: the 64-bit native and the 32-bit Windows build share it.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/sdk/vlConfigVersion.cmake VERSION ${PROJECT_VERSION}
@@ -52,3 +51,28 @@ install(FILES
     DESTINATION ${VL_SDK_PACKAGE_DIR} COMPONENT sdk)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/release/VersionInfo.rc.in DESTINATION ${VL_SDK_PACKAGE_DIR}/release
         COMPONENT sdk)
+
+# The LV2 bridge, for a module's bundle (vl_add_module_library with LV2): the Turtle writer, the plug-in's and
+# the UI's code as archives, the header a bundle's identity is written against, and vl_add_lv2_bundle.
+set(VL_SDK_LV2 OFF)
+if(VL_LV2_BUNDLES)
+  set(VL_SDK_LV2 ON)
+  set(lib lib/vl/${VL_SDK_SYSTEM})
+  foreach(part dsp ui)
+    add_library(vl_lv2_${part}_entry_archive STATIC)
+    target_link_libraries(vl_lv2_${part}_entry_archive PRIVATE vl_lv2_${part}_entry)
+    install(FILES $<TARGET_FILE:vl_lv2_${part}_entry_archive> DESTINATION ${lib}
+            RENAME libvl_lv2_${part}_entry.a COMPONENT sdk)
+  endforeach()
+  foreach(archive vl_lv2_dsp vl_lv2_ui vl_lv2_common vlhost_core vlhost_base)
+    install(FILES $<TARGET_FILE:${archive}> DESTINATION ${lib} RENAME lib${archive}.a COMPONENT sdk)
+  endforeach()
+  # The writer finds the drawing layer at the prefix's top, beside vlhost.
+  set_target_properties(vl_lv2_turtle PROPERTIES INSTALL_RPATH "$ORIGIN/../../..")
+  install(TARGETS vl_lv2_turtle RUNTIME DESTINATION ${lib} COMPONENT sdk)
+  install(FILES ${PROJECT_SOURCE_DIR}/bridge/lv2/common/BundleIdentity.h DESTINATION include/vlkit/lv2/common
+          COMPONENT sdk)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/Lv2Bundle.cmake DESTINATION ${VL_SDK_PACKAGE_DIR} COMPONENT sdk)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/sdk/vlTargets.cmake.in
+               ${PROJECT_BINARY_DIR}/sdk/vl-${VL_SDK_SYSTEM}.cmake @ONLY)

@@ -13,6 +13,9 @@ include(${_vl_targets})
 include(${CMAKE_CURRENT_LIST_DIR}/ReleaseArtifact.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/VersionResource.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ModuleLibrary.cmake)
+if(TARGET vl_lv2_turtle)
+  include(${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake) # vl_add_lv2_bundle, for modules with LV2
+endif()
 if(WIN32)
   enable_language(RC) # the version resource
 endif()

@@ -36,6 +36,12 @@ echo "generated project: $(cat outside_level/* | wc -l) lines in $(ls outside_le
 step "build for this system" bash -c "cmake -S outside_level -B native -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH='$prefix' && cmake --build native"
 step "its test: validate natively" ctest --test-dir native --output-on-failure
+# Its LV2 bundle in a real LV2 host: at the default level of 1.0 the sound comes out as it went in.
+sox -n -r 48000 -c 1 -b 32 -e floating-point in.wav synth 0.1 sine 440 gain -6
+step "its LV2 bundle in lv2apply" env LV2_PATH="$work/native/lv2" lv2apply -i in.wav -o out.wav \
+  urn:vl-lv2:vlm-outside-level
+peak=$(sox -m -v 1 in.wav -v -1 out.wav -n stats 2>&1 | awk '/Pk lev dB/ {print $4}')
+[ "$peak" = "-inf" ] || { echo "FAIL: lv2apply's output differs from its input (peak difference $peak dB)"; exit 1; }
 step "build for Windows" bash -c "cmake -S outside_level -B win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH='$prefix' -DCMAKE_TOOLCHAIN_FILE='$prefix/lib/cmake/vl/i686-w64-mingw32.cmake' \
   && cmake --build win32"

@@ -35,12 +35,12 @@ std::string classPrefix(const std::string& name) {
     return prefix;
 }
 
-// A library number of the module's own, from its name (FNV-1a), between 10000 and 2^31 - 1.
+// A library number of the module's own, from its name (FNV-1a): six digits, 100000 to 999999.
 std::uint32_t libraryNumber(const std::string& name) {
     std::uint32_t hash = 2166136261u;
     for (char c : name)
         hash = (hash ^ std::uint8_t(c)) * 16777619u;
-    return 10000u + hash % 2147473647u;
+    return 100000u + hash % 900000u;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {

@@ -33,6 +33,11 @@ cd "$work"
 begin=$SECONDS
 step "vlhost new outside_level" "$prefix/vlhost" new outside_level
 echo "generated project: $(cat outside_level/* | wc -l) lines in $(ls outside_level | wc -l) files"
+# A folder that exists, or a name that is no C++ namespace, is refused and nothing is written.
+for name in outside_level Outside 9lives out-side; do
+  if "$prefix/vlhost" new "$name" >/dev/null 2>&1; then echo "FAIL: vlhost new $name was not refused"; exit 1; fi
+done
+[ "$(ls -d */ | tr -d '\n')" = "outside_level/prefix/" ] || { echo "FAIL: refused names wrote: $(ls)"; exit 1; }
 step "build for this system" bash -c "cmake -S outside_level -B native -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH='$prefix' && cmake --build native"
 step "its test: validate natively" ctest --test-dir native --output-on-failure

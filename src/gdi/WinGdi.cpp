@@ -237,6 +237,15 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     return TRUE;
 }
 
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
+    HandleTable& table = HandleTable::instance();
+    Guard guard(table.lock());
+    if (!stateOf(table, dc) || count < 0 || (count > 0 && !text) || !size) return FALSE;
+    size->cx = static_cast<LONG>(vl::RasterFont::textWidth(text, count));
+    size->cy = vl::RasterFont::cellHeight;
+    return TRUE;
+}
+
 COLORREF GetPixel(HDC dc, int x, int y) {
     HandleTable& table = HandleTable::instance();
     Guard guard(table.lock());

@@ -50,6 +50,11 @@ struct POINT {
     LONG y;
 };
 typedef POINT* LPPOINT;
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+typedef SIZE* LPSIZE;
 
 #define LF_FACESIZE 32
 struct LOGFONTA {
@@ -153,6 +158,8 @@ VLGDI_API int GetBkMode(HDC dc);
 VLGDI_API UINT SetTextAlign(HDC dc, UINT align); // returns the previous alignment
 VLGDI_API UINT GetTextAlign(HDC dc);
 VLGDI_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+// The box TextOutA fills in opaque mode: the characters' advances wide, a line of the font high.
+VLGDI_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 VLGDI_API COLORREF GetPixel(HDC dc, int x, int y);      // CLR_INVALID outside the bitmap
 VLGDI_API BOOL PtInRect(const RECT* rect, POINT point); // left and top inside, right and bottom outside
 

@@ -106,6 +106,33 @@ TEST(Text, PrintableAsciiAndLatin1HaveGlyphsAndBytesWithoutACharacterDrawTheBox)
         EXPECT_EQ(glyphOf(c), box) << int(c);
 }
 
+TEST(Text, TheExtentIsTheBoxOpaqueTextFills) {
+    struct Case {
+        const char* text;
+        LONG width; // the advances: 'W' 10, digits and most small letters 6; '&' counts 8 though TextOutA
+                    // steps on by 9, 'l' 3 though it steps 2
+    };
+    const Case cases[] = {{"", 0}, {"-2.0", 19}, {"&l", 11}, {"Wave", 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestBitmap bitmap(40, 12);
+        SIZE size{-1, -1};
+        ASSERT_TRUE(GetTextExtentPoint32A(bitmap.dc(), c.text, int(std::strlen(c.text)), &size));
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, 11);
+        SetBkColor(bitmap.dc(), RGB(0x10, 0x20, 0x30));
+        write(bitmap.dc(), TA_LEFT | TA_TOP, 0, 0, c.text);
+        for (int x = 0; x < bitmap.width; ++x)
+            EXPECT_EQ(bitmap.at(x, 10) == 0x102030u, x < c.width) << x; // the bottom row holds no glyph pixel
+    }
+    TestBitmap bitmap(8, 12);
+    SIZE size{};
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), "1", -1, &size));
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), nullptr, 1, &size));
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), "1", 1, nullptr));
+    EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "1", 1, &size));
+}
+
 TEST(Text, TextOutARefusesANegativeCountAndMissingCharacters) {
     TestBitmap bitmap(8, 12);
     EXPECT_FALSE(TextOutA(bitmap.dc(), 0, 0, "1", -1));

@@ -45,8 +45,8 @@ int main() {
     static bool bar[width * height], glyph[width * height], both[width * height];
     draw("|", 1, bar);
     for (int c = 0; c < 256; ++c) {
-        // The step: the shift of a bar drawn after the glyph that makes the pair's picture the glyph's and the
-        // bar's together.
+        // The step: the shift of a bar drawn after the glyph that makes the pair's picture the glyph's and
+        // the bar's together.
         const char pair[2] = {static_cast<char>(c), '|'};
         draw(pair, 1, glyph);
         draw(pair, 2, both);

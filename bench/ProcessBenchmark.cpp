@@ -6,11 +6,11 @@
 // Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
 // are printed at the end.
 #include "bench/FloorPeer.h"
-#include "curve/ShapeText.h"
-#include "processor/SampleMapping.h"
-#include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
+#include "waveshaper/SampleMapping.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/TransferTable.h"
 
 #include <benchmark/benchmark.h>
 

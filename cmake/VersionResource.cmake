@@ -1,11 +1,24 @@
-# vl_add_version_resource(TARGET DESCRIPTION text): on Windows, a version resource in TARGET's file, the one
-# that the file's properties show and GetFileVersionInfo reads: file and product version (the project
-# version), the description, product name "Waveshaper" and the original file name. Elsewhere nothing.
+# vl_add_version_resource(TARGET DESCRIPTION text [PRODUCT name] [VERSION x.y.z]): on Windows, a version
+# resource in TARGET's file, the one that the file's properties show and GetFileVersionInfo reads: file and
+# product version (VERSION, by default the project version), the description, the product name (by default
+# "Waveshaper") and the original file name. Elsewhere nothing.
+set(VL_VERSION_RESOURCE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/release/VersionInfo.rc.in)
 function(vl_add_version_resource target)
-  cmake_parse_arguments(V "" "DESCRIPTION" "" ${ARGN})
+  cmake_parse_arguments(V "" "DESCRIPTION;PRODUCT;VERSION" "" ${ARGN})
   if(NOT WIN32)
     return()
   endif()
+  if(NOT V_PRODUCT)
+    set(V_PRODUCT Waveshaper)
+  endif()
+  if(NOT V_VERSION)
+    set(V_VERSION ${PROJECT_VERSION})
+  endif()
+  if(NOT V_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "${target}: the version is three numbers, x.y.z (not \"${V_VERSION}\")")
+  endif()
+  set(VL_RC_VERSION ${V_VERSION})
+  set(VL_RC_VERSION_WORDS "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0")
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
     set(VL_RC_FILE_TYPE VFT_DLL)
@@ -15,8 +28,9 @@ function(vl_add_version_resource target)
     set(VL_RC_ORIGINAL_NAME ${target}.exe)
   endif()
   set(VL_RC_DESCRIPTION "${V_DESCRIPTION}")
+  set(VL_RC_PRODUCT "${V_PRODUCT}")
   set(VL_RC_INTERNAL_NAME ${target})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.version.rc)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/release/VersionInfo.rc.in ${rc} @ONLY)
+  configure_file(${VL_VERSION_RESOURCE_TEMPLATE} ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
 endfunction()

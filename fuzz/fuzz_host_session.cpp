@@ -13,14 +13,14 @@
 // flags, then operations, each a byte naming it followed by its arguments.
 #include "ByteReader.h"
 #include "FuzzCheck.h"
-#include "curve/ShapeText.h"
 #include "editor/HandleWord.h"
-#include "editor/WaveshaperEditor.h"
-#include "processor/WaveshaperProcessor.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
 #include "vl/vl_editor.h"
 #include "vl/vl_processor.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/WaveshaperEditor.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 #include <algorithm>
 #include <cstdint>

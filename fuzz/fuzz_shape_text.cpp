@@ -9,8 +9,8 @@
 // - the one-decimal writer agrees with the C library's "%.1f" except at exact ties, which go away from zero,
 //   and at infinities, which it writes as a number that reads back as infinite.
 #include "FuzzCheck.h"
-#include "curve/ShapeText.h"
 #include "text/DecimalText.h"
+#include "waveshaper/ShapeText.h"
 
 #include <cmath>
 #include <cstdint>

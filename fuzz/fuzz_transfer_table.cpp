@@ -9,11 +9,11 @@
 //   the stretch, the input stays as it was, and the routine leaves the caller's floating-point control
 //   setting as it found it.
 #include "FuzzCheck.h"
-#include "curve/ShapeText.h"
-#include "processor/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
 #include "vl/vl_processor.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/TransferTable.h"
 
 #include <xmmintrin.h>
 

@@ -1,6 +1,7 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "base/ExitGuard.h"
 #include "base/SystemError.h"
+#include "cli/NewVerb.h"
 #include "cli/Verbs.h"
 #include "core/LoadError.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     verbs.push_back(std::make_unique<PresetsVerb>());
     verbs.push_back(std::make_unique<BenchVerb>());
     verbs.push_back(std::make_unique<ValidateVerb>());
+    verbs.push_back(std::make_unique<NewVerb>());
     for (auto& verb : verbs)
         verb->add(app);
 

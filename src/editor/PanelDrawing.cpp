@@ -23,6 +23,8 @@ HFONT createFont(LONG height, const char* face) {
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
     font.lfHeight = height;
+    // Whole pixels, as the drawing layer draws them: the same label on Windows and elsewhere.
+    font.lfQuality = NONANTIALIASED_QUALITY;
     // At most the room of the face name, its terminator kept from the zeroing.
     for (std::size_t i = 0; face[i] && i + 1 < sizeof font.lfFaceName; ++i)
         font.lfFaceName[i] = face[i];

@@ -13,8 +13,8 @@ void fillRect(HDC dc, const RECT& rect, COLORREF colour);
 void drawLine(HDC dc, int x0, int y0, int x1, int y1);
 // The characters of text, without terminator, at (x, y) as the text alignment places them.
 void drawText(HDC dc, int x, int y, const std::string& text);
-// A font of this height (negative: the character height in pixels) and face, every other field zero. The
-// caller selects it, and deletes it once deselected.
+// A font of this height (negative: the character height in pixels) and face, drawn without antialiasing,
+// every other field zero. The caller selects it, and deletes it once deselected.
 HFONT createFont(LONG height, const char* face);
 
 } // namespace vl

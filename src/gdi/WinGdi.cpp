@@ -227,13 +227,22 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     Guard guard(table.lock());
     const DeviceState* state = stateOf(table, dc);
     if (!state || count < 0 || (count > 0 && !text)) return FALSE;
-    const long long width = vl::RasterFont::textWidth(count);
+    const long long width = vl::RasterFont::textWidth(text, count);
     long long left = 0, top = 0;
     alignBox(state->textAlign, x, y, width, left, top);
     if (state->backgroundMode == OPAQUE)
         vl::fillRect(state->bitmap, left, top, left + width, top + vl::RasterFont::cellHeight,
                      vl::pixelFromColour(state->backgroundColour));
     vl::RasterFont::draw(state->bitmap, left, top, text, count, vl::pixelFromColour(state->textColour));
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
+    HandleTable& table = HandleTable::instance();
+    Guard guard(table.lock());
+    if (!stateOf(table, dc) || count < 0 || (count > 0 && !text) || !size) return FALSE;
+    size->cx = static_cast<LONG>(vl::RasterFont::textWidth(text, count));
+    size->cy = vl::RasterFont::cellHeight;
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 // The drawing layer for systems other than Windows: the subset of GDI and USER that the editor calls, with
 // the names, types and signatures of <windows.h>, so that the editor compiles unchanged on both. Pixels come
-// out as the real GDI lights them on a 32-bit DIB section (lines, fills); text uses a small built-in raster
-// font. Include this only where <windows.h> is not available.
+// out as the real GDI lights them on a 32-bit DIB section (lines, fills, and text in the one raster font,
+// which is GDI's label font of the kit's editors, glyph for glyph). Include this only where <windows.h> is
+// not available.
 //
 // Handles (device contexts, pens, brushes, fonts) are small integers cast to pointer types, as real GDI
 // handles are, so that they survive a trip through a 32-bit word.
@@ -49,6 +50,11 @@ struct POINT {
     LONG y;
 };
 typedef POINT* LPPOINT;
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+typedef SIZE* LPSIZE;
 
 #define LF_FACESIZE 32
 struct LOGFONTA {
@@ -94,6 +100,9 @@ typedef void* HGDIOBJ;
 #define PS_NULL 5
 
 // Background modes.
+// LOGFONTA's lfQuality: glyphs without antialiasing, as the raster font is drawn.
+#define NONANTIALIASED_QUALITY 3
+
 #define TRANSPARENT 1
 #define OPAQUE 2
 
@@ -127,7 +136,7 @@ extern "C" {
 // colour white, background mode OPAQUE, alignment TA_LEFT | TA_TOP and the current position (0, 0).
 VLGDI_API HPEN CreatePen(int style, int width, COLORREF colour); // any width draws 1 pixel wide
 VLGDI_API HBRUSH CreateSolidBrush(COLORREF colour);
-VLGDI_API HFONT CreateFontIndirectA(const LOGFONTA* font); // every font draws the built-in raster font
+VLGDI_API HFONT CreateFontIndirectA(const LOGFONTA* font); // every font draws the one raster font
 VLGDI_API HGDIOBJ GetStockObject(int which);
 // Returns the previously selected object of the same kind, or null for a handle that is not a live pen,
 // brush or font.
@@ -149,6 +158,8 @@ VLGDI_API int GetBkMode(HDC dc);
 VLGDI_API UINT SetTextAlign(HDC dc, UINT align); // returns the previous alignment
 VLGDI_API UINT GetTextAlign(HDC dc);
 VLGDI_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+// The box TextOutA fills in opaque mode: the characters' advances wide, a line of the font high.
+VLGDI_API BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 VLGDI_API COLORREF GetPixel(HDC dc, int x, int y);      // CLR_INVALID outside the bitmap
 VLGDI_API BOOL PtInRect(const RECT* rect, POINT point); // left and top inside, right and bottom outside
 

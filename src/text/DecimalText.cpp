@@ -48,8 +48,8 @@ long long leadingOrder(const char* intBegin, const char* intEnd, const char* fra
 
 } // namespace
 
-float readDecimal(const char* begin, const char* end) {
-    if (begin == nullptr || end == nullptr || begin >= end) return 0.0f;
+std::optional<float> readDecimalIfAny(const char* begin, const char* end) {
+    if (begin == nullptr || end == nullptr || begin >= end) return std::nullopt;
     const char* p = begin;
     while (p != end && isSpace(*p))
         ++p;
@@ -66,7 +66,7 @@ float readDecimal(const char* begin, const char* end) {
         fracBegin = intEnd + 1;
         fracEnd = skipDigits(fracBegin, end);
     }
-    if (intEnd == intBegin && fracEnd == fracBegin) return 0.0f;
+    if (intEnd == intBegin && fracEnd == fracBegin) return std::nullopt;
 
     const char* numberEnd = fracEnd;
     long long exponent = 0;
@@ -97,6 +97,10 @@ float readDecimal(const char* begin, const char* end) {
     }
     // Beyond the float range the IEEE conversion gives infinity, below it the tiny value or zero.
     return static_cast<float>(negative ? -magnitude : magnitude);
+}
+
+float readDecimal(const char* begin, const char* end) {
+    return readDecimalIfAny(begin, end).value_or(0.0f);
 }
 
 void appendOneDecimal(std::string& out, double value) {

@@ -1,4 +1,4 @@
-#include "curve/ShapeText.h"
+#include "waveshaper/ShapeText.h"
 
 #include <gtest/gtest.h>
 

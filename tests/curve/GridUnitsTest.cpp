@@ -1,4 +1,4 @@
-#include "curve/GridUnits.h"
+#include "waveshaper/GridUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "curve/ShapeText.h"
 #include "text/DecimalText.h"
+#include "waveshaper/ShapeText.h"
 
 #include <gtest/gtest.h>
 

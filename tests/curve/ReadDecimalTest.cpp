@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,27 @@ TEST(ReadDecimal, StopsAtTheEndItIsGiven) {
         const std::vector<char> chars(c.text, c.text + c.length);
         expectSameFloat(readDecimal(chars.data(), chars.data() + chars.size()), c.value);
     }
+}
+
+TEST(ReadDecimal, SaysWhetherTheTextStartsWithANumber) {
+    struct Case {
+        const char* text;
+        std::optional<float> value;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},   {"abc", std::nullopt}, {"-", std::nullopt},   {".", std::nullopt},
+        {"e5", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {" - 2", std::nullopt},
+        {"0", 0.0f},          {"-0", -0.0f},         {".5x", 0.5f},         {"1e", 1.0f},
+        {"0x10", 0.0f},       {"1e-50", 0.0f},       {"7 dB", 7.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<char> chars(c.text, c.text + std::strlen(c.text));
+        const std::optional<float> value = readDecimalIfAny(chars.data(), chars.data() + chars.size());
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) expectSameFloat(*value, *c.value);
+    }
+    EXPECT_FALSE(readDecimalIfAny(nullptr, nullptr).has_value());
 }
 
 } // namespace

@@ -108,6 +108,7 @@ void drawReferenceText(PanelBitmap& bitmap, const char* shown) {
     DeleteObject(brush);
     LOGFONTA face{};
     face.lfHeight = -10;
+    face.lfQuality = NONANTIALIASED_QUALITY; // as the editor's createFont asks for it
     std::strcpy(face.lfFaceName, "Terminal");
     HFONT font = CreateFontIndirectA(&face);
     HGDIOBJ previous = SelectObject(bitmap.dc(), font);

@@ -1,9 +1,9 @@
 // A waveshaper editor made through makeModule on a module driver, called the way the host calls it.
 #pragma once
 
-#include "curve/ShapeText.h"
-#include "editor/WaveshaperEditor.h"
 #include "support/ModuleDriver.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/WaveshaperEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -85,6 +85,7 @@ void PanelBitmap::drawText(int x, int y, const std::string& text, UINT align) {
     LOGFONTA font;
     std::memset(&font, 0, sizeof font);
     font.lfHeight = -10;
+    font.lfQuality = NONANTIALIASED_QUALITY; // as the editor's createFont asks for it
     std::strcpy(font.lfFaceName, "Terminal");
     HFONT handle = CreateFontIndirectA(&font);
     HGDIOBJ previous = SelectObject(context, handle);

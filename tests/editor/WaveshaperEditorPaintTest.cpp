@@ -1,7 +1,7 @@
 // The painted graph, read back pixel by pixel from a bitmap.
-#include "curve/GridUnits.h"
 #include "editor/EditorFixture.h"
 #include "editor/PanelBitmap.h"
+#include "waveshaper/GridUnits.h"
 
 #include <string>
 #include <vector>

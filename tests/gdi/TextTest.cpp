@@ -1,4 +1,5 @@
-// Text from the built-in raster font: cells 6 pixels wide and 10 high, placed by the text alignment.
+// Text from the raster font: cells 11 pixels high, each character as wide as its advance, placed by the text
+// alignment. (That the glyphs are GDI's own, pixel for pixel, is the cross-check's to show.)
 #include "TestBitmap.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,15 @@ TEST(Text, TransparentTextLightsOnlyGlyphPixelsInsideItsBox) {
         RECT box; // right and bottom outside
     };
     const Case cases[] = {
-        {TA_LEFT | TA_TOP, 3, 2, "-5", {3, 2, 15, 12}},
-        {TA_CENTER | TA_TOP, 30, 12, " 0", {24, 12, 36, 22}},
-        {TA_CENTER | TA_TOP, 30, 12, "-2.", {21, 12, 39, 22}},
-        {TA_LEFT | TA_TOP, 0, 0, "-2.0,-2.0", {0, 0, 54, 10}},
-        {TA_LEFT | TA_TOP, 4, -1, " 5", {4, -1, 16, 9}},    // a label above the top edge
-        {TA_LEFT | TA_TOP, 58, 16, "-4", {58, 16, 70, 26}}, // beyond the right and bottom edges
+        // advances: '-' 4, digits 6, '.' and ',' and ' ' 3
+        {TA_LEFT | TA_TOP, 3, 2, "-5", {3, 2, 13, 13}},
+        {TA_CENTER | TA_TOP, 30, 12, " 0", {26, 12, 35, 23}},  // 9 wide: 4 to the left
+        {TA_CENTER | TA_TOP, 30, 12, "-2.", {24, 12, 37, 23}}, // 13 wide: 6 to the left
+        {TA_RIGHT | TA_BASELINE, 60, 12, "-1", {50, 3, 60, 14}},
+        {TA_LEFT | TA_BOTTOM, 0, 24, "9", {0, 13, 6, 24}},
+        {TA_LEFT | TA_TOP, 0, 0, "-2.0,-2.0", {0, 0, 41, 11}},
+        {TA_LEFT | TA_TOP, 4, -1, " 5", {4, -1, 13, 10}},   // a label above the top edge
+        {TA_LEFT | TA_TOP, 58, 16, "-4", {58, 16, 68, 27}}, // beyond the right and bottom edges
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -59,7 +63,7 @@ TEST(Text, OpaqueTextFillsItsWholeBoxWithTheBackgroundColour) {
     int glyph = 0;
     for (int y = 0; y < bitmap.height; ++y)
         for (int x = 0; x < bitmap.width; ++x) {
-            const bool inBox = x >= 2 && x < 14 && y >= 1 && y < 11;
+            const bool inBox = x >= 2 && x < 11 && y >= 1 && y < 12; // "1," is 9 wide
             const std::uint32_t p = bitmap.at(x, y);
             if (!inBox)
                 EXPECT_EQ(p, TestBitmap::sentinel) << x << ',' << y;
@@ -71,32 +75,62 @@ TEST(Text, OpaqueTextFillsItsWholeBoxWithTheBackgroundColour) {
     EXPECT_GT(glyph, 0);
 }
 
-// The pixels of one character drawn at the top-left corner.
+// The pixels of one character drawn with its pen at (1, 0): some glyphs reach one column left of the pen.
 std::vector<Pixel> glyphOf(char c) {
-    TestBitmap bitmap(8, 12);
+    TestBitmap bitmap(16, 12);
     SetBkMode(bitmap.dc(), TRANSPARENT);
-    TextOutA(bitmap.dc(), 0, 0, &c, 1);
+    TextOutA(bitmap.dc(), 1, 0, &c, 1);
     return bitmap.lit();
 }
 
-TEST(Text, EveryCharacterThePanelWritesHasItsOwnGlyphAndAnyOtherDrawsABox) {
-    const std::string covered = "0123456789-.,";
-    std::set<std::vector<std::pair<int, int>>> shapes;
-    for (char c : covered) {
+TEST(Text, PrintableAsciiAndLatin1HaveGlyphsAndBytesWithoutACharacterDrawTheBox) {
+    const std::vector<Pixel> box = glyphOf('\x01');
+    EXPECT_FALSE(box.empty());
+    std::set<std::vector<std::pair<int, int>>> asciiShapes;
+    for (int c = 33; c < 127; ++c) {
         std::vector<std::pair<int, int>> shape;
-        for (const Pixel& p : glyphOf(c))
+        for (const Pixel& p : glyphOf(char(c)))
             shape.emplace_back(p.x, p.y);
         EXPECT_FALSE(shape.empty()) << c;
-        shapes.insert(shape);
+        asciiShapes.insert(shape);
     }
-    EXPECT_EQ(shapes.size(), covered.size());
+    EXPECT_EQ(asciiShapes.size(), 94u) << "every printable ASCII character looks different";
+    for (int c = 161; c < 256; ++c) {
+        EXPECT_FALSE(glyphOf(char(c)).empty()) << c;
+        EXPECT_NE(glyphOf(char(c)), box) << c;
+    }
+    for (char c : {' ', '\xA0'})
+        EXPECT_TRUE(glyphOf(c).empty()) << int(c);
+    // Control characters and the bytes that code page 1252 leaves without a character.
+    for (char c : {'\x00', '\x1F', '\x7F', '\x81', '\x8D', '\x8F', '\x90', '\x9D'})
+        EXPECT_EQ(glyphOf(c), box) << int(c);
+}
 
-    EXPECT_TRUE(glyphOf(' ').empty());
-    const std::vector<Pixel> box = glyphOf('A');
-    EXPECT_FALSE(box.empty());
-    EXPECT_EQ(glyphOf('%'), box);
-    for (char c : covered)
-        EXPECT_NE(glyphOf(c), box) << c;
+TEST(Text, TheExtentIsTheBoxOpaqueTextFills) {
+    struct Case {
+        const char* text;
+        LONG width; // the advances: 'W' 10, digits and most small letters 6; '&' counts 8 though TextOutA
+                    // steps on by 9, 'l' 3 though it steps 2
+    };
+    const Case cases[] = {{"", 0}, {"-2.0", 19}, {"&l", 11}, {"Wave", 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestBitmap bitmap(40, 12);
+        SIZE size{-1, -1};
+        ASSERT_TRUE(GetTextExtentPoint32A(bitmap.dc(), c.text, int(std::strlen(c.text)), &size));
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, 11);
+        SetBkColor(bitmap.dc(), RGB(0x10, 0x20, 0x30));
+        write(bitmap.dc(), TA_LEFT | TA_TOP, 0, 0, c.text);
+        for (int x = 0; x < bitmap.width; ++x)
+            EXPECT_EQ(bitmap.at(x, 10) == 0x102030u, x < c.width) << x; // the bottom row holds no glyph pixel
+    }
+    TestBitmap bitmap(8, 12);
+    SIZE size{};
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), "1", -1, &size));
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), nullptr, 1, &size));
+    EXPECT_FALSE(GetTextExtentPoint32A(bitmap.dc(), "1", 1, nullptr));
+    EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "1", 1, &size));
 }
 
 TEST(Text, TextOutARefusesANegativeCountAndMissingCharacters) {

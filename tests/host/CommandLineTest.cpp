@@ -546,14 +546,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         "Try 'vlhost analyze --help' for the options.\n"},
         UsageCase{"analyze stray words", "vlhost: 'stray': analyze takes no such argument\n"
                                          "Try 'vlhost analyze --help' for the options.\n"},
+        UsageCase{"new", "vlhost: NAME is required\nTry 'vlhost new --help' for the options.\n"},
         UsageCase{"info --bogus", "vlhost: '--bogus': info has no such option\n"
                                   "Try 'vlhost info --help' for the options.\n"},
         UsageCase{"frobnicate",
                   "vlhost: 'frobnicate': no such verb; the verbs are info, process, panel, play, "
-                  "analyze, presets, bench, validate\nTry 'vlhost --help' for the options.\n"},
+                  "analyze, presets, bench, validate, new\nTry 'vlhost --help' for the options.\n"},
         UsageCase{"",
                   "vlhost: no verb given: name one of info, process, panel, play, analyze, presets, bench, "
-                  "validate\nTry 'vlhost --help' for the options.\n"}));
+                  "validate, new\nTry 'vlhost --help' for the options.\n"}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(PicturesOnWindows, VlhostUsage,

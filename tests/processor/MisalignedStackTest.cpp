@@ -3,10 +3,10 @@
 // trampoline that sets the stack pointer to every residue modulo 64 before the call; the output must be the
 // same as that of an ordinary call. Only on 32-bit x86, where the calling convention passes every argument
 // on the stack.
-#include "processor/SampleMapping.h"
 #include "processor/Stretch.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
+#include "waveshaper/SampleMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The mapping of samples through the table, exact to its formula: every mapper this processor runs, and both
 // process routines through the processor, on the same rows; then random tables and inputs against the
 // output oracle.
-#include "processor/SampleMapping.h"
+#include "waveshaper/SampleMapping.h"
 #include "processor/Stretch.h"
-#include "processor/TransferTable.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
+#include "waveshaper/TransferTable.h"
 
-#include "curve/ShapeText.h"
+#include "waveshaper/ShapeText.h"
 
 #include <gtest/gtest.h>
 

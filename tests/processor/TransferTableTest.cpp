@@ -1,11 +1,11 @@
 // Building the transfer table from curve points: segment by segment along the curve, in 32-bit floats, to the
 // bit on both builds.
-#include "processor/TransferTable.h"
+#include "waveshaper/TransferTable.h"
 
-#include "curve/ShapeText.h"
 #include "processor/GoldenTables.h"
 #include "support/ModuleDriver.h"
 #include "testkit/ShapeTexts.h"
+#include "waveshaper/ShapeText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // its mode (which routine is current), its countdown and its table variable.
 #pragma once
 
-#include "processor/WaveshaperProcessor.h"
 #include "support/ModuleDriver.h"
 #include "support/ProcessorDriver.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 
 #include "vl/vl_processor.h"
 
-#include "processor/TransferTable.h"
+#include "waveshaper/TransferTable.h"
 #include <cstdint>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "editor/WaveshaperEditor.h"
+#include "waveshaper/WaveshaperEditor.h"
 
-#include "curve/ShapeText.h"
 #include "editor/PixelTruncation.h"
 #include "editor/WriteFlag.h"
+#include "waveshaper/ShapeText.h"
 
 namespace vl {
 

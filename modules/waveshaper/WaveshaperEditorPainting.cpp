@@ -1,11 +1,11 @@
 // The curve graph: background, axes with the identity diagonal, tick marks and labels, the curve,
 // a handle on every point and, while a point is dragged, its coordinates in volts. Every resource
 // is created and deleted within the call; nothing is cached.
-#include "curve/GridUnits.h"
 #include "editor/PanelDrawing.h"
 #include "editor/PixelTruncation.h"
-#include "editor/WaveshaperEditor.h"
 #include "text/DecimalText.h"
+#include "waveshaper/GridUnits.h"
+#include "waveshaper/WaveshaperEditor.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The mapper for the instruction set every target has: four samples at once in SSE2; four all beyond a
 // clamp take entry 0 or 512 straight away.
-#include "processor/SampleMappers.h"
+#include "waveshaper/SampleMappers.h"
 
-#include "processor/DefaultControl.h"
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/DefaultControl.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 #include <emmintrin.h>
 

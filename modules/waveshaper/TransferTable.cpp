@@ -1,4 +1,4 @@
-#include "processor/TransferTable.h"
+#include "waveshaper/TransferTable.h"
 
 #include <limits>
 

@@ -7,10 +7,10 @@
 // found them: it need not read the control register, a slow instruction on some processors. Only flushing of
 // subnormals still applies, which a probe tells; a caller that flushes gets the default setting for the
 // stretch, as the other mappers give every caller that needs it.
-#include "processor/SampleMappers.h"
+#include "waveshaper/SampleMappers.h"
 
-#include "processor/DefaultControl.h"
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/DefaultControl.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 #include <immintrin.h>
 

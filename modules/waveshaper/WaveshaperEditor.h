@@ -3,8 +3,8 @@
 // through that text, which the host carries.
 #pragma once
 
-#include "curve/CurvePoint.h"
 #include "editor/EditorModule.h"
+#include "waveshaper/CurvePoint.h"
 
 #include <cstdint>
 #include <string>

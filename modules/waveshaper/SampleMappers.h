@@ -13,7 +13,7 @@
 // output is entry 0 or entry 512, the very bits the steps give there.
 #pragma once
 
-#include "processor/SampleMapping.h"
+#include "waveshaper/SampleMapping.h"
 
 namespace vl::mappers {
 

@@ -1,7 +1,7 @@
-#include "curve/ShapeText.h"
+#include "waveshaper/ShapeText.h"
 
-#include "curve/GridUnits.h"
 #include "text/DecimalText.h"
+#include "waveshaper/GridUnits.h"
 
 namespace vl {
 

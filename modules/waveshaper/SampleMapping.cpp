@@ -1,6 +1,6 @@
-#include "processor/SampleMapping.h"
+#include "waveshaper/SampleMapping.h"
 
-#include "processor/SampleMappers.h"
+#include "waveshaper/SampleMappers.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>

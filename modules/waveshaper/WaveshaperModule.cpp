@@ -1,7 +1,7 @@
 // The waveshaper as its library describes it, and the classes that makeModule creates.
-#include "editor/WaveshaperEditor.h"
 #include "entry/ModuleDescription.h"
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/WaveshaperEditor.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 namespace vl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "curve/CurvePoint.h"
+#include "waveshaper/CurvePoint.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The mapper for processors with AVX2: eight samples at once, the pairs of entries read by two 64-bit
 // gathers, the last samples of a stretch by the same steps through masked reads and writes. Eight samples
 // all beyond a clamp take entry 0 or 512 straight away.
-#include "processor/SampleMappers.h"
+#include "waveshaper/SampleMappers.h"
 
-#include "processor/DefaultControl.h"
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/DefaultControl.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
 #include <immintrin.h>
 

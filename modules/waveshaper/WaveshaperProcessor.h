@@ -2,8 +2,8 @@
 #pragma once
 
 #include "processor/ProcessorModule.h"
-#include "processor/SampleMapping.h"
-#include "processor/StretchBuffers.h"
+#include "waveshaper/SampleMapping.h"
+#include "waveshaper/StretchBuffers.h"
 
 namespace vl {
 

@@ -2,7 +2,7 @@
 // for the input n / 512 - 0.5; entries 0 to 512 are written, entry 513 never is and no output depends on it.
 #pragma once
 
-#include "curve/CurvePoint.h"
+#include "waveshaper/CurvePoint.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "processor/WaveshaperProcessor.h"
+#include "waveshaper/WaveshaperProcessor.h"
 
-#include "curve/ShapeText.h"
 #include "vl/vl_processor.h"
+#include "waveshaper/ShapeText.h"
 
-#include "processor/SampleMappers.h"
-#include "processor/SampleMapping.h"
-#include "processor/TransferTable.h"
+#include "waveshaper/SampleMappers.h"
+#include "waveshaper/SampleMapping.h"
+#include "waveshaper/TransferTable.h"
 
 #include <cstdint>
 

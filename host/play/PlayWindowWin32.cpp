@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 namespace vl::host::play {
@@ -14,6 +16,8 @@ namespace {
 constexpr UINT_PTR tickTimer = 1;
 constexpr UINT tickMilliseconds = 15;
 constexpr int titleTicks = 7; // about a tenth of a second
+// How much longer than --seconds a run with sound may take before it ends without the device's word.
+constexpr double stallSeconds = 5.0;
 
 // The window's state, reached through GWLP_USERDATA.
 struct Win32Window {
@@ -68,11 +72,12 @@ struct Win32Window {
             ticks = 0;
         }
         if (options.seconds > 0.0) {
-            double elapsed =
-                sound
-                    ? double(session.runner().framesPlayed()) / double(session.runner().settings().sampleRate)
-                    : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (elapsed >= options.seconds) finish(window);
+            // With sound the run ends once the device has played up to the end frame; the wall clock is
+            // the end without sound, and a bound should the device stall.
+            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (sound ? sound->drained() || elapsed >= options.seconds + stallSeconds
+                      : elapsed >= options.seconds)
+                finish(window);
         }
     }
 };
@@ -172,6 +177,9 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     RegisterClassA(&type);
 
     Win32Window state{session, options};
+    if (options.seconds > 0.0)
+        session.runner().endAfter(std::uint64_t(std::max<long long>(
+            1, std::llround(options.seconds * double(session.runner().settings().sampleRate)))));
     if (!options.noAudio) {
         std::string why;
         bool refused = false;

@@ -9,9 +9,9 @@ native=$(realpath "${1:-$here/../../build/native}")
 win32=$(realpath "${2:-$here/../../build/win32}")
 work=$(mktemp -d)
 status=0
-bash "$here/with-display.sh" python3 "$here/pulse-sound-tests.py" "$native/vlhost" "$native/vlhost" \
+bash "$here/with-display.sh" /usr/bin/python3 "$here/pulse-sound-tests.py" "$native/vlhost" "$native/vlhost" \
   "$work/native" all || status=1
-WINEPREFIX="$win32/wineprefix-sound" bash "$here/with-display.sh" python3 "$here/pulse-sound-tests.py" \
+WINEPREFIX="$win32/wineprefix-sound" bash "$here/with-display.sh" /usr/bin/python3 "$here/pulse-sound-tests.py" \
   "$win32/vlhost.exe" "$native/vlhost" "$work/wine" wine all || status=1
 [ $status = 0 ] && rm -rf "$work"
 exit $status

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace vl::host::play {
 namespace {
@@ -19,6 +21,51 @@ constexpr int titleTicks = 7; // about a tenth of a second
 // How much longer than --seconds a run with sound may take before it ends without the device's word.
 constexpr double stallSeconds = 5.0;
 
+// The screen's pixels per inch, as the system's scale makes them (96 at 100 %). vlhost.exe declares itself
+// aware of the system's DPI in its manifest: Windows then leaves the window unscaled, and the window scales
+// the panel itself, which the editor draws at any size by its own formulas, sharp and with its hit
+// targets where it draws them, instead of Windows stretching a 96-DPI picture.
+int systemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// The caption's width in pixels left for the title: the window's, less its frame, the icon and the three
+// buttons.
+int captionRoom(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+    const int edges = 4 * GetSystemMetrics(SM_CXEDGE);
+    return (outer.right - outer.left) - 2 * frame - GetSystemMetrics(SM_CXSMICON) -
+           3 * GetSystemMetrics(SM_CXSIZE) - edges;
+}
+
+// The first of the forms (longest first) that the caption's font draws within room pixels, or the last.
+std::string fittingTitle(const std::vector<std::string>& forms, int room) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return forms.front();
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(screen, font);
+    std::string chosen = forms.back();
+    for (const std::string& form : forms) {
+        SIZE extent{};
+        GetTextExtentPoint32A(screen, form.c_str(), int(form.size()), &extent);
+        if (extent.cx <= room) {
+            chosen = form;
+            break;
+        }
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return chosen;
+}
+
 // The window's state, reached through GWLP_USERDATA.
 struct Win32Window {
     PlaySession& session;
@@ -28,7 +75,16 @@ struct Win32Window {
     bool pressed = false;
     bool finishing = false;
     int ticks = 0;
+    std::string title{}; // as set last
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    // The status as the title bar has room for it.
+    void retitle(HWND window) {
+        std::string text = fittingTitle(session.statusForms(sound != nullptr), captionRoom(window));
+        if (text == title) return;
+        title = text;
+        SetWindowTextA(window, title.c_str());
+    }
 
     // The editor's capture requests, honoured after every call that may have made one.
     void followCapture(HWND window) {
@@ -68,7 +124,7 @@ struct Win32Window {
         session.idle();
         if (session.repaintWanted()) InvalidateRect(window, nullptr, FALSE);
         if (++ticks >= titleTicks) {
-            SetWindowTextA(window, session.status(sound != nullptr).c_str());
+            retitle(window);
             ticks = 0;
         }
         if (options.seconds > 0.0) {
@@ -105,6 +161,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         case WM_SIZE: {
             PanelSize panel = panelForWindow(LOWORD(l), HIWORD(l));
             session.resize(panel.width, panel.height);
+            self->retitle(window);
             InvalidateRect(window, nullptr, FALSE);
             return 0;
         }
@@ -193,6 +250,13 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         state.played = state.sound != nullptr;
     }
 
+    // The panel asked for at 100 %, at the system's scale.
+    const int dpi = systemDpi();
+    if (dpi != 96) {
+        PanelSize asked = session.panelSize();
+        PanelSize scaled = panelForWindow(MulDiv(asked.width, dpi, 96), MulDiv(asked.height, dpi, 96));
+        session.resize(scaled.width, scaled.height);
+    }
     PanelSize size = session.panelSize();
     RECT frame{0, 0, size.width, size.height};
     const DWORD style = WS_OVERLAPPEDWINDOW;
@@ -205,6 +269,7 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         return 1;
     }
 
+    state.retitle(window);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetTimer(window, tickTimer, tickMilliseconds, nullptr);

@@ -68,6 +68,25 @@ std::int32_t mostChannels(UINT id, std::int32_t channels, DWORD rate) {
     return 0;
 }
 
+// Waits until the device has played the given number of frames since it opened, its position read every
+// few milliseconds, for at most a second (a device that tells no position, or stalls).
+void waitForPosition(HWAVEOUT handle, std::uint64_t frames, DWORD frameBytes) {
+    for (int i = 0; i < 200; ++i) {
+        MMTIME time{};
+        time.wType = TIME_SAMPLES;
+        if (waveOutGetPosition(handle, &time, sizeof time) != MMSYSERR_NOERROR) return;
+        std::uint64_t played = 0;
+        if (time.wType == TIME_SAMPLES)
+            played = time.u.sample;
+        else if (time.wType == TIME_BYTES)
+            played = time.u.cb / frameBytes;
+        else
+            return;
+        if (played >= frames) return;
+        Sleep(5);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string& device, double queueMs,
@@ -168,6 +187,10 @@ void WaveOut::run() {
             primed = true;
         }
         if (!queued && runner.ended()) {
+            // Every buffer is back, but Wine hands one back once its sound server has it, not once it
+            // has been heard: closing now would drop the last few milliseconds. The device's position
+            // tells when it has played the last frame written.
+            waitForPosition(handle, runner.framesPlayed(), frameBytes);
             playedOut.store(true, std::memory_order_release);
             break;
         }

@@ -205,9 +205,11 @@ for name, wav, rate, channels, block in rows:
     results, gaps, latency = drag_row(name, wav, rate, channels, block)
     failed = [r for r in results if not r[0]]
     if failed or (wine and gaps):
-        # On a loaded machine (other users) Wine's own threads between wave-out and the server now and
-        # then run late and the server plays 5 or 10 ms of silence, while vlhost's queue is still full
-        # (measured: never more than one buffer handed back at a time); natively, on two loaded cores, a
+        # Wine's stream to the server now and then runs dry for exactly 5 ms while vlhost's queue is
+        # full (measured: never more than one buffer handed back at a time), at rates where 5 ms is no
+        # whole number of frames alone: in 10-second runs 220-frame gaps at 44.1 kHz (0 to 4 a run),
+        # 110-frame ones at 22.05 kHz, none at 32, 48, 88.2 or 96 kHz, whatever vlhost's buffers. On a
+        # loaded machine Wine's threads also run late now and then; natively, on two loaded cores, a
         # 16-sample run once heard frames that were not process's, without a gap. A second run tells that
         # from a fault of ours, which shows in every run (a queue too short gave dozens of gaps a second).
         print(f"[ figures  ] {where} {name}, first run: {gap_text(gaps)}, "

@@ -187,9 +187,9 @@ void WaveOut::run() {
             primed = true;
         }
         if (!queued && runner.ended()) {
-            // Every buffer is back, but Wine hands one back once its sound server has it, not once it
-            // has been heard: closing now would drop the last few milliseconds. The device's position
-            // tells when it has played the last frame written.
+            // Every buffer is back, which says the device has taken them, not that every frame has
+            // sounded; the device's position tells when the last frame written has played, and only
+            // then may the device close (closing drops what it still holds).
             waitForPosition(handle, runner.framesPlayed(), frameBytes);
             playedOut.store(true, std::memory_order_release);
             break;

@@ -51,8 +51,11 @@ for name in os.listdir(os.path.join(build, "presets")):
 
 
 def run(folder, command, timeout=60, during=None):
-    """A command line of INSTALL.txt as cmd would run it in the folder: wine in front, the words split."""
-    proc = subprocess.Popen(["wine", *shlex.split(command)], cwd=folder, env=env, stdout=subprocess.PIPE,
+    """A command line of INSTALL.txt as cmd would run it in the folder: wine in front, the words split.
+    Wine's sound drivers are left out: the shared prefix's device may or may not take the tone's format,
+    and without one play says so and goes on with the window alone, as it does for a user."""
+    quiet = dict(env, WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d")
+    proc = subprocess.Popen(["wine", *shlex.split(command)], cwd=folder, env=quiet, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, errors="replace")
     if during:
         during(proc)
@@ -154,7 +157,6 @@ for folder_name in ["fresh", "Wave shaper Ördner"]:
         check(code == 0 and re.search(rf"^  name +{module_name}\b", out, re.M) is not None,
               f"{tag}: {dll} from the module folder", f"exit {code}, loads as {module_name}")
 
-subprocess.run(["wineserver", "-w"], env=env, timeout=60)
 if not failures:
     shutil.rmtree(work, ignore_errors=True)
 else:

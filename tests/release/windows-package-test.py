@@ -4,7 +4,9 @@ alone, and every command that INSTALL.txt gives typed as it stands in the unpack
 with what the words say it shows. Step 2 of Install (the DLLs copied into a module folder) is followed
 too, and the copies load from there.
 
-Usage: windows-package-test.py BUILD_DIR PACKAGE_NAME VERSION   (under a virtual display; WINEPREFIX set)
+Usage: windows-package-test.py BUILD_DIR PACKAGE_NAME VERSION   (under a virtual display)
+The Wine prefix is BUILD_DIR/wineprefix-package, made on the first run: one of the test's own, as Wine
+opens windows on the display of whoever started the prefix's server.
 """
 import os
 import re
@@ -21,7 +23,10 @@ for tool in ["wine", "wineserver", "xdotool", "cpack"]:
     if not shutil.which(tool):
         print(f"windows-package-test: {tool} missing, skipped")
         sys.exit(77)
-env = dict(os.environ, WINEDEBUG="-all")
+env = dict(os.environ, WINEDEBUG="-all", WINEPREFIX=os.path.join(build, "wineprefix-package"))
+if not os.path.isdir(env["WINEPREFIX"]):
+    subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=180)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
 failures = []
 
 
@@ -157,6 +162,7 @@ for folder_name in ["fresh", "Wave shaper Ördner"]:
         check(code == 0 and re.search(rf"^  name +{module_name}\b", out, re.M) is not None,
               f"{tag}: {dll} from the module folder", f"exit {code}, loads as {module_name}")
 
+subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
 if not failures:
     shutil.rmtree(work, ignore_errors=True)
 else:

@@ -1,15 +1,25 @@
 # What `cmake --install` puts in place and what `cpack` packs, one flat folder either way:
-#   win32:  waveshaper-VERSION-win32.zip  waveshaper.dll, drive.dll, INSTALL.txt, presets/
+#   win32:  waveshaper-VERSION-win32.zip  waveshaper.dll, drive.dll, vlhost.exe, INSTALL.txt, presets/
 #   native: waveshaper-VERSION-linux-ARCH.tar.gz  waveshaper.so, drive.so, libvlgdi.so, vlhost, INSTALL.txt,
-#           presets/
+#           presets/, lib/lv2/
 # The debug files of the libraries stay in the build folder: they resolve crash addresses that users report and
-# are not for them to install.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/release/INSTALL.txt.in ${PROJECT_BINARY_DIR}/INSTALL.txt @ONLY)
+# are not for them to install. Each package's install words are for its own system; the Windows package's
+# text files have Windows line ends (CR LF), which every Windows editor shows as lines.
+if(WIN32)
+  set(VL_TEXT_NEWLINES CRLF)
+  set(VL_INSTALL_WORDS INSTALL-win32.txt.in)
+else()
+  set(VL_TEXT_NEWLINES UNIX)
+  set(VL_INSTALL_WORDS INSTALL-linux.txt.in)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/release/${VL_INSTALL_WORDS} ${PROJECT_BINARY_DIR}/INSTALL.txt @ONLY
+               NEWLINE_STYLE ${VL_TEXT_NEWLINES})
 install(FILES ${PROJECT_BINARY_DIR}/INSTALL.txt DESTINATION .)
 
 if(WIN32)
-  # The stripped DLLs exactly as built: their import libraries and the test programs stay behind.
-  install(PROGRAMS $<TARGET_FILE:waveshaper> $<TARGET_FILE:drive> DESTINATION .)
+  # The stripped DLLs exactly as built, and vlhost.exe to check, hear and list what they do: the import
+  # libraries and the test programs stay behind.
+  install(PROGRAMS $<TARGET_FILE:waveshaper> $<TARGET_FILE:drive> $<TARGET_FILE:vlhost> DESTINATION .)
   set(VL_PACKAGE_SYSTEM win32)
   set(CPACK_GENERATOR ZIP)
 else()
@@ -21,10 +31,13 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
-# Named shape texts ship beside the library once the project has them.
-if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/presets)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets DESTINATION .)
-endif()
+# Named shape texts ship beside the library, with the package's line ends (@ONLY: the texts hold no @NAME@).
+file(GLOB VL_PRESET_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/presets/*)
+foreach(text ${VL_PRESET_TEXTS})
+  get_filename_component(name ${text} NAME)
+  configure_file(${text} ${PROJECT_BINARY_DIR}/packed-presets/${name} @ONLY NEWLINE_STYLE ${VL_TEXT_NEWLINES})
+  install(FILES ${PROJECT_BINARY_DIR}/packed-presets/${name} DESTINATION presets)
+endforeach()
 
 set(CPACK_PACKAGE_NAME waveshaper)
 set(CPACK_PACKAGE_VENDOR "Waveshaper")

@@ -52,10 +52,14 @@ void PlayVerb::add(CLI::App& app) {
     curveOptions.add(verb, "The waveshaper's curve, its pin \"shape\", before the editor opens (default: the "
                            "editor's own; empty or blank text is the module's default, the straight line)");
     pinOptions.add(verb);
-    addSizeOption(verb, size, "Window size WxH in pixels", "400x300", play::maxWindowSide)
+    addSizeOption(verb, size, "Window size WxH in pixels (on Windows at 100 %, scaled by the system's DPI)",
+                  "400x300", play::maxWindowSide)
         ->capture_default_str();
     addGainOption(verb, gainDb);
-    verb->add_option("--block", block, "Block size in samples that the module gets")
+    verb->add_option(
+            "--block", block,
+            "Block size: the most samples the module gets at a time (each device buffer is run as it "
+            "comes, so a drag is heard as soon at any block)")
         ->check(numberIn(16, 8192))
         ->capture_default_str();
     bufferMs = play::defaultDeviceBufferMs;
@@ -67,7 +71,8 @@ void PlayVerb::add(CLI::App& app) {
     verb->add_flag("--bypass", bypass, "Start with bypass on");
     verb->add_option("--save-shape", saveShapePath,
                      "File that S writes the shape text to (default: print it)");
-    verb->add_option("--seconds", seconds, "End the run after this many seconds of sound")
+    verb->add_option("--seconds", seconds,
+                     "End the run after this many seconds of sound, played out to the last frame")
         ->check(numberIn(0.0, 86400.0));
 }
 

@@ -104,13 +104,24 @@ std::string PlaySession::shape() {
 }
 
 std::string PlaySession::status(bool playing) const {
-    std::string text = name;
+    return statusForms(playing).front();
+}
+
+std::vector<std::string> PlaySession::statusForms(bool playing) const {
+    const std::string bypass = live->bypass() ? "  bypass on" : "  bypass off";
+    std::vector<std::string> forms;
     if (playing) {
         RealtimeLevels levels = live->levels();
-        text += "  in " + dbfs(levels.input) + "  out " + dbfs(levels.output);
+        const std::string in = dbfs(levels.input), out = dbfs(levels.output);
+        forms.push_back(name + "  in " + in + "  out " + out + bypass);
+        auto bare = [](std::string text) {
+            return text.substr(0, text.size() - std::string(" dBFS").size());
+        };
+        forms.push_back(name + "  in " + bare(in) + "  out " + bare(out) + bypass);
     }
-    text += live->bypass() ? "  bypass on" : "  bypass off";
-    return text;
+    forms.push_back(name + bypass);
+    forms.push_back(name);
+    return forms;
 }
 
 void PlaySession::idle() {

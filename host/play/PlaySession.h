@@ -52,6 +52,9 @@ class PlaySession {
     std::string shape();
     // "Waveshaper  in -6.0 dBFS  out -3.1 dBFS  bypass off", or without levels when nothing plays.
     std::string status(bool playing) const;
+    // The status in ever shorter forms, the whole first, for a title bar too narrow for it: without
+    // "dBFS", without the levels, the module's name alone.
+    std::vector<std::string> statusForms(bool playing) const;
     // [window thread] Frees what the audio side handed back; call it every turn of the event loop.
     void idle();
 

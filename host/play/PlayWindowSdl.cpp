@@ -3,18 +3,33 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace vl::host::play {
 namespace {
 
+// The device and what it has been given: the runner, and how many buffers of silence past the end.
+struct DeviceFeed {
+    RealtimeRunner& runner;
+    std::atomic<int> silentBuffers{0};
+};
+
+// Buffers of silence the device asks for past the end before the end frame counts as heard: the one it
+// plays while the runner fills the next, and the sound server's own, of about one buffer.
+constexpr int drainBuffers = 3;
+
 // [audio thread] no allocation, no lock, no system call: the runner fills the device's buffer.
 void SDLCALL fillDeviceBuffer(void* user, Uint8* stream, int bytes) {
-    auto* runner = static_cast<RealtimeRunner*>(user);
-    const int frameBytes = int(sizeof(float)) * runner->settings().channels;
-    runner->render(reinterpret_cast<float*>(stream), bytes / frameBytes);
+    auto* feed = static_cast<DeviceFeed*>(user);
+    const int frameBytes = int(sizeof(float)) * feed->runner.settings().channels;
+    if (feed->runner.render(reinterpret_cast<float*>(stream), bytes / frameBytes) == 0 &&
+        feed->runner.ended())
+        feed->silentBuffers.fetch_add(1, std::memory_order_relaxed);
 }
 
 // SDL's audio takes frames of up to this many channels (SDL 2 converts 1 to 8; it counts them in a byte).
@@ -27,10 +42,10 @@ enum class Audio { playing, none, refused };
 // Audio through SDL's device, or a one-line note and none; refused when the device cannot play the
 // input as it is (the reason on standard error). The device buffer is its own, apart from the block:
 // the runner fills any number of frames, running whole blocks as it needs them.
-Audio openAudio(RealtimeRunner& runner, const PlayWindowOptions& options, SDL_AudioDeviceID& device) {
+Audio openAudio(DeviceFeed& feed, const PlayWindowOptions& options, SDL_AudioDeviceID& device) {
     device = 0;
     if (options.noAudio) return Audio::none;
-    const RealtimeSettings& settings = runner.settings();
+    const RealtimeSettings& settings = feed.runner.settings();
     if (settings.channels > sdlMaxChannels) {
         std::cerr << "vlhost: the audio device plays at most " << sdlMaxChannels << " channels, not "
                   << settings.channels << " (--no-audio opens the window without sound)\n";
@@ -47,7 +62,7 @@ Audio openAudio(RealtimeRunner& runner, const PlayWindowOptions& options, SDL_Au
     want.samples =
         Uint16(std::min(deviceBufferFrames(options.deviceBufferMs, settings.sampleRate), sdlMaxBufferFrames));
     want.callback = fillDeviceBuffer;
-    want.userdata = &runner;
+    want.userdata = &feed;
     // No changes allowed: SDL converts, and the callback always gets whole frames of our format.
     device =
         SDL_OpenAudioDevice(options.device.empty() ? nullptr : options.device.c_str(), 0, &want, &have, 0);
@@ -179,8 +194,13 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         SDL_Quit();
         return 1;
     }
+    const double rate = double(session.runner().settings().sampleRate);
+    if (options.seconds > 0.0)
+        session.runner().endAfter(
+            std::uint64_t(std::max<long long>(1, std::llround(options.seconds * rate))));
+    DeviceFeed feed{session.runner()};
     SDL_AudioDeviceID device = 0;
-    if (openAudio(session.runner(), options, device) == Audio::refused) {
+    if (openAudio(feed, options, device) == Audio::refused) {
         SDL_Quit();
         return 1;
     }
@@ -195,7 +215,10 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         return 1;
     }
     SDL_SetWindowMaximumSize(window, maxWindowSide, maxWindowSide); // a hint to the window manager
-    const double rate = double(session.runner().settings().sampleRate);
+    // Should the device stall past the end, the run ends this long after the end was rendered anyway.
+    const auto drainBound =
+        std::chrono::duration<double>(drainBuffers * options.deviceBufferMs / 1000.0 + 0.5);
+    std::optional<std::chrono::steady_clock::time_point> ended;
 
     SdlWindow shown(session, window);
     auto start = std::chrono::steady_clock::now();
@@ -219,9 +242,15 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
             titled = now;
         }
         if (options.seconds > 0.0) {
-            double elapsed = device ? double(session.runner().framesPlayed()) / rate
-                                    : std::chrono::duration<double>(now - start).count();
-            if (elapsed >= options.seconds) running = false;
+            if (!device) {
+                if (std::chrono::duration<double>(now - start).count() >= options.seconds) running = false;
+            } else if (session.runner().ended()) {
+                // The device plays the end frame out before it closes (closing drops what it holds).
+                if (!ended) ended = now;
+                if (feed.silentBuffers.load(std::memory_order_relaxed) >= drainBuffers ||
+                    now - *ended >= drainBound)
+                    running = false;
+            }
         }
     }
 

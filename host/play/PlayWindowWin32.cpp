@@ -5,8 +5,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace vl::host::play {
 namespace {
@@ -14,6 +18,53 @@ namespace {
 constexpr UINT_PTR tickTimer = 1;
 constexpr UINT tickMilliseconds = 15;
 constexpr int titleTicks = 7; // about a tenth of a second
+// How much longer than --seconds a run with sound may take before it ends without the device's word.
+constexpr double stallSeconds = 5.0;
+
+// The screen's pixels per inch, as the system's scale makes them (96 at 100 %). vlhost.exe declares itself
+// aware of the system's DPI in its manifest: Windows then leaves the window unscaled, and the window scales
+// the panel itself, which the editor draws at any size by its own formulas, sharp and with its hit
+// targets where it draws them, instead of Windows stretching a 96-DPI picture.
+int systemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// The caption's width in pixels left for the title: the window's, less its frame, the icon and the three
+// buttons.
+int captionRoom(HWND window) {
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    const int frame = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+    const int edges = 4 * GetSystemMetrics(SM_CXEDGE);
+    return (outer.right - outer.left) - 2 * frame - GetSystemMetrics(SM_CXSMICON) -
+           3 * GetSystemMetrics(SM_CXSIZE) - edges;
+}
+
+// The first of the forms (longest first) that the caption's font draws within room pixels, or the last.
+std::string fittingTitle(const std::vector<std::string>& forms, int room) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return forms.front();
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(screen, font);
+    std::string chosen = forms.back();
+    for (const std::string& form : forms) {
+        SIZE extent{};
+        GetTextExtentPoint32A(screen, form.c_str(), int(form.size()), &extent);
+        if (extent.cx <= room) {
+            chosen = form;
+            break;
+        }
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return chosen;
+}
 
 // The window's state, reached through GWLP_USERDATA.
 struct Win32Window {
@@ -24,7 +75,16 @@ struct Win32Window {
     bool pressed = false;
     bool finishing = false;
     int ticks = 0;
+    std::string title{}; // as set last
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    // The status as the title bar has room for it.
+    void retitle(HWND window) {
+        std::string text = fittingTitle(session.statusForms(sound != nullptr), captionRoom(window));
+        if (text == title) return;
+        title = text;
+        SetWindowTextA(window, title.c_str());
+    }
 
     // The editor's capture requests, honoured after every call that may have made one.
     void followCapture(HWND window) {
@@ -64,15 +124,16 @@ struct Win32Window {
         session.idle();
         if (session.repaintWanted()) InvalidateRect(window, nullptr, FALSE);
         if (++ticks >= titleTicks) {
-            SetWindowTextA(window, session.status(sound != nullptr).c_str());
+            retitle(window);
             ticks = 0;
         }
         if (options.seconds > 0.0) {
-            double elapsed =
-                sound
-                    ? double(session.runner().framesPlayed()) / double(session.runner().settings().sampleRate)
-                    : std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (elapsed >= options.seconds) finish(window);
+            // With sound the run ends once the device has played up to the end frame; the wall clock is
+            // the end without sound, and a bound should the device stall.
+            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (sound ? sound->drained() || elapsed >= options.seconds + stallSeconds
+                      : elapsed >= options.seconds)
+                finish(window);
         }
     }
 };
@@ -100,6 +161,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
         case WM_SIZE: {
             PanelSize panel = panelForWindow(LOWORD(l), HIWORD(l));
             session.resize(panel.width, panel.height);
+            self->retitle(window);
             InvalidateRect(window, nullptr, FALSE);
             return 0;
         }
@@ -172,6 +234,9 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     RegisterClassA(&type);
 
     Win32Window state{session, options};
+    if (options.seconds > 0.0)
+        session.runner().endAfter(std::uint64_t(std::max<long long>(
+            1, std::llround(options.seconds * double(session.runner().settings().sampleRate)))));
     if (!options.noAudio) {
         std::string why;
         bool refused = false;
@@ -185,6 +250,13 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         state.played = state.sound != nullptr;
     }
 
+    // The panel asked for at 100 %, at the system's scale.
+    const int dpi = systemDpi();
+    if (dpi != 96) {
+        PanelSize asked = session.panelSize();
+        PanelSize scaled = panelForWindow(MulDiv(asked.width, dpi, 96), MulDiv(asked.height, dpi, 96));
+        session.resize(scaled.width, scaled.height);
+    }
     PanelSize size = session.panelSize();
     RECT frame{0, 0, size.width, size.height};
     const DWORD style = WS_OVERLAPPEDWINDOW;
@@ -197,6 +269,7 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
         return 1;
     }
 
+    state.retitle(window);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetTimer(window, tickTimer, tickMilliseconds, nullptr);

@@ -36,8 +36,6 @@ RealtimeRunner::RealtimeRunner(Host& host, const RealtimeSettings& settings, std
     pointProcessors(0, current[0], false); // the same words as the processors opened with
     std::size_t samples = std::size_t(config.blockSize) * std::size_t(config.channels);
     in.assign(samples, 0.0f);
-    out.assign(samples, 0.0f);
-    outPosition = config.blockSize; // nothing buffered yet
     instance->setStreaming(true);
 }
 
@@ -117,10 +115,10 @@ void RealtimeRunner::takeTexts() noexcept {
     }
 }
 
-void RealtimeRunner::runBlock() noexcept {
+void RealtimeRunner::run(float* interleaved, std::int32_t count) noexcept {
     takeTexts();
     const std::size_t width = std::size_t(config.channels);
-    const std::size_t frames = std::size_t(config.blockSize);
+    const std::size_t frames = std::size_t(count);
     for (std::size_t f = 0; f < frames; ++f) {
         for (std::size_t c = 0; c < width; ++c)
             in[f * width + c] = source.empty() ? 0.0f : source[sourcePosition + c] * config.gain;
@@ -132,28 +130,28 @@ void RealtimeRunner::runBlock() noexcept {
             input[f] = in[f * width + c];
     }
     try {
-        instance->run(config.blockSize);
+        instance->run(count);
     } catch (...) {
-        // A run never longer than the block cannot throw; should it, the block plays silent.
+        // A run never longer than the block cannot throw; should it, the run plays what the outputs hold.
     }
+    const std::size_t samples = frames * width;
     if (bypass()) {
-        std::copy(in.begin(), in.end(), out.begin());
+        std::copy_n(in.data(), samples, interleaved);
     } else {
         for (std::size_t c = 0; c < width; ++c) {
             const float* output = channels[c]->output();
             for (std::size_t f = 0; f < frames; ++f)
-                out[f * width + c] = output[f];
+                interleaved[f * width + c] = output[f];
         }
     }
-    publishLevels(peakOf(in.data(), in.size()), peakOf(out.data(), out.size()));
-    outPosition = 0;
+    levelFrames += count;
+    publishLevels(peakOf(in.data(), samples), peakOf(interleaved, samples));
     blocks.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void RealtimeRunner::publishLevels(float inBlock, float outBlock) noexcept {
     inPeak = std::max(inPeak, inBlock);
     outPeak = std::max(outPeak, outBlock);
-    levelFrames += config.blockSize;
     if (levelFrames >= std::int32_t(config.sampleRate / 10.0f)) {
         inLevel.store(inPeak, std::memory_order_relaxed);
         outLevel.store(outPeak, std::memory_order_relaxed);
@@ -162,18 +160,22 @@ void RealtimeRunner::publishLevels(float inBlock, float outBlock) noexcept {
     }
 }
 
-void RealtimeRunner::render(float* interleaved, std::int32_t frames) noexcept {
+std::int32_t RealtimeRunner::render(float* interleaved, std::int32_t frames) noexcept {
     const std::size_t width = std::size_t(config.channels);
-    std::int32_t done = 0;
-    while (done < frames) {
-        if (outPosition == config.blockSize) runBlock();
-        std::int32_t n = std::min(frames - done, config.blockSize - outPosition);
-        std::copy_n(out.data() + std::size_t(outPosition) * width, std::size_t(n) * width,
-                    interleaved + std::size_t(done) * width);
-        outPosition += n;
+    std::int32_t sound = frames;
+    if (endFrame) {
+        const std::uint64_t before = played.load(std::memory_order_relaxed);
+        sound = std::int32_t(
+            std::min<std::uint64_t>(std::uint64_t(frames), endFrame - std::min(before, endFrame)));
+    }
+    for (std::int32_t done = 0; done < sound;) {
+        const std::int32_t n = std::min(sound - done, config.blockSize);
+        run(interleaved + std::size_t(done) * width, n);
         done += n;
     }
-    played.fetch_add(std::uint64_t(frames), std::memory_order_acq_rel);
+    std::fill(interleaved + std::size_t(sound) * width, interleaved + std::size_t(frames) * width, 0.0f);
+    played.fetch_add(std::uint64_t(sound), std::memory_order_acq_rel);
+    return sound;
 }
 
 } // namespace vl::host

@@ -18,8 +18,10 @@ namespace {
 
 // One playing, one queued, one being filled, at the least.
 constexpr std::int64_t minBuffers = 3;
-// Each buffer holds at least this much sound, so that a small block does not mean hundreds of buffers.
-constexpr double minBufferMs = 10.0;
+// What each buffer holds, whatever the block: short enough that the queue is many buffers (the device
+// gets a fresh one while most of the queue still plays), long enough that the device is not handed
+// hundreds a second.
+constexpr double bufferMs = 10.0;
 // A frame's bytes are counted in 16 bits (WAVEFORMATEX's nBlockAlign).
 constexpr std::int32_t maxChannels = 0xFFFF / 4;
 // The speakers a channel mask can name (front left to top back right).
@@ -64,6 +66,25 @@ std::int32_t mostChannels(UINT id, std::int32_t channels, DWORD rate) {
         }
     }
     return 0;
+}
+
+// Waits until the device has played the given number of frames since it opened, its position read every
+// few milliseconds, for at most a second (a device that tells no position, or stalls).
+void waitForPosition(HWAVEOUT handle, std::uint64_t frames, DWORD frameBytes) {
+    for (int i = 0; i < 200; ++i) {
+        MMTIME time{};
+        time.wType = TIME_SAMPLES;
+        if (waveOutGetPosition(handle, &time, sizeof time) != MMSYSERR_NOERROR) return;
+        std::uint64_t played = 0;
+        if (time.wType == TIME_SAMPLES)
+            played = time.u.sample;
+        else if (time.wType == TIME_BYTES)
+            played = time.u.cb / frameBytes;
+        else
+            return;
+        if (played >= frames) return;
+        Sleep(5);
+    }
 }
 
 } // namespace
@@ -117,10 +138,10 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
         return nullptr;
     }
     out->device = handle;
-    const std::int64_t piece =
-        std::max<std::int64_t>(settings.blockSize, deviceBufferFrames(minBufferMs, rate));
     const std::int64_t queued = deviceBufferFrames(queueMs, rate);
-    const std::int64_t count = std::max(minBuffers, (queued + piece - 1) / piece);
+    const std::int64_t piece =
+        std::min(deviceBufferFrames(bufferMs, rate), std::max<std::int64_t>(1, queued / minBuffers));
+    const std::int64_t count = std::max(minBuffers, (queued + piece / 2) / piece);
     out->frames = std::int32_t(piece);
     const std::size_t samples = std::size_t(piece) * std::size_t(settings.channels);
     out->buffers.assign(std::size_t(count), std::vector<float>(samples, 0.0f));
@@ -142,19 +163,36 @@ void WaveOut::run() {
     // The whole queue goes to the device before it starts, or it plays the first buffer alone and runs
     // dry before the second is written.
     waveOutPause(handle);
+    const DWORD frameBytes = DWORD(runner.settings().channels) * DWORD(sizeof(float));
     bool primed = false;
     while (!stopping.load(std::memory_order_acquire)) {
+        bool queued = false; // a buffer is still with the device
         for (auto& bytes : headers) {
             WAVEHDR& h = header(bytes);
-            if (!(h.dwFlags & WHDR_DONE)) continue;
+            if (!(h.dwFlags & WHDR_DONE)) {
+                queued = true;
+                continue;
+            }
+            if (runner.ended()) continue; // it stays done: the queue plays out
             // The runner's part: no allocation, no lock, no system call. The hand-over to the device is ours.
-            runner.render(reinterpret_cast<float*>(h.lpData), frames);
+            const std::int32_t sound = runner.render(reinterpret_cast<float*>(h.lpData), frames);
+            if (sound == 0) continue;
+            h.dwBufferLength = DWORD(sound) * frameBytes; // the last one cut at the end
             h.dwFlags &= ~DWORD(WHDR_DONE);
             waveOutWrite(handle, &h, sizeof h);
+            queued = true;
         }
         if (!primed) {
             waveOutRestart(handle);
             primed = true;
+        }
+        if (!queued && runner.ended()) {
+            // Every buffer is back, which says the device has taken them, not that every frame has
+            // sounded; the device's position tells when the last frame written has played, and only
+            // then may the device close (closing drops what it still holds).
+            waitForPosition(handle, runner.framesPlayed(), frameBytes);
+            playedOut.store(true, std::memory_order_release);
+            break;
         }
         WaitForSingleObject(static_cast<HANDLE>(ready), 100);
     }

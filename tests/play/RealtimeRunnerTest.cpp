@@ -1,6 +1,6 @@
 // The real-time runner against the real module: what it plays equals block-by-block processing, pin texts
-// are heard from the next block, bypass passes the input, the audio side allocates nothing, and on an SDL
-// audio device (its disk driver) a stream of pin writes plays without a dropped block.
+// are heard from the next run, sound ends at the end frame, bypass passes the input, the audio side allocates
+// nothing, and on an SDL audio device (its disk driver) a stream of pin writes plays without a dropped block.
 #include "play/RealtimeRunner.h"
 #include "sound/TestTone.h"
 
@@ -52,9 +52,9 @@ RealtimeSettings stereo(std::int32_t block, float gain = 1.0f) {
 }
 
 // What vlhost process plays: the input looped, block by block through an instance of its own, the text
-// of pin 0 changed to texts[k] before block changes[k].
+// of pin 0 changed to texts[k] before frame changes[k] (a block split there).
 std::vector<float> processed(Host& host, const RealtimeSettings& settings, const std::vector<float>& input,
-                             std::size_t blocks, const std::vector<std::string>& texts,
+                             std::size_t frames, const std::vector<std::string>& texts,
                              const std::vector<std::size_t>& changes) {
     auto instance = host.newInstance();
     instance->writePinText(0, texts[0]);
@@ -64,18 +64,22 @@ std::vector<float> processed(Host& host, const RealtimeSettings& settings, const
     instance->setStreaming(true);
     std::vector<float> out;
     std::size_t position = 0;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (std::size_t k = 1; k < texts.size(); ++k)
-            if (changes[k] == b) instance->writePinText(0, texts[k]);
-        for (std::size_t f = 0; f < block; ++f) {
+    for (std::size_t at = 0; at < frames;) {
+        std::size_t n = std::min(block, frames - at);
+        for (std::size_t k = 1; k < texts.size(); ++k) {
+            if (changes[k] == at) instance->writePinText(0, texts[k]);
+            if (changes[k] > at) n = std::min(n, changes[k] - at);
+        }
+        for (std::size_t f = 0; f < n; ++f) {
             for (std::size_t c = 0; c < width; ++c)
                 instance->processors()[c]->input()[f] = input[position + c] * settings.gain;
             position = (position + width) % input.size();
         }
-        instance->run(settings.blockSize);
-        for (std::size_t f = 0; f < block; ++f)
+        instance->run(std::int32_t(n));
+        for (std::size_t f = 0; f < n; ++f)
             for (std::size_t c = 0; c < width; ++c)
                 out.push_back(instance->processors()[c]->output()[f]);
+        at += n;
     }
     return out;
 }
@@ -107,32 +111,65 @@ TEST(SpscQueue, HandsValuesOverInOrderAndRefusesWhenFull) {
     EXPECT_EQ(value, 5);
 }
 
+// Each device buffer is run as it comes, in runs of at most a block: a buffer of 1000 frames at block 256
+// is four runs (256, 256, 256, 232), one of 100 is one run.
 TEST(RealtimeRunner, PlaysExactlyWhatBlockByBlockProcessingGivesForAnyDeviceBufferSize) {
     Fixture f;
     const RealtimeSettings settings = stereo(256, 0.7f);
     std::vector<float> tone = testTone(2, 3000, 48000.0); // shorter than the run: it loops
-    std::vector<float> expected = processed(f.host, settings, tone, 12, {bent}, {0});
-    for (std::size_t buffer : {256u, 100u, 1u, 1000u, 3072u}) {
+    std::vector<float> expected = processed(f.host, settings, tone, 12 * 256, {bent}, {0});
+    // device buffer, runs in 12 blocks' frames
+    for (auto [buffer, runs] : {std::pair{256u, 12u}, {100u, 31u}, {1u, 3072u}, {1000u, 13u}, {3072u, 12u}}) {
         SCOPED_TRACE("device buffer of " + std::to_string(buffer) + " frames");
         RealtimeRunner runner(f.host, settings, tone, bent);
         EXPECT_EQ(render(runner, 12 * 256, buffer), expected);
-        EXPECT_EQ(runner.blocksRun(), 12u);
+        EXPECT_EQ(runner.blocksRun(), runs);
         EXPECT_EQ(runner.framesPlayed(), 12u * 256u);
     }
 }
 
-TEST(RealtimeRunner, HearsAPinWriteFromTheStartOfTheNextBlock) {
+// A write is heard from the next run: the start of the next device buffer, whatever the block.
+TEST(RealtimeRunner, HearsAPinWriteFromTheStartOfTheNextRun) {
+    Fixture f;
+    for (std::int32_t block : {256, 4096}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        const RealtimeSettings settings = stereo(block);
+        std::vector<float> tone = testTone(2, 48000, 48000.0);
+        RealtimeRunner runner(f.host, settings, tone, bent);
+        std::vector<float> played = render(runner, 900, 100);
+        runner.writePinText(0, steep);
+        std::vector<float> rest = render(runner, 1100, 100);
+        played.insert(played.end(), rest.begin(), rest.end());
+        EXPECT_EQ(played, processed(f.host, settings, tone, 2000, {bent, steep}, {0, 900}));
+        EXPECT_EQ(runner.textsApplied(), 1u);
+        EXPECT_EQ(runner.firstTextFrame(), 900u);
+    }
+}
+
+// Past the end frame a buffer is cut: silence, not counted, and nothing of the module runs for it.
+TEST(RealtimeRunner, EndsAtTheEndFrameWithinABuffer) {
     Fixture f;
     const RealtimeSettings settings = stereo(256);
     std::vector<float> tone = testTone(2, 48000, 48000.0);
     RealtimeRunner runner(f.host, settings, tone, bent);
-    std::vector<float> played = render(runner, 3 * 256 + 100, 100); // block 3 already run in part
-    runner.writePinText(0, steep);
-    std::vector<float> rest = render(runner, 5 * 256 - 100, 100);
-    played.insert(played.end(), rest.begin(), rest.end());
-    EXPECT_EQ(played, processed(f.host, settings, tone, 8, {bent, steep}, {0, 4}));
-    EXPECT_EQ(runner.textsApplied(), 1u);
-    EXPECT_EQ(runner.firstTextFrame(), 4u * 256u);
+    runner.endAfter(1234);
+    std::vector<float> buffer(1000 * 2, 1.0f);
+    // render's sound frames, then frames played, runs so far
+    struct Step {
+        std::int32_t sound;
+        std::uint64_t played, runs;
+    };
+    std::vector<float> played;
+    for (Step step : {Step{1000, 1000, 4}, Step{234, 1234, 5}, Step{0, 1234, 5}}) {
+        EXPECT_EQ(runner.render(buffer.data(), 1000), step.sound);
+        EXPECT_EQ(runner.framesPlayed(), step.played);
+        EXPECT_EQ(runner.blocksRun(), step.runs);
+        EXPECT_EQ(runner.ended(), step.played == 1234);
+        played.insert(played.end(), buffer.begin(), buffer.end());
+    }
+    std::vector<float> expected = processed(f.host, settings, tone, 1234, {bent}, {0});
+    expected.resize(3000 * 2, 0.0f);
+    EXPECT_EQ(played, expected);
 }
 
 TEST(RealtimeRunner, BypassPlaysTheInputAfterTheGainAndTheProcessorsRunOnUnheard) {
@@ -146,7 +183,7 @@ TEST(RealtimeRunner, BypassPlaysTheInputAfterTheGainAndTheProcessorsRunOnUnheard
         ASSERT_EQ(played[i], tone[i] * 0.5f) << "sample " << i;
     runner.setBypass(false);
     std::vector<float> after = render(runner, 640, 64);
-    std::vector<float> expected = processed(f.host, settings, tone, 20, {steep}, {0});
+    std::vector<float> expected = processed(f.host, settings, tone, 20 * 64, {steep}, {0});
     EXPECT_TRUE(std::equal(after.begin(), after.end(), expected.begin() + 1280));
 }
 
@@ -162,7 +199,8 @@ TEST(RealtimeRunner, KeepsTheNewestTextWhenTheHandOverIsFull) {
     runner.collect();       // hands back the old texts, sends the one that waited
     render(runner, 32, 32);
     std::vector<float> played = render(runner, 32 * 4, 32);
-    std::vector<float> expected = processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 6, {steep}, {0});
+    std::vector<float> expected =
+        processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 6 * 32, {steep}, {0});
     EXPECT_TRUE(
         std::equal(played.begin(), played.end(), expected.begin() + 2 * 32 * 2)); // the last text, 499: steep
 }
@@ -180,7 +218,7 @@ TEST(RealtimeRunner, AfterAStallHearsOnlyTheNewestTextOfEachPinAndHandsTheRestBa
     std::vector<float> played = render(runner, 4 * 64, 64);
     EXPECT_EQ(runner.textsApplied(), 1u);
     EXPECT_EQ(runner.firstTextFrame(), 0u);
-    EXPECT_EQ(played, processed(f.host, settings, tone, 4, {steep}, {0}));
+    EXPECT_EQ(played, processed(f.host, settings, tone, 4 * 64, {steep}, {0}));
     // Every text came back: the hand-over takes a full load again without one waiting.
     runner.collect();
     for (int i = 0; i < 63; ++i)
@@ -222,7 +260,7 @@ TEST(RealtimeRunner, TakesTextsForTextPinsOnly) {
     // Pin 1 is no text pin of this module: the text is taken and kept, but no processor hears of it.
     EXPECT_TRUE(runner.writePinText(1, steep));
     std::vector<float> played = render(runner, 32 * 4, 32);
-    EXPECT_EQ(played, processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 4, {bent}, {0}));
+    EXPECT_EQ(played, processed(f.host, stereo(32), testTone(2, 4800, 48000.0), 4 * 32, {bent}, {0}));
 }
 
 #if defined(VL_COUNT_ALLOCATIONS)

@@ -1,14 +1,17 @@
 """What vlhost play sends to a sound server, as a person would hear it: a private PulseAudio server records
-the sink's whole timeline into a file (see pulse.py). The played part, silences among it taken out, equals
-vlhost process on the same input, curve and block sample for sample, at the file's rate and channels; the
-silences among it are gaps. Under Wine (vlhost.exe, wave-out through Wine's PulseAudio driver) no gap is
-allowed; natively (SDL's PulseAudio driver) they are counted and reported. A drag during the run changes
-the sound from one block on, and the time from the mouse's release to the first changed sample that the
-sink takes is measured.
+the sink's whole timeline into a file (see pulse.py). Each row plays a file at its rate and channels with
+a block size, and a drag during the run. The played part, silences among it taken out, equals vlhost
+process on the same input and block sample for sample, with the starting curve up to the run that heard
+the drag's first pin text and the final curve from the one that heard its last; the silences among it are
+gaps. Under Wine (vlhost.exe, wave-out through Wine's PulseAudio driver) no gap is allowed; natively (SDL's
+PulseAudio driver) they are counted and reported. Exactly --seconds of sound is played, and what the sink
+took of it lasts --seconds to within 20 ms. The time from the mouse's release to the first sample of the
+final curve at the sink is printed for every row.
 
-Usage: pulse-sound-tests.py VLHOST VLHOST_PROCESS WORKDIR [wine]   (under a virtual display)
+Usage: pulse-sound-tests.py VLHOST VLHOST_PROCESS WORKDIR [wine] [all]   (under a virtual display)
 VLHOST plays (vlhost.exe under Wine with "wine"); VLHOST_PROCESS is the native vlhost that makes the
-expected sound. Exits 77 (skipped) without pulseaudio, pactl or xdotool.
+expected sound. "all" plays every block at both rates (pulse-sound-matrix.sh), otherwise a few rows
+that cover each block and each rate once. Exits 77 (skipped) without pulseaudio, pactl or xdotool.
 """
 import atexit
 import os
@@ -27,7 +30,8 @@ import pulse  # noqa: E402
 import sound  # noqa: E402
 
 vlhost, native, work = sys.argv[1], sys.argv[2], sys.argv[3]
-wine = len(sys.argv) > 4 and sys.argv[4] == "wine"
+wine = "wine" in sys.argv[4:]
+every_row = "all" in sys.argv[4:]
 for tool in ["pulseaudio", "pactl", "xdotool"] + (["wine", "wineserver"] if wine else []):
     if not shutil.which(tool):
         print(f"pulse-sound-tests: {tool} missing, skipped")
@@ -68,6 +72,7 @@ def offset_sines(path, rate, seconds, freqs, offsets):
 
 offset_sines("stereo48.wav", 48000, 3.0, [220, 330], [0.1, -0.1])
 offset_sines("mono44.wav", 44100, 3.0, [110], [0.2])
+offset_sines("stereo44.wav", 44100, 3.0, [220, 330], [0.1, -0.1])
 
 server = pulse.PulseServer(work)
 atexit.register(server.stop)  # also when a run fails with an exception
@@ -115,52 +120,19 @@ def played_frames(err):
     return int(re.search(r"played (\d+) frames", err).group(1))
 
 
-# name, file, rate, channels, block
-cases = [
-    ("block16", "stereo48.wav", 48000, 2, 16),
-    ("block256", "stereo48.wav", 48000, 2, 256),
-    ("block1024", "stereo48.wav", 48000, 2, 1024),
-    ("mono44-block256", "mono44.wav", 44100, 1, 256),
-]
+def process(name, args):
+    subprocess.run([native, "process", *args, "--out", f"{where}-{name}.wav"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return sound.read_wav(f"{where}-{name}.wav")[0]
+
+
+def played_frames(err):
+    return int(re.search(r"played (\d+) frames", err).group(1))
+
+
 def gap_text(gaps):
     return f"{len(gaps)} gaps" + (f" ({sum(g[1] for g in gaps)} frames, longest {max(g[1] for g in gaps)})"
                                   if gaps else "")
-
-
-def block_case(name, wav, rate, channels, block):
-    """One run: (the stream's format, frames heard, frames played, equal to process's, the gaps)."""
-    recorded, err, _, stream_format, _, _ = play(name, wav, rate, channels,
-                                        ["--shape", SHAPE, "--block", str(block), "--seconds", "1.5"])
-    expected = process(name, ["--in", wav, "--shape", SHAPE, "--block", str(block)])
-    part, gaps, _ = pulse.played_part(recorded)
-    played = played_frames(err)
-    n = min(len(part), len(expected))
-    # What is still queued at the end is not played: the played part is most of what was rendered.
-    equal = played - rate // 5 <= len(part) <= played and np.array_equal(part[:n], expected[:n])
-    return stream_format, len(part), played, equal, gaps
-
-
-reported = []
-for name, wav, rate, channels, block in cases:
-    stream_format, heard, played, equal, gaps = block_case(name, wav, rate, channels, block)
-    if not equal or (wine and gaps):
-        # On a loaded machine (other users) Wine's own threads between wave-out and the server now and
-        # then run late and the server plays 5 or 10 ms of silence, while vlhost's queue is still full
-        # (measured: never more than one buffer handed back at a time); natively, on two loaded cores, a
-        # 16-sample run once heard frames that were not process's, without a gap. A second run tells that from a fault of ours, which shows in every run (a queue too short
-        # gave dozens of gaps a second).
-        print(f"[ figures  ] {where} {name}, first run: {gap_text(gaps)}, "
-              f"{'equal' if equal else 'not equal'}; run again", flush=True)
-        reported.append(f"{name} first run: {gap_text(gaps)}")
-        stream_format, heard, played, equal, gaps = block_case(name + "-again", wav, rate, channels, block)
-    check(("float32le", channels, rate) in stream_format, f"{name}-stream",
-          f"the streams to the server are {stream_format}, one at the file's rate and channels")
-    check(equal, f"{name}-equal", f"{heard} frames heard of {played} played, equal to process's sample for sample")
-    if wine:
-        check(not gaps, f"{name}-no-gap", gap_text(gaps))
-    else:
-        print(f"[ figures  ] native {name}: {gap_text(gaps)} in {heard} frames", flush=True)
-    reported.append(f"{name}: {gap_text(gaps)}")
 
 
 # A drag: press and moves first, then after a pause the last move with the release, timed.
@@ -176,31 +148,81 @@ def drag():
     return released
 
 
-common = ["--in", "stereo48.wav", "--shape", SHAPE, "--block", "256"]
-recorded, err, final, _, recording, released = play("drag", "stereo48.wav", 48000, 2,
-                                                    ["--shape", SHAPE, "--block", "256", "--seconds", "2.5"],
-                                                    during=drag)
-heard = re.search(r"(\d+) pin texts heard, the first from frame (\d+), the latest from frame (\d+)", err)
-check(heard is not None, "drag-heard", err.strip().splitlines()[-1])
-if heard:
-    first, last = int(heard.group(2)), int(heard.group(3))
+SECONDS = 2.5
+
+
+def drag_row(name, wav, rate, channels, block):
+    """One run with a drag: its checks as (ok, name, message), its gaps, the latency in ms or None."""
+    results = []
+
+    def note(ok, check_name, message):
+        results.append((ok, f"{name}-{check_name}", message))
+
+    recorded, err, final, stream_format, recording, released = play(
+        name, wav, rate, channels, ["--shape", SHAPE, "--block", str(block), "--seconds", str(SECONDS)],
+        during=drag)
+    note(("float32le", channels, rate) in stream_format, "stream",
+         f"the streams to the server are {stream_format}, one at the file's rate and channels")
+    played = played_frames(err)
     part, gaps, lead = pulse.played_part(recorded)
-    before = process("drag-before", common)
-    after = process("drag-after", ["--in", "stereo48.wav", "--shape", final, "--block", "256"])
-    sound.check_drag(check, part, before, after, first, last, final)
-    reported.append(f"drag: {gap_text(gaps)}")
-    # The recording's frame of the final shape's first sample: the played part's frame `last`, moved on
-    # by the lead silence and any gaps before it.
-    at = lead + last
-    for start, frames in gaps:
-        if start <= at:
-            at += frames
-    sounded = recording.time_of(at)
-    if sounded is not None:
-        latency = (sounded - released) * 1000.0
-        print(f"[ figures  ] {where}: mouse release to the first sample of the new shape at the sink: "
-              f"{latency:.0f} ms (block 256 at 48 kHz)", flush=True)
-        reported.append(f"release to sound {latency:.0f} ms")
+    want = round(SECONDS * rate)
+    note(played == want and abs(len(part) - want) <= rate // 50, "length",
+         f"{played} frames played ({want} asked), {len(part)} heard: "
+         f"{(len(part) - want) * 1000.0 / rate:+.1f} ms against --seconds")
+    heard = re.search(r"(\d+) pin texts heard, the first from frame (\d+), the latest from frame (\d+)", err)
+    note(heard is not None, "drag-heard", err.strip().splitlines()[-1])
+    latency = None
+    if heard:
+        first, last = int(heard.group(2)), int(heard.group(3))
+        before = process(f"{name}-before", ["--in", wav, "--shape", SHAPE, "--block", str(block)])
+        after = process(f"{name}-after", ["--in", wav, "--shape", final, "--block", str(block)])
+        sound.check_drag(note, part, before, after, first, last, final)
+        # The recording's frame of the final shape's first sample: the played part's frame `last`, moved
+        # on by the lead silence and any gaps before it.
+        at = lead + last
+        for start, frames in gaps:
+            if start <= at:
+                at += frames
+        sounded = recording.time_of(at)
+        if sounded is not None:
+            latency = (sounded - released) * 1000.0
+    return results, gaps, latency
+
+
+# name, file, rate, channels, block; the main suite's rows cover each block and each rate once
+rows = [
+    ("block16-48k", "stereo48.wav", 48000, 2, 16),
+    ("block256-44k-mono", "mono44.wav", 44100, 1, 256),
+    ("block1024-44k", "stereo44.wav", 44100, 2, 1024),
+    ("block4096-48k", "stereo48.wav", 48000, 2, 4096),
+]
+if every_row:
+    rows = [(f"block{b}-{r // 1000}k", f"stereo{r // 1000}.wav", r, 2, b)
+            for r in (44100, 48000) for b in (16, 256, 1024, 4096)]
+
+reported = []
+for name, wav, rate, channels, block in rows:
+    results, gaps, latency = drag_row(name, wav, rate, channels, block)
+    failed = [r for r in results if not r[0]]
+    if failed or (wine and gaps):
+        # Wine's stream to the server now and then runs dry for exactly 5 ms while vlhost's queue is
+        # full (measured: never more than one buffer handed back at a time), at rates where 5 ms is no
+        # whole number of frames alone: in 10-second runs 220-frame gaps at 44.1 kHz (0 to 4 a run),
+        # 110-frame ones at 22.05 kHz, none at 32, 48, 88.2 or 96 kHz, whatever vlhost's buffers. On a
+        # loaded machine Wine's threads also run late now and then; natively, on two loaded cores, a
+        # 16-sample run once heard frames that were not process's, without a gap. A second run tells that
+        # from a fault of ours, which shows in every run (a queue too short gave dozens of gaps a second).
+        print(f"[ figures  ] {where} {name}, first run: {gap_text(gaps)}, "
+              f"{', '.join(r[1] for r in failed) or 'no check failed'}; run again", flush=True)
+        reported.append(f"{name} first run: {gap_text(gaps)}")
+        results, gaps, latency = drag_row(name + "-again", wav, rate, channels, block)
+    for ok, check_name, message in results:
+        check(ok, check_name, message)
+    if wine:
+        check(not gaps, f"{name}-no-gap", gap_text(gaps))
+    latency_text = f"release to sound {latency:.0f} ms" if latency is not None else "release to sound unmeasured"
+    print(f"[ figures  ] {where} {name}: {gap_text(gaps)}, {latency_text}", flush=True)
+    reported.append(f"{name}: {gap_text(gaps)}, {latency_text}")
 
 print(f"[ figures  ] {where}: " + "; ".join(reported), flush=True)
 server.stop()

@@ -1,7 +1,7 @@
 """vlhost play's sound, recorded through SDL's disk audio driver, against vlhost process given the same
 input, shape, gain and block size: the samples are exactly equal, bypass plays the input, a drag during
-the run is heard from the block after the pin write on, and the device's buffer is 20 ms whatever the
-block.
+the run is heard from the run after the pin write on, the device's buffer is 20 ms whatever the block, and
+exactly --seconds of sound plays, whatever the buffer.
 
 Usage: sound-tests.py VLHOST WORKDIR   (under a virtual display: xvfb-run)
 """
@@ -76,20 +76,24 @@ subprocess.run(["sox", "-n", "-r", "48000", "-c", "1", "-b", "16", "long.wav", "
 with open("steep.txt", "w") as f:
     f.write("(-5,-5)(-4,-5)(-3,-5)(-2,-5)(-1,-4)(0,0)(1,4)(2,5)(3,5)(4,5)(5,5)\n")
 
-# name, play's and process's common arguments, play's own, block size
+# name, play's and process's common arguments, play's own, seconds
 cases = [
-    ("file-gain-block256", ["--in", "input.wav", "--shape", SHAPE, "--gain", "-3", "--block", "256"], [], 256),
-    ("tone-block128", ["--shape", SHAPE, "--block", "128"], [], 128),
-    ("tone-block1024-buffer50", ["--shape", SHAPE, "--block", "1024"], ["--buffer", "50"], 1024),
+    ("file-gain-block256", ["--in", "input.wav", "--shape", SHAPE, "--gain", "-3", "--block", "256"], [], 4.5),
+    ("tone-block128", ["--shape", SHAPE, "--block", "128"], [], 4.5),
+    ("tone-block1024-buffer50", ["--shape", SHAPE, "--block", "1024"], ["--buffer", "50"], 4.5),
     ("mono-shape-file-block64", ["--in", "long.wav", "--shape-file", "steep.txt", "--gain", "4", "--block", "64"],
-     [], 64),
+     [], 4.5),
+    # A device buffer of a second ends a tenth of a second in: cut there.
+    ("tone-block4096-buffer1000-short", ["--shape", SHAPE, "--block", "4096"], ["--buffer", "1000"], 0.1),
 ]
-for name, common, own, block in cases:
-    recorded, played, _, _ = play(name, [*common, *own, "--size", "200x100", "--seconds", "4.5"])
+for name, common, own, seconds in cases:
+    recorded, played, _, _ = play(name, [*common, *own, "--size", "200x100", "--seconds", str(seconds)])
     expected, _ = process(name, common)
-    got = played_part(recorded, played, common, own)[:len(expected)]
-    check(len(got) == len(expected) and np.array_equal(got, expected), name,
-          f"{len(expected)} frames equal to process's, {played} frames played and recorded")
+    want = round(seconds * rate_of(common))
+    got = played_part(recorded, played, common, own)
+    n = min(len(got), len(expected))
+    check(played == want and np.array_equal(got[:n], expected[:n]), name,
+          f"{played} frames played and recorded ({want} asked), the first {n} equal to process's")
 
 # Bypass: what plays is the input after the gain, as process saw it.
 common = ["--in", "input.wav", "--shape", SHAPE, "--gain", "-3", "--block", "256"]

@@ -37,31 +37,33 @@ def read_recording(path, channels):
     return np.fromfile(path, dtype=np.float32).reshape(-1, channels)
 
 
-def strip_device_silence(recorded, block, played):
-    """The frames the callback played, without the whole silent device buffers (of `block` frames) that SDL's thread writes while
-    the device is paused, before the first callback or after the last. Fails unless the rest is exactly the
-    played count and everything around it is silent."""
+def strip_device_silence(recorded, buffer, played):
+    """The frames the callback played, without the silence around them: whole silent device buffers (of
+    `buffer` frames) that SDL's thread writes while the device is paused, before the first callback; and
+    after the end, the rest of the buffer cut there and the buffers of silence the device plays out before
+    it closes (as many as the disk driver writes meanwhile: without its delay, any number). Fails unless
+    the recording is whole buffers, the sound exactly the played count and everything around it silent."""
     extra = len(recorded) - played
-    assert extra >= 0 and extra % block == 0 and extra <= 2 * block, \
-        f"recorded {len(recorded)} frames, played {played}: not whole silent device buffers"
-    for lead in range(0, extra + 1, block):
+    assert extra >= 0 and len(recorded) % buffer == 0, \
+        f"recorded {len(recorded)} frames, played {played}: not whole device buffers of {buffer}"
+    for lead in range(0, min(extra, 2 * buffer) + 1, buffer):
         if not np.any(recorded[:lead]) and not np.any(recorded[lead + played:]):
             return recorded[lead:lead + played]
     raise AssertionError(f"recorded {len(recorded)} frames, played {played}: the frames beyond the played "
-                         "ones are not silent device buffers")
+                         "ones are not silence")
 
 
 def check_drag(check, played, before, after, first, last, final):
-    """The checks of a drag heard from frame `first` to `last` (the blocks that got the editor's pin texts):
-    each at a block's start, the played frames equal `before` (process with the starting shape) up to the
-    first and `after` (with the final shape, `final`) from the last, and the first block that heard a write sounds
-    different. `check(ok, name, message)` reports each."""
+    """The checks of a drag heard from frame `first` to `last` (the runs that got the editor's pin texts):
+    the played frames equal `before` (process with the starting shape) up to the first and `after` (with
+    the final shape, `final`) from the last, and the run that heard the first write sounds different.
+    `check(ok, name, message)` reports each."""
     length = min(len(before), len(played))
-    check(first % 256 == 0 and last % 256 == 0 and 0 < first <= last < length, "drag-blocks",
-          f"pin texts heard from frame {first} to {last}, each at a block's start")
+    check(0 < first <= last < length, "drag-blocks",
+          f"pin texts heard from frame {first} to {last}, within the run")
     check(np.array_equal(played[:first], before[:first]), "drag-before",
           f"frames 0 to {first} equal process with the starting shape")
     check(np.array_equal(played[last:length], after[last:length]), "drag-after",
           f"frames {last} to {length} equal process with the final shape {final}")
     check(not np.array_equal(played[first:first + 256], before[first:first + 256]), "drag-changes",
-          "the block that heard the first write sounds different")
+          "the run that heard the first write sounds different")

@@ -79,14 +79,15 @@ for entry in "${cases[@]}"; do
 done
 
 # Keys: S saves the shape text, R puts back the starting shape, Space shows bypass in the title, Esc ends.
+# The window is wide enough for the title with its bypass words (a narrower one shows the name alone).
 start="(-5.0,-5.0)(-4.0,-4.0)(-3.0,-3.0)(-2.0,-2.0)(-1.0,-1.0)(0.0,0.0)(1.0,2.0)(2.0,3.0)(3.0,3.0)(4.0,4.0)(5.0,5.0)"
 rm -f keys.saved.txt
-"${prefix[@]}" "$vlhost" play --size 200x100 --no-audio --shape "$start" --save-shape keys.saved.txt \
+"${prefix[@]}" "$vlhost" play --size 320x100 --no-audio --shape "$start" --save-shape keys.saved.txt \
   >keys.play.txt 2>keys.play.err &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Waveshaper' | head -n 1)
 sleep 0.3
-xdotool mousemove --window "$wid" 100 50 mousedown 1 mousemove --window "$wid" 100 30 mouseup 1
+xdotool mousemove --window "$wid" 160 50 mousedown 1 mousemove --window "$wid" 160 30 mouseup 1
 xdotool windowfocus --sync "$wid" key s
 for _ in $(seq 50); do
   [ -s keys.saved.txt ] && break

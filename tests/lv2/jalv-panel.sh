@@ -12,28 +12,9 @@ for tool in jalv.gtk3 jackd jack_lsp Xvfb xdotool xwininfo import compare stdbuf
 done
 rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/samples.sh"
-pids=()
-stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
-trap stop_all EXIT
-
-# JACK's dummy backend under a name nobody else uses; jalv finds it through JACK_DEFAULT_SERVER.
-export JACK_DEFAULT_SERVER=vl-lv2-$$-$RANDOM
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-# A screen large enough for jalv's Save dialog; Xvfb picks a free display number itself.
-Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-
-# wait_for WHAT COMMAND...: until the command succeeds, at most 15 s.
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "FAIL: $what did not happen"; exit 1
-}
-panel_window() { xdotool search --name '^vl-lv2-panel$' | head -n 1; }
+source "$(dirname "$0")/host-rig.sh"
+# A screen large enough for jalv's Save dialog.
+start_jack_and_display 1600x1200x24
 # The last patch:value that went the given way ("Plugin => UI" or "UI => Plugin") in jalv's dump.
 last_value() {
   awk -v way="$2" '/^## /{dir=$0} /patch:value/ && index(dir, way) {v=$0} END{print v}' "$1" |

@@ -13,26 +13,9 @@ done
 rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/samples.sh"
 uri=urn:vl-lv2:code-page-gain
-pids=()
-stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
-trap stop_all EXIT
-
-export JACK_DEFAULT_SERVER=vl-lv2-$$-$RANDOM
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/host-rig.sh"
+start_jack_and_display 1280x1024x24
 export XDG_RUNTIME_DIR=$work/runtime && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "FAIL: $what did not happen"; exit 1
-}
-panel_window() { xdotool search --name '^vl-lv2-panel$' | head -n 1; }
 
 for host in jalv.gtk3 jalv.qt5; do
   "$host" "$uri" >"$work/$host.log" 2>&1 &

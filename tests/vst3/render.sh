@@ -43,7 +43,7 @@ head -c -3 state64 >truncated
 { chunk 1 9000; head -c 9000 /dev/zero | tr '\0' a; } >oversized
 { chunk 1 2; printf '\xff\xfe'; } >not-utf8
 for bad in truncated version oversized not-utf8; do
-  out=$(run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --load-state $bad --out bad.raw 2>log)
+  out=$(run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --load-state $bad --out bad.raw 2>log | tr -d '\r')
   [ "$out" = "state refused" ] || fail "$bad: not refused"
   grep -q "vl-vst3: state refused" log || fail "$bad: no log line"
   cmp -s bad.raw ref.raw || fail "$bad: the texts before it were not kept"
@@ -52,7 +52,7 @@ done
 # (The copy keeps the bundle's name: hosts find the plug-in library by it.)
 mkdir lost && cp -r "$bundle" lost/
 rm -r lost/*.vst3/Contents/*/module
-classes=$(run "$(path x "$work/lost/$(basename "$bundle")")" --classes 2>log)
+classes=$(run "$(path x "$work/lost/$(basename "$bundle")")" --classes 2>log | tr -d '\r')
 [ -z "$classes" ] || fail "a bundle without its module offers: $classes"
 grep -q "vl-vst3: no plug-in: cannot load the module" log || fail "no log line for the missing module"
 echo PASS

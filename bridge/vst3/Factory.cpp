@@ -23,9 +23,13 @@ static FUID fuidOf(const ClassId& id) {
     return FUID(words[0], words[1], words[2], words[3]);
 }
 
-// The module's author credit names the vendor; a module without one is the bridge's.
+// The vendor: the first word of the module's identifier ("Velarion" of "Velarion Waveshaper"), which names
+// who made it; the whole identifier when it is one word. The format's properties have no vendor of their own.
 static std::string vendorOf(const host::ModuleDescription& description) {
-    return description.about.empty() ? std::string("vl-vst3") : description.about.substr(0, 63);
+    const std::string& id = description.id;
+    const std::size_t space = id.find(' ');
+    const std::string vendor = space == std::string::npos || space == 0 ? id : id.substr(0, space);
+    return vendor.empty() ? std::string("vl-vst3") : vendor.substr(0, 63);
 }
 
 namespace {

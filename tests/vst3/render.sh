@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A bundle renders a file equal sample for sample to vlhost process with the same texts, at blocks 1, 64 and
-# 4096; a state saved by one instance and loaded into another gives the same output; state chunks that are
+# 4096; its class id is the name-based UUID of the module's identifier; a state saved by one instance and loaded into another gives the same output; state chunks that are
 # truncated, of another version, oversized or not UTF-8 are refused, with a log line, and the texts set
 # before stay; a copy of the bundle without its module library offers no class, with a log line.
 # Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK
@@ -34,6 +34,13 @@ run "$b" --in in.raw --channels 2 --block 64 --out default.raw
 cmp -s default.raw ref.raw && fail "the texts change nothing: the test would not see them lost"
 run "$b" --in in.raw --channels 2 --block 64 --load-state state4096 --out loaded.raw
 cmp -s loaded.raw ref.raw || fail "a state saved by one instance gives another output in the next"
+
+# The class id is the name-based UUID of the module's identifier, as Python's uuid module makes it.
+id=$("${vlhost[@]}" info --lib "$(path "${vlhost[1]:-}" "$module")" | tr -d '\r' | sed -n 's/^  id  *//p')
+want=$(python3 -c 'import sys, uuid, re
+slug = re.sub("-+", "-", re.sub("[^a-z0-9]", "-", sys.argv[1].lower())).strip("-")
+print(str(uuid.uuid5(uuid.NAMESPACE_URL, "urn:vl-vst3:" + slug)).replace("-", "").upper())' "$id")
+run "$b" --classes | tr -d '\r' | grep -qx "Audio Module Class	[^	]*	$want" || fail "no audio effect of class $want"
 
 # Bad chunks, each loaded after the good texts: refused, logged, the good texts kept.
 word() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x00\\x00"; }

@@ -265,15 +265,19 @@ int bench(const Options& o) {
         for (int c = 0; c < o.channels; ++c)
             instance.addProcessor(float(o.rate), o.block);
         instance.setStreaming(true);
+        std::vector<float*> inputs, outputs;
+        for (const auto& processor : instance.processors()) {
+            inputs.push_back(processor->input(0));
+            outputs.push_back(processor->output(0));
+        }
         const double alone = timePerCall(o.seconds, [&] {
-            const auto& processors = instance.processors();
-            for (std::size_t p = 0; p < processors.size(); ++p)
+            for (std::size_t p = 0; p < inputs.size(); ++p)
                 for (std::size_t f = 0; f < frames; ++f)
-                    processors[p]->input(0)[f] = in[f * width + p];
+                    inputs[p][f] = in[f * width + p];
             instance.run(o.block);
-            for (std::size_t p = 0; p < processors.size(); ++p)
+            for (std::size_t p = 0; p < outputs.size(); ++p)
                 for (std::size_t f = 0; f < frames; ++f)
-                    out[f * width + p] = processors[p]->output(0)[f];
+                    out[f * width + p] = outputs[p][f];
         });
         std::printf(", the module alone %.0f ns per call (bundle / alone %.2f)", alone, bundle / alone);
     }

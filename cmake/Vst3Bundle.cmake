@@ -4,6 +4,7 @@
 #
 # makes this build's part of vst3/NAME.vst3/ in the build folder, NAME being the module target's name:
 #   Contents/ARCH/NAME.so or NAME.vst3   the plug-in (bridge/vst3) with the module's file name compiled in
+#                                        (natively bound to the drawing layer in module/ through $ORIGIN)
 #   Contents/ARCH/module/<module file>   the module library as built (natively with the drawing layer beside
 #                                        it, under a name of this bundle's own, bound through $ORIGIN)
 #   COPYING                              the GNU GPL v3, under which the bundle is distributed
@@ -62,6 +63,11 @@ function(vl_add_vst3_bundle module)
     target_link_options(${name}_vst3 PRIVATE -static -Wl,--kill-at)
   else()
     target_link_options(${name}_vst3 PRIVATE -Wl,--as-needed -Wl,--no-undefined)
+    # The panel paints through the bundle's own copy of the drawing layer, the one its module uses.
+    add_custom_command(TARGET ${name}_vst3 POST_BUILD
+                       COMMAND ${VL_PATCHELF} --replace-needed $<TARGET_FILE_NAME:vlgdi> ${gdi} --set-rpath $ORIGIN/module
+                               $<TARGET_FILE:${name}_vst3>
+                       VERBATIM)
   endif()
   # Shipped stripped, as the module is.
   target_link_options(${name}_vst3 PRIVATE $<$<CONFIG:Release>:-s>)

@@ -1,9 +1,14 @@
 #include "Controller.h"
 
 #include "BundleModule.h"
+#include "PanelView.h"
 #include "StateWords.h"
 #include "StreamBytes.h"
 #include "bridgecore/StateChunk.h"
+#include "bridgecore/TextSlot.h"
+
+#include <algorithm>
+#include <exception>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -19,7 +24,46 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
     if (result != kResultOk) return result;
     parameters.addParameter(STR16("Bypass"), nullptr, 1, 0,
                             ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, bypassParameter);
+    if (const BundleModule* module = BundleModule::get())
+        texts.assign(module->textPins.size(), std::string());
     return kResultOk;
+}
+
+tresult PLUGIN_API Controller::terminate() {
+    if (view) view->forget();
+    view = nullptr;
+    return EditController::terminate();
+}
+
+IPlugView* PLUGIN_API Controller::createView(FIDString name) {
+    if (!name || !FIDStringsEqual(name, ViewType::kEditor) || !BundleModule::get()) return nullptr;
+    try {
+        auto* panel = new PanelView(*this);
+        if (view) view->forget(); // the older one keeps its editor but no longer hears the controller
+        view = panel;
+        return panel;
+    } catch (const std::exception& e) {
+        logLine(std::string("no panel: ") + e.what());
+        return nullptr;
+    }
+}
+
+void Controller::viewClosed(PanelView* closed) {
+    if (view == closed) view = nullptr;
+}
+
+void Controller::editorWrote(std::int32_t pin, const std::string& text) {
+    const BundleModule* module = BundleModule::get();
+    const auto at = std::find(module->textPins.begin(), module->textPins.end(), pin);
+    if (at == module->textPins.end() || text.size() > bridge::maxTextBytes) return;
+    const std::size_t k = std::size_t(at - module->textPins.begin());
+    texts[k] = text;
+    IPtr<IMessage> message = owned(allocateMessage());
+    if (!message) return;
+    message->setMessageID(textMessage);
+    message->getAttributes()->setInt(textMessagePin, int64(k));
+    message->getAttributes()->setBinary(textMessageText, text.data(), uint32(text.size()));
+    sendMessage(message);
 }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
@@ -29,6 +73,15 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
     if (!readAll(*stream, bytes, maxStateBytes) || !bridge::decodeState(bytes, state, &why))
         return kResultFalse;
     setParamNormalized(bypassParameter, state.bypassed ? 1.0 : 0.0);
+    const BundleModule* module = BundleModule::get();
+    if (!module) return kResultOk;
+    for (const bridge::NamedText& named : state.texts) {
+        const auto at = std::find(module->textNames.begin(), module->textNames.end(), named.name);
+        if (at == module->textNames.end()) continue;
+        const std::size_t k = std::size_t(at - module->textNames.begin());
+        texts[k] = named.text;
+        if (view) view->receive(module->textPins[k], named.text);
+    }
     return kResultOk;
 }
 

@@ -1,8 +1,13 @@
-// The edit side of a module's plug-in: the bypass parameter, and the component's state read back so that
-// the host's view of the parameters matches it. [host's main thread]
+// The edit side of a module's plug-in: the bypass parameter, the component's state read back so that the
+// host's view of the parameters and the panel match it, and the module's panel as the plug-in's view, whose
+// texts go to the component as messages. [host's main thread, which is its UI thread]
 #pragma once
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vl::vst3 {
 
@@ -12,7 +17,19 @@ class Controller : public Steinberg::Vst::EditController {
     static Steinberg::FUID classId;
 
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+    // The text of the kth text pin as the component last said it (empty before any state).
+    const std::string& text(std::size_t k) const { return texts[k]; }
+    // [from the view] the editor wrote pin's text: kept, and sent to the component.
+    void editorWrote(std::int32_t pin, const std::string& text);
+    void viewClosed(class PanelView* view);
+
+  private:
+    std::vector<std::string> texts;
+    class PanelView* view = nullptr;
 };
 
 } // namespace vl::vst3

@@ -2,7 +2,7 @@
 # A bundle renders a file equal sample for sample to vlhost process with the same texts, at blocks 1, 64 and
 # 4096; its class id is the name-based UUID of the module's identifier; a state saved by one instance and loaded into another gives the same output; state chunks that are
 # truncated, of another version, oversized or not UTF-8 are refused, with a log line, and the texts set
-# before stay; a copy of the bundle without its module library offers no class, with a log line.
+# before stay; a copy of the bundle without its module library (its drawing layer kept) offers no class, with a log line.
 # Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK
 #   RUNNER: the emulator that runs RENDER (';'-separated, empty natively); VLHOST: the reference host (and its
 #   emulator, ';'-separated); MODULE: the module library for vlhost; PIN=TEXT: the text set on both sides;
@@ -58,7 +58,7 @@ done
 
 # (The copy keeps the bundle's name: hosts find the plug-in library by it.)
 mkdir lost && cp -r "$bundle" lost/
-rm -r lost/*.vst3/Contents/*/module
+find lost -path '*/module/*' ! -name 'libvlgdi*' -type f -delete # the module library, not the drawing layer
 classes=$(run "$(path x "$work/lost/$(basename "$bundle")")" --classes 2>log | tr -d '\r')
 [ -z "$classes" ] || fail "a bundle without its module offers: $classes"
 grep -q "vl-vst3: no plug-in: cannot load the module" log || fail "no log line for the missing module"

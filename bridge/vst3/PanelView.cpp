@@ -88,6 +88,7 @@ tresult PLUGIN_API PanelView::attached(void* parent, FIDString type) {
 }
 
 void PanelView::detach() {
+#ifndef _WIN32
     if (handler) {
         FUnknownPtr<Linux::IRunLoop> loop(runLoop);
         if (loop) {
@@ -98,6 +99,7 @@ void PanelView::detach() {
         handler = nullptr;
         runLoop = nullptr;
     }
+#endif
     window.reset();
 }
 

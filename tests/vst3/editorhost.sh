@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The module's panel in the SDK's editor host, on an X server of this test's own (natively) or under Wine:
 # the view's picture equals vlhost panel at the view's size for the module's default texts, and after an
-# xdotool drag it equals vlhost panel with the same drag.
+# xdotool drag it equals vlhost panel with the same drag. Natively the view is an X window of its own; under
+# Wine it is a child HWND inside the host's window, found there by its picture.
 # Usage: editorhost.sh RUNNER EDITORHOST VLHOST BUNDLE MODULE PIN DRAG WORK
 #   RUNNER: the emulator that runs EDITORHOST (';'-separated, empty natively); VLHOST: the reference host and
 #   its emulator; DRAG: x,y:x,y... in the panel, as vlhost panel --drag takes it.
@@ -9,6 +10,9 @@ set -euo pipefail
 IFS=';' read -r -a runner <<<"$1"
 IFS=';' read -r -a vlhost <<<"$3"
 editorhost=$2 bundle=$4 module=$5 pin=$6 drag=$7 work=$8
+# "cmake -E env ..." waits for its child; env runs it in its own place, so that the process id is Wine's own
+# and stopping it stops the editor host.
+[ "${runner[1]:-}" = -E ] && [ "${runner[2]:-}" = env ] && runner=(env "${runner[@]:3}")
 for tool in Xvfb xdotool xwininfo xprop import compare; do
   command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
 done
@@ -30,36 +34,61 @@ xprop -root -f _XEMBED_INFO 32c -set _XEMBED_INFO 0
 
 "${runner[@]}" "$editorhost" "$(path x "$bundle")" >editorhost.log 2>&1 &
 pids+=($!)
-for _ in $(seq 150); do
-  window=$(xdotool search --name '^vl-vst3-panel$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "${window:-}" ] || { cat editorhost.log; fail "no panel window"; }
-size=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
-width=${size%x*} height=${size#*x}
 lib=$(path "${vlhost[1]:-}" "$module")
+panel_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+if [ -z "${runner[0]:-}" ]; then
+  for _ in $(seq 150); do
+    window=$(xdotool search --name '^vl-vst3-panel$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "${window:-}" ] || { cat editorhost.log; fail "no panel window"; }
+  size=$(panel_size "$window")
+  at=0,0
+  # The editor host shows the view one pixel in from its own window's edge, which has the view's size: the
+  # view's last column and row are hidden, and only the rest is compared.
+  hidden=1
+else
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Editor$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "${window:-}" ] || { cat editorhost.log; fail "no editor window"; }
+  sleep 1
+  # The panel's size is the one the editor asks for; where it lies in the host's window, its picture says.
+  "${vlhost[@]}" panel --lib "$lib" --pin "$pin=" --out "$(path x "$work/asked.png")" >/dev/null 2>&1
+  size=$(identify -format %wx%h asked.png)
+  "${vlhost[@]}" panel --lib "$lib" --pin "$pin=" --size "$size" --out "$(path x "$work/find.png")" >/dev/null 2>&1
+  import -window "$window" host.png
+  found=$(compare -metric AE -subimage-search host.png find.png null: 2>&1 || true)
+  [ "${found%% *}" = 0 ] || fail "the panel is not in the host's window ($found)"
+  at=${found##*@ }
+  hidden=0
+fi
+width=${size%x*} height=${size#*x}
+ox=${at%,*} oy=${at#*,}
 
-# same_picture NAME VLHOST_PANEL_ARGS...: the window against vlhost panel at the window's size. The editor
-# host shows the view one pixel in from its own window's edge, which is the view's size: the view's last
-# column and row are hidden, and only the rest is compared.
+# same_picture NAME VLHOST_PANEL_ARGS...: the view against vlhost panel at the view's size.
 same_picture() {
   local name=$1; shift
   sleep 0.3 # a paint is due within the view's 30 ms timer
-  import -window "$window" "$name.view.png"
-  "${vlhost[@]}" panel --lib "$lib" --pin "$pin=" --size "$size" "$@" --out "$name.vlhost.png" >/dev/null 2>&1
-  local visible=$((width - 1))x$((height - 1))+0+0 differ
-  convert "$name.view.png" -crop "$visible" +repage "$name.view.visible.png"
-  convert "$name.vlhost.png" -crop "$visible" +repage "$name.vlhost.visible.png"
-  differ=$(compare -metric AE "$name.view.visible.png" "$name.vlhost.visible.png" null: 2>&1 || true)
+  import -window "$window" "$name.host.png"
+  "${vlhost[@]}" panel --lib "$lib" --pin "$pin=" --size "$size" "$@" --out "$(path x "$work/$name.vlhost.png")" \
+    >/dev/null 2>&1
+  convert "$name.host.png" -crop $((width - hidden))x$((height - hidden))+$ox+$oy +repage "$name.view.png"
+  convert "$name.vlhost.png" -crop $((width - hidden))x$((height - hidden))+0+0 +repage "$name.want.png"
+  local differ
+  differ=$(compare -metric AE "$name.view.png" "$name.want.png" null: 2>&1 || true)
   [ "$differ" = 0 ] || fail "$name: $differ pixels differ from vlhost panel at $size"
   echo "$name: the view equals vlhost panel at $size"
 }
 
 same_picture default
 IFS=':' read -r -a points <<<"$drag"
-xdotool mousemove --window "$window" ${points[0]/,/ } mousedown 1
+move() { xdotool mousemove --window "$window" $((ox + ${1%,*})) $((oy + ${1#*,})); }
+move "${points[0]}"
+xdotool mousedown 1
 for point in "${points[@]:1}"; do
-  xdotool mousemove --window "$window" ${point/,/ }
+  move "$point"
   sleep 0.05
 done
 xdotool mouseup 1

@@ -1,12 +1,14 @@
 # VST 3 bundles of module libraries of this format.
 #
-#   vl_add_vst3_bundle(MODULE_TARGET)
+#   vl_add_vst3_bundle(MODULE_TARGET [PRESETS FOLDER])
 #
 # makes this build's part of vst3/NAME.vst3/ in the build folder, NAME being the module target's name:
 #   Contents/ARCH/NAME.so or NAME.vst3   the plug-in (bridge/vst3) with the module's file name compiled in
 #                                        (natively bound to the drawing layer in module/ through $ORIGIN)
 #   Contents/ARCH/module/<module file>   the module library as built (natively with the drawing layer beside
 #                                        it, under a name of this bundle's own, bound through $ORIGIN)
+#   Contents/Resources/presets/*.shape   FOLDER's presets for the module's first text pin, the plug-in's
+#                                        program list (none without PRESETS)
 #   COPYING                              the GNU GPL v3, under which the bundle is distributed
 # ARCH is x86_64-linux natively, x86_64-win in the win64 preset and x86-win in the win32 preset; the package
 # joins the parts of the three builds into one bundle. The bundle's top folder is listed in the global
@@ -21,6 +23,7 @@ endif()
 set(VL_VST3_INSTALL_DIR lib/vst3 CACHE STRING "Where cmake --install puts VST 3 bundles, below the prefix")
 
 function(vl_add_vst3_bundle module)
+  cmake_parse_arguments(B "" "PRESETS" "" ${ARGN})
   set(name ${module})
   set(bundle ${CMAKE_BINARY_DIR}/vst3/${name}.vst3)
   set(dir ${bundle}/Contents/${VL_VST3_ARCH})
@@ -39,6 +42,16 @@ function(vl_add_vst3_bundle module)
       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${module}> ${dir}/module/${module_file})
   set(outputs ${bundle}/COPYING ${dir}/module/${module_file})
   set(depends ${module})
+  if(B_PRESETS)
+    file(GLOB presets CONFIGURE_DEPENDS ${B_PRESETS}/*.shape)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources/presets
+         COMMAND ${CMAKE_COMMAND} -E copy ${presets} ${bundle}/Contents/Resources/presets/)
+    foreach(preset ${presets})
+      get_filename_component(file ${preset} NAME)
+      list(APPEND outputs ${bundle}/Contents/Resources/presets/${file})
+    endforeach()
+    list(APPEND depends ${presets})
+  endif()
   if(NOT WIN32)
     find_program(VL_PATCHELF patchelf REQUIRED)
     set(gdi libvlgdi_${name}_vst3.so)

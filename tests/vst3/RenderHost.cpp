@@ -3,10 +3,12 @@
 //   vst3-render BUNDLE --classes
 //       the factory's classes, one line each (category, name, class id); none for a factory without
 //   vst3-render BUNDLE --in RAW --channels N [--rate R] [--block B] --out RAW
-//               [--text NAME=TEXT]... [--load-state FILE] [--save-state FILE]
+//               [--text NAME=TEXT]... [--load-state FILE] [--save-state FILE] [--program NAME]
 //       RAW files are interleaved 32-bit floats. The texts go in as a state chunk, as a saved project would
 //       bring them; --load-state then sets the chunk in FILE ("state refused" on standard output when the
-//       plug-in refuses it, and the render goes on); --save-state writes the state after the render.
+//       plug-in refuses it, and the render goes on); --program then selects the program of that name through
+//       the controller's program-change parameter, as a host's program menu does; --save-state writes the
+//       state after the render. Component and controller are connected as hosts connect them.
 //   vst3-render BUNDLE --bench --channels N --block B [--seconds S] [--module LIB]
 //       the time per process call through the bundle and, with --module, through the module alone as
 //       vlhost's process runs it, on a test tone.
@@ -19,11 +21,15 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/vst/hosting/connectionproxy.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/module.h"
 #include "public.sdk/source/vst/hosting/processdata.h"
+#include "public.sdk/source/vst/utility/stringconvert.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +49,7 @@ using namespace Steinberg::Vst;
 namespace {
 
 struct Options {
-    std::string bundle, in, out, loadState, saveState, module;
+    std::string bundle, in, out, loadState, saveState, module, program;
     bool classes = false, bench = false;
     int channels = 2, block = 1024;
     double rate = 48000, seconds = 2;
@@ -86,6 +92,8 @@ Options parse(int argc, char** argv) {
             o.saveState = value();
         else if (a == "--module")
             o.module = value();
+        else if (a == "--program")
+            o.program = value();
         else if (a == "--text") {
             const std::string t = value();
             const std::size_t eq = t.find('=');
@@ -135,6 +143,13 @@ class Plugin {
             controller = module->getFactory().createInstance<IEditController>(VST3::UID(controllerId));
         if (controller && controller->initialize(&host) != kResultOk)
             fail("the controller does not initialise");
+        FUnknownPtr<IConnectionPoint> componentPoint(component), controllerPoint(controller);
+        if (componentPoint && controllerPoint) {
+            componentProxy = owned(new ConnectionProxy(componentPoint));
+            controllerProxy = owned(new ConnectionProxy(controllerPoint));
+            componentProxy->connect(controllerPoint);
+            controllerProxy->connect(componentPoint);
+        }
         SpeakerArrangement in = arrangementOf(channels), out = arrangementOf(channels);
         if (processor->setBusArrangements(&in, 1, &out, 1) != kResultTrue)
             fail("the plug-in refuses " + std::to_string(channels) + " channels");
@@ -146,6 +161,8 @@ class Plugin {
     }
     ~Plugin() {
         data.unprepare();
+        if (componentProxy) componentProxy->disconnect();
+        if (controllerProxy) controllerProxy->disconnect();
         if (controller) controller->terminate();
         component->terminate();
     }
@@ -157,6 +174,29 @@ class Plugin {
         MemoryStream again(const_cast<char*>(bytes.data()), TSize(bytes.size()));
         if (controller) controller->setComponentState(&again);
         return true;
+    }
+    // The program of that name, chosen through the program-change parameter of the controller's first list.
+    void selectProgram(const std::string& name) {
+        FUnknownPtr<IUnitInfo> units(controller);
+        ProgramListInfo list{};
+        if (!units || units->getProgramListInfo(0, list) != kResultOk)
+            fail("the plug-in has no program list");
+        for (int32 k = 0; k < list.programCount; ++k) {
+            String128 title = {};
+            units->getProgramName(list.id, k, title);
+            if (Steinberg::Vst::StringConvert::convert(title) != name) continue;
+            const ParamValue value = list.programCount > 1 ? double(k) / double(list.programCount - 1) : 0.0;
+            for (int32 p = 0; p < controller->getParameterCount(); ++p) {
+                ParameterInfo info{};
+                controller->getParameterInfo(p, info);
+                if (info.flags & ParameterInfo::kIsProgramChange) {
+                    controller->setParamNormalized(info.id, value);
+                    return;
+                }
+            }
+            fail("the plug-in has no program-change parameter");
+        }
+        fail("no program '" + name + "'");
     }
     std::string state() {
         MemoryStream stream;
@@ -192,6 +232,7 @@ class Plugin {
     IPtr<IComponent> component;
     IPtr<IEditController> controller;
     FUnknownPtr<IAudioProcessor> processor;
+    IPtr<ConnectionProxy> componentProxy, controllerProxy;
     HostProcessData data;
 };
 
@@ -217,6 +258,7 @@ int render(const Options& o) {
         if (!plugin.setState(vl::bridge::encodeState(state))) fail("the plug-in refuses the texts");
     }
     if (!o.loadState.empty() && !plugin.setState(readFile(o.loadState))) std::cout << "state refused\n";
+    if (!o.program.empty()) plugin.selectProgram(o.program);
     plugin.start();
     for (std::size_t done = 0; done < frames;) {
         const int n = int(std::min<std::size_t>(frames - done, std::size_t(o.block)));

@@ -3,14 +3,15 @@
 # 4096; its class id is the name-based UUID of the module's identifier; a state saved by one instance and loaded into another gives the same output; state chunks that are
 # truncated, of another version, oversized or not UTF-8 are refused, with a log line, and the texts set
 # before stay; a copy of the bundle without its module library (its drawing layer kept) offers no class, with a log line.
-# Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK
+# Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK [PROGRAM]
 #   RUNNER: the emulator that runs RENDER (';'-separated, empty natively); VLHOST: the reference host (and its
 #   emulator, ';'-separated); MODULE: the module library for vlhost; PIN=TEXT: the text set on both sides;
-#   LEVEL: the input sines' peak.
+#   LEVEL: the input sines' peak; PROGRAM: a program of the bundle, chosen through the controller, whose
+#   render equals vlhost process --preset PROGRAM.
 set -euo pipefail
 IFS=';' read -r -a runner <<<"$1"
 IFS=';' read -r -a vlhost <<<"$3"
-render=$2 bundle=$4 module=$5 pin=$6 text=$7 level=$8 work=$9
+render=$2 bundle=$4 module=$5 pin=$6 text=$7 level=$8 work=$9 program=${10:-}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "${vlhost[-1]}" ] || { echo "reference host ${vlhost[-1]} not built, skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -34,6 +35,16 @@ run "$b" --in in.raw --channels 2 --block 64 --out default.raw
 cmp -s default.raw ref.raw && fail "the texts change nothing: the test would not see them lost"
 run "$b" --in in.raw --channels 2 --block 64 --load-state state4096 --out loaded.raw
 cmp -s loaded.raw ref.raw || fail "a state saved by one instance gives another output in the next"
+
+if [ -n "$program" ]; then
+  "${vlhost[@]}" process --lib "$(path "${vlhost[1]:-}" "$module")" --preset "$program" --in in.wav --out preset.wav \
+    >/dev/null
+  python3 "$here/wav-data.py" preset.wav >preset.raw
+  run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --program "$program" --out program.raw \
+    --save-state program.state
+  cmp -s program.raw preset.raw || fail "program $program: $(cmp program.raw preset.raw | head -1)"
+  cmp -s preset.raw ref.raw && fail "program $program sounds as the texts before it: the test would not see it"
+fi
 
 # The class id is the name-based UUID of the module's identifier, as Python's uuid module makes it.
 id=$("${vlhost[@]}" info --lib "$(path "${vlhost[1]:-}" "$module")" | tr -d '\r' | sed -n 's/^  id  *//p')

@@ -10,9 +10,8 @@ set -euo pipefail
 IFS=';' read -r -a runner <<<"$1"
 IFS=';' read -r -a vlhost <<<"$3"
 editorhost=$2 bundle=$4 module=$5 pin=$6 drag=$7 work=$8
-# "cmake -E env ..." waits for its child; env runs it in its own place, so that the process id is Wine's own
-# and stopping it stops the editor host.
-[ "${runner[1]:-}" = -E ] && [ "${runner[2]:-}" = env ] && runner=(env "${runner[@]:3}")
+# RUNNER is "env WINEPREFIX=... wine" under Wine: env runs wine in its own place, so that the process id is
+# Wine's own and stopping it stops the editor host.
 for tool in Xvfb xdotool xwininfo xprop import compare; do
   command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
 done
@@ -28,6 +27,10 @@ Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>display 2>/dev/n
 pids+=($!)
 for _ in $(seq 100); do [ -s display ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 display)"
+if [ -n "${runner[0]:-}" ]; then
+  prefix=$(printf '%s\n' "${runner[@]}" | sed -n 's/^WINEPREFIX=//p')
+  [ -d "$prefix" ] || "${runner[@]:0:3}" wineboot -i >/dev/null 2>&1
+fi
 # The editor host refuses to open a window unless the XEmbed atom exists on the server already: a fresh
 # server has it only once some client has made it.
 xprop -root -f _XEMBED_INFO 32c -set _XEMBED_INFO 0

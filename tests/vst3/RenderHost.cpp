@@ -2,13 +2,16 @@
 //
 //   vst3-render BUNDLE --classes
 //       the factory's classes, one line each (category, name, class id); none for a factory without
-//   vst3-render BUNDLE --in RAW --channels N [--rate R] [--block B] --out RAW
+//   vst3-render BUNDLE [--in RAW | --seconds S] --channels N [--rate R] [--block B] --out RAW
 //               [--text NAME=TEXT]... [--load-state FILE] [--save-state FILE] [--program NAME]
-//       RAW files are interleaved 32-bit floats. The texts go in as a state chunk, as a saved project would
-//       bring them; --load-state then sets the chunk in FILE ("state refused" on standard output when the
-//       plug-in refuses it, and the render goes on); --program then selects the program of that name through
-//       the controller's program-change parameter, as a host's program menu does; --save-state writes the
-//       state after the render. Component and controller are connected as hosts connect them.
+//       RAW files are interleaved 32-bit floats (without --in, a test tone of S seconds goes in). The texts
+//       go in as a state chunk, as a saved project would bring them; --load-state then sets the chunk in FILE
+//       ("state refused" on standard output when the plug-in refuses it, and the render goes on); --program
+//       then selects the program of that name through the controller's program-change parameter, as a host's
+//       program menu does; --save-state writes the state after the render. Component and controller are
+//       connected as hosts connect them.
+//       --count-allocations (where the build counts them) sets the texts empty again every eighth block and
+//       prints the operator new calls made inside process.
 //   vst3-render BUNDLE --bench --channels N --block B [--seconds S] [--module LIB]
 //       the time per process call through the bundle and, with --module, through the module alone as
 //       vlhost's process runs it, on a test tone.
@@ -17,6 +20,9 @@
 #include "core/Instance.h"
 #include "core/ModuleLibrary.h"
 #include "core/SharedArrays.h"
+#ifdef VL_COUNT_ALLOCATIONS
+#include "testkit/AllocationCounter.h"
+#endif
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -50,7 +56,7 @@ namespace {
 
 struct Options {
     std::string bundle, in, out, loadState, saveState, module, program;
-    bool classes = false, bench = false;
+    bool classes = false, bench = false, countAllocations = false;
     int channels = 2, block = 1024;
     double rate = 48000, seconds = 2;
     std::vector<vl::bridge::NamedText> texts;
@@ -74,6 +80,8 @@ Options parse(int argc, char** argv) {
             o.classes = true;
         else if (a == "--bench")
             o.bench = true;
+        else if (a == "--count-allocations")
+            o.countAllocations = true;
         else if (a == "--in")
             o.in = value();
         else if (a == "--out")
@@ -218,7 +226,14 @@ class Plugin {
             for (int f = 0; f < frames; ++f)
                 data.inputs[0].channelBuffers32[c][f] =
                     in[std::size_t(f) * std::size_t(channels) + std::size_t(c)];
-        if (processor->process(data) != kResultOk) fail("process failed");
+#ifdef VL_COUNT_ALLOCATIONS
+        vl::host::startCountingAllocations();
+        const tresult processed = processor->process(data);
+        allocations += vl::host::stopCountingAllocations().allocations;
+#else
+        const tresult processed = processor->process(data);
+#endif
+        if (processed != kResultOk) fail("process failed");
         for (int c = 0; c < channels; ++c)
             for (int f = 0; f < frames; ++f)
                 out[std::size_t(f) * std::size_t(channels) + std::size_t(c)] =
@@ -233,6 +248,9 @@ class Plugin {
     IPtr<IEditController> controller;
     FUnknownPtr<IAudioProcessor> processor;
     IPtr<ConnectionProxy> componentProxy, controllerProxy;
+
+  public:
+    long allocations = 0; // operator new calls inside process, where counted
     HostProcessData data;
 };
 
@@ -246,10 +264,19 @@ int classes(const Options& o) {
 }
 
 int render(const Options& o) {
-    const std::string bytes = readFile(o.in);
-    std::vector<float> in(bytes.size() / sizeof(float));
-    std::copy_n(bytes.data(), in.size() * sizeof(float), reinterpret_cast<char*>(in.data()));
-    const std::size_t width = std::size_t(o.channels), frames = in.size() / width;
+    const std::size_t width = std::size_t(o.channels);
+    std::vector<float> in;
+    if (o.in.empty()) {
+        // A test tone of --seconds, each channel its own phase.
+        in.resize(std::size_t(o.seconds * o.rate) * width);
+        for (std::size_t k = 0; k < in.size(); ++k)
+            in[k] = float(0.7 * std::sin(0.05 * double(k / width) + double(k % width)));
+    } else {
+        const std::string bytes = readFile(o.in);
+        in.resize(bytes.size() / sizeof(float));
+        std::copy_n(bytes.data(), in.size() * sizeof(float), reinterpret_cast<char*>(in.data()));
+    }
+    const std::size_t frames = in.size() / width;
     std::vector<float> out(frames * width);
     Plugin plugin(o.bundle, o.channels, o.rate, o.block);
     if (!o.texts.empty()) {
@@ -260,12 +287,20 @@ int render(const Options& o) {
     if (!o.loadState.empty() && !plugin.setState(readFile(o.loadState))) std::cout << "state refused\n";
     if (!o.program.empty()) plugin.selectProgram(o.program);
     plugin.start();
-    for (std::size_t done = 0; done < frames;) {
+    vl::bridge::BridgeState changed;
+    for (const auto& text : o.texts)
+        changed.texts.push_back({text.name, ""});
+    const std::string restate = vl::bridge::encodeState(changed);
+    std::size_t blocks = 0;
+    for (std::size_t done = 0; done < frames; ++blocks) {
         const int n = int(std::min<std::size_t>(frames - done, std::size_t(o.block)));
+        // The texts change now and then while processing, as a host's automation of a preset would.
+        if (o.countAllocations && blocks % 8 == 7) plugin.setState(restate);
         plugin.process(in.data() + done * width, out.data() + done * width, n, o.channels);
         done += std::size_t(n);
     }
     plugin.stop();
+    if (o.countAllocations) std::cout << "allocations in process: " << plugin.allocations << "\n";
     writeFile(o.out, std::string(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(float)));
     if (!o.saveState.empty()) writeFile(o.saveState, plugin.state());
     return 0;
@@ -334,7 +369,7 @@ int main(int argc, char** argv) {
         const Options o = parse(argc, argv);
         if (o.classes) return classes(o);
         if (o.bench) return bench(o);
-        if (o.in.empty() || o.out.empty()) fail("--in and --out are needed");
+        if (o.out.empty()) fail("--out is needed");
         return render(o);
     } catch (const std::exception& e) {
         std::cerr << "vst3-render: " << e.what() << "\n";

@@ -30,6 +30,13 @@ SpeakerArrangement arrangementOf(int32 channels) {
     return channels >= 64 ? ~SpeakerArrangement(0) : (SpeakerArrangement(1) << channels) - 1;
 }
 
+// The input bus's buffers, or null when the host gives none (no input bus, or an inactive one): then the
+// module hears silence.
+const AudioBusBuffers* inputOf(const ProcessData& data) {
+    if (data.numInputs < 1 || !data.inputs || !data.inputs[0].channelBuffers32) return nullptr;
+    return &data.inputs[0];
+}
+
 } // namespace
 
 Component::Component() {
@@ -135,7 +142,7 @@ void Component::readParameters(ProcessData& data) noexcept {
 
 void Component::bypass(ProcessData& data) noexcept {
     AudioBusBuffers& out = data.outputs[0];
-    const AudioBusBuffers* in = data.numInputs > 0 ? &data.inputs[0] : nullptr;
+    const AudioBusBuffers* in = inputOf(data);
     const std::size_t frames = std::size_t(data.numSamples);
     for (int32 c = 0; c < out.numChannels; ++c) {
         float* to = out.channelBuffers32[c];
@@ -152,7 +159,7 @@ void Component::run(ProcessData& data) noexcept {
     const auto& processors = instance->processors();
     const bridge::ChannelLayout& layout = module->channels;
     AudioBusBuffers& out = data.outputs[0];
-    const AudioBusBuffers* in = data.numInputs > 0 ? &data.inputs[0] : nullptr;
+    const AudioBusBuffers* in = inputOf(data);
     const int32 inputs = in ? in->numChannels : 0;
     for (int32 done = 0; done < data.numSamples;) {
         const int32 n = std::min(data.numSamples - done, block);
@@ -183,7 +190,6 @@ tresult PLUGIN_API Component::process(ProcessData& data) {
     if (instance) handOver->take(*instance);
     if (data.numSamples <= 0 || data.numOutputs < 1 || !data.outputs) return kResultOk;
     if (data.symbolicSampleSize != kSample32 || !data.outputs[0].channelBuffers32) return kResultFalse;
-    if (data.numInputs > 0 && (!data.inputs || !data.inputs[0].channelBuffers32)) return kResultFalse;
     data.outputs[0].silenceFlags = 0;
     if (bypassed.load(std::memory_order_relaxed) || !instance)
         bypass(data);
@@ -235,7 +241,7 @@ tresult PLUGIN_API Component::notify(IMessage* message) {
         attributes->getBinary(textMessageText, data, size) != kResultOk)
         return kInvalidArgument;
     if (pin < 0 || std::size_t(pin) >= texts.size()) return kInvalidArgument;
-    std::string text(static_cast<const char*>(data), size);
+    const std::string text = data ? std::string(static_cast<const char*>(data), size) : std::string();
     if (text.size() > bridge::maxTextBytes || !bridge::isUtf8(text)) {
         logLine("an editor's text for '" + module->textNames[std::size_t(pin)] +
                 "' refused: too long or not UTF-8");

@@ -9,6 +9,8 @@
 #                                        it, under a name of this bundle's own, bound through $ORIGIN)
 #   Contents/Resources/presets/*.shape   FOLDER's presets for the module's first text pin, the plug-in's
 #                                        program list (none without PRESETS)
+#   Contents/Resources/moduleinfo.json   the plug-in's description as the SDK writes it (native builds, which
+#                                        can load the plug-in they make)
 #   COPYING                              the GNU GPL v3, under which the bundle is distributed
 # ARCH is x86_64-linux natively, x86_64-win in the win64 preset and x86-win in the win32 preset; the package
 # joins the parts of the three builds into one bundle. The bundle's top folder is listed in the global
@@ -80,7 +82,10 @@ function(vl_add_vst3_bundle module)
     add_custom_command(TARGET ${name}_vst3 POST_BUILD
                        COMMAND ${VL_PATCHELF} --replace-needed $<TARGET_FILE_NAME:vlgdi> ${gdi} --set-rpath $ORIGIN/module
                                $<TARGET_FILE:${name}_vst3>
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/Resources
+                       COMMAND vl_vst3_moduleinfo ${bundle} ${bundle}/Contents/Resources/moduleinfo.json
                        VERBATIM)
+    add_dependencies(${name}_vst3 vl_vst3_moduleinfo)
   endif()
   # Shipped stripped, as the module is.
   target_link_options(${name}_vst3 PRIVATE $<$<CONFIG:Release>:-s>)

@@ -40,6 +40,7 @@ const BundleModule* BundleModule::get() {
                 module->textNames.push_back(pin.name);
             }
         module->channels = bridge::ChannelLayout::of(module->pins);
+        if (!module->textPins.empty()) module->presets = bundlePresets(bridge::ownLibraryPath());
         if (module->channels.outputPins == 0) throw std::runtime_error("the module has no audio output pin");
         loaded = std::move(module);
     } catch (const std::exception& e) {

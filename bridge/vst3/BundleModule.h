@@ -1,8 +1,10 @@
 // The module of this bundle, loaded once per process when the host first asks for the factory: its library,
-// its description, its pins as a processor answers them and how its channels lie on a bus. Null, with a log
+// its description, its pins as a processor answers them, how its channels lie on a bus and the bundle's
+// presets (read once: hosts make and drop many controllers). Null, with a log
 // line, when the module library is missing or refuses; the factory then offers no class.
 #pragma once
 
+#include "BundlePresets.h"
 #include "bridgecore/ChannelLayout.h"
 #include "core/ModuleLibrary.h"
 #include "core/PinInfo.h"
@@ -19,6 +21,7 @@ struct BundleModule {
     std::vector<std::int32_t> textPins; // in pin order
     std::vector<std::string> textNames; // the text pins' names, in the same order
     bridge::ChannelLayout channels;
+    std::vector<Preset> presets; // the bundle's, read once with the module
 
     // [main thread] the module, loading it on first use; null when it cannot be loaded.
     static const BundleModule* get();

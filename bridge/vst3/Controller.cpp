@@ -1,11 +1,9 @@
 #include "Controller.h"
 
 #include "BundleModule.h"
-#include "BundlePresets.h"
 #include "PanelView.h"
 #include "StateWords.h"
 #include "StreamBytes.h"
-#include "bridgecore/BundleModule.h"
 #include "bridgecore/StateChunk.h"
 #include "bridgecore/TextSlot.h"
 
@@ -33,7 +31,7 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
     if (!module) return kResultOk;
     texts.assign(module->textPins.size(), std::string());
     if (texts.empty()) return kResultOk;
-    const std::vector<Preset> presets = bundlePresets(bridge::ownLibraryPath());
+    const std::vector<Preset>& presets = module->presets;
     if (presets.empty()) return kResultOk;
     addUnit(new Unit(STR16("Root"), kRootUnitId, kNoParentUnitId, presetList));
     auto* list = new ProgramList(STR16("Presets"), presetList, kRootUnitId);

@@ -17,7 +17,8 @@ for tool in Xvfb xdotool xwininfo xprop import compare; do
 done
 [ -x "${vlhost[-1]}" ] || { echo "reference host ${vlhost[-1]} not built, skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-path() { if [ -n "$1" ] && [ "${runner[0]:-}" != "" ]; then winepath -w "$2"; else echo "$2"; fi; }
+# (Wine maps the root folder to drive Z:.)
+path() { if [ -n "$1" ] && [ "${runner[0]:-}" != "" ]; then printf 'Z:%s\n' "${2//\//\\}"; else echo "$2"; fi; }
 pids=()
 stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
 trap stop_all EXIT

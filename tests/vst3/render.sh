@@ -16,7 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ -x "${vlhost[-1]}" ] || { echo "reference host ${vlhost[-1]} not built, skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 # Windows programs are given Windows paths for what they open by name.
-path() { if [ -n "$1" ] && [ "${runner[0]:-}" != "" ]; then winepath -w "$2"; else echo "$2"; fi; }
+# (Wine maps the root folder to drive Z:.)
+path() { if [ -n "$1" ] && [ "${runner[0]:-}" != "" ]; then printf 'Z:%s\n' "${2//\//\\}"; else echo "$2"; fi; }
 run() { "${runner[@]}" "$render" "$@"; }
 
 sox -n -r 48000 -c 2 -b 32 -e float in.wav synth 0.25 sine 440 sine 1013 vol $level remix 1 2 2>/dev/null

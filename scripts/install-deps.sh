@@ -9,6 +9,7 @@ packages=(
   libkissfft-dev libcairo2-dev fonts-dejavu-core sox python3-numpy
   libsdl2-dev xvfb xdotool imagemagick pulseaudio pulseaudio-utils x11-utils
   lv2-dev sordi lilv-utils lv2file jalv libqt5x11extras5 ecasound jackd2 libx11-dev patchelf ardour
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 # A comma-decimal locale, so that the locale tests run natively too.

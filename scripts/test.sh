@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: natively, the 32-bit Windows build under Wine, the native build
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a minute.
+# Builds the presets and runs every test: natively, the 32-bit Windows build under Wine, the 64-bit Windows
+# part of the VST 3 bundles under Wine, the native build again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
 
-for preset in native win32; do
+for preset in native win32 win64; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -22,6 +23,10 @@ echo "== win32: tests under Wine"
 ctest --preset win32 -j "$jobs" || status=1
 # No Wine process may outlive the run.
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
+
+echo "== win64: the VST 3 bundles' 64-bit Windows part under Wine"
+ctest --preset win64 -j "$jobs" || status=1
+WINEPREFIX="$PWD/build/win64/wineprefix" wineserver -k 2>/dev/null || true
 
 echo "== asan: the native suite under the sanitizers"
 cmake --preset asan >/dev/null

@@ -64,7 +64,7 @@ if(VL_LV2_BUNDLES)
     install(FILES $<TARGET_FILE:vl_lv2_${part}_entry_archive> DESTINATION ${lib}
             RENAME libvl_lv2_${part}_entry.a COMPONENT sdk)
   endforeach()
-  foreach(archive vl_lv2_dsp vl_lv2_ui vl_lv2_common vlhost_core vlhost_base)
+  foreach(archive vl_lv2_dsp vl_lv2_ui vl_lv2_common vl_bridge_core vlhost_core vlhost_base)
     install(FILES $<TARGET_FILE:${archive}> DESTINATION ${lib} RENAME lib${archive}.a COMPONENT sdk)
   endforeach()
   # The writer finds the drawing layer at the prefix's top, beside vlhost.

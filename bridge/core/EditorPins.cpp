@@ -17,8 +17,8 @@ EditorPins::~EditorPins() {
     if (panel) panel->close();
 }
 
-HostCallback EditorPins::callback() const {
-    return &host::hostCallback;
+void* EditorPins::makeModule(std::int32_t type, Word handle) {
+    return lib.makeModule(0, type, &host::hostCallback, handle);
 }
 
 host::Editor& EditorPins::createEditor() {
@@ -47,7 +47,8 @@ void EditorPins::report(std::int32_t pin) {
 
 void EditorPins::writePinText(std::int32_t pin, const std::string& text) {
     store.setText(pin, text);
-    if (editorStarted) send(pin, text);
+    // Before the UI is live, the editor has not seen the plug-in's texts: nothing it writes may replace them.
+    if (isLive) send(pin, text);
     report(pin);
 }
 

@@ -50,6 +50,7 @@ PanelView::PanelView(Controller& owner) : controller(&owner) {
     for (std::size_t k = 0; k < module->textPins.size(); ++k)
         pins->receive(module->textPins[k], owner.text(k));
     pins->startEditor();
+    pins->goLive(); // the controller's texts are all there before the view opens
     ViewRect size(0, 0, editor.panel().width, editor.panel().height);
     setRect(size);
 }

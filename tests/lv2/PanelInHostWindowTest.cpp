@@ -123,7 +123,7 @@ struct UiRig {
 // live, as the plug-in would.
 host::PanelPicture editorPicture(int width, int height, const std::string& text) {
     auto library = host::ModuleLibrary::load(std::string(VL_BUNDLE_PATH) + bundleModuleFile);
-    UiPins pins(*library, [](std::int32_t, const std::string&) {});
+    bridge::EditorPins pins(*library, [](std::int32_t, const std::string&) {});
     host::Editor& editor = pins.createEditor();
     editor.setPanelSize(width, height);
     pins.startEditor();

@@ -57,8 +57,8 @@ UiBridge::UiBridge(const std::string& bundlePath, LV2UI_Write_Function writeFunc
     heard.assign(ports.texts.size(), false);
     message.resize(atomPortBytes);
 
-    pins = std::make_unique<UiPins>(*library,
-                                    [this](std::int32_t pin, const std::string& text) { send(pin, text); });
+    pins = std::make_unique<bridge::EditorPins>(
+        *library, [this](std::int32_t pin, const std::string& text) { send(pin, text); });
     host::Editor& editor = pins->createEditor();
     const std::int32_t width = editor.panel().width, height = editor.panel().height;
     panelWindow =

@@ -9,11 +9,11 @@
 // Threads: every entry on the host's UI thread.
 #pragma once
 
+#include "bridgecore/EditorPins.h"
 #include "common/PatchUrids.h"
 #include "common/PortLayout.h"
 #include "core/ModuleLibrary.h"
 #include "ui/PanelWindow.h"
-#include "ui/UiPins.h"
 
 #include <lv2/ui/ui.h>
 
@@ -57,7 +57,7 @@ class UiBridge {
     // change, our own too, and an answer to an older drag step must not move the editor back.
     std::vector<std::deque<std::string>> inFlight;
     std::vector<bool> heard;
-    std::unique_ptr<UiPins> pins;
+    std::unique_ptr<bridge::EditorPins> pins;
     std::unique_ptr<PanelWindow> panelWindow;
     std::vector<std::uint8_t> message;
 };

@@ -1,6 +1,6 @@
-// The mapper for processors with AVX2: eight samples at once, the pairs of entries read by two 64-bit
-// gathers, the last samples of a stretch by the same steps through masked reads and writes. Eight samples
-// all beyond a clamp take entry 0 or 512 straight away.
+// The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read by two 64-bit
+// gathers, the last samples of a stretch by the same steps one by one. Eight samples all beyond a clamp take
+// entry 0 or 512 straight away.
 #include "processor/SampleMappers.h"
 
 #include "processor/DefaultControl.h"
@@ -8,37 +8,28 @@
 
 #include <immintrin.h>
 
-#define VL_AVX2 __attribute__((target("avx2")))
+#define VL_AVX2 __attribute__((target("avx2,fma")))
 
 namespace vl::mappers {
 namespace {
 
+// In double precision, (x + w y) - w x, rounded once more to 32 bits: both products are exact, so each
+// fused step rounds as the separate product and sum of the other mappers do.
 VL_AVX2 inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
     const __m256d xd = _mm256_cvtps_pd(x), yd = _mm256_cvtps_pd(y), wd = _mm256_cvtps_pd(w);
-    return _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_add_pd(xd, _mm256_mul_pd(wd, yd)), _mm256_mul_pd(wd, xd)));
+    return _mm256_cvtpd_ps(_mm256_fnmadd_pd(wd, xd, _mm256_fmadd_pd(wd, yd, xd)));
 }
 
-// x0 x1 x4 x5 | x2 x3 x6 x7, as the in-lane shuffles leave them, with the middle quarters exchanged.
-VL_AVX2 inline __m256 inOrder(__m256 v) {
-    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-}
-
-VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, __m256i lanes, bool whole) {
+VL_AVX2 inline __m256 mapEight(__m256 s, const float* entries) {
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 s = whole ? _mm256_loadu_ps(in) : _mm256_maskload_ps(in, lanes);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
     const __m256 within =
         _mm256_and_ps(_mm256_cmp_ps(t, low, _CMP_GT_OQ), _mm256_cmp_ps(t, high, _CMP_LT_OQ));
-    if (!_mm256_movemask_ps(_mm256_and_ps(within, _mm256_castsi256_ps(lanes)))) {
+    if (!_mm256_movemask_ps(within)) {
         // All beyond a clamp: entry 0 or entry 512.
-        const __m256 result = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
-                                               _mm256_cmp_ps(t, high, _CMP_GE_OQ));
-        if (whole)
-            _mm256_storeu_ps(out, result);
-        else
-            _mm256_maskstore_ps(out, lanes, result);
-        return;
+        return _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
+                                _mm256_cmp_ps(t, high, _CMP_GE_OQ));
     }
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
     const __m256 c = _mm256_min_ps(_mm256_max_ps(t, low), high);
@@ -50,13 +41,15 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
     const __m256 w = _mm256_min_ps(f, q);
     const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
 
-    // Each pair a, b as one 64-bit element; a and b apart, then the nearer entry x and the farther y.
+    // Each pair a, b as one 64-bit element, the indices in the order n0 n1 n4 n5 | n2 n3 n6 n7: then the
+    // in-lane shuffles give a and b in order. The nearer entry x and the farther y.
     const auto* base = reinterpret_cast<const long long*>(entries);
-    const __m256 pairs0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(n), 4));
+    const __m256i order = _mm256_permute4x64_epi64(n, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256 pairs0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
     const __m256 pairs1 =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(n, 1), 4));
-    const __m256 a = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256 b = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1)));
+        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+    const __m256 a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
     const __m256 x = _mm256_blendv_ps(a, b, fromB);
     const __m256 y = _mm256_blendv_ps(b, a, fromB);
 
@@ -64,25 +57,35 @@ VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, 
         blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(w));
     const __m128 upper =
         blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
+    __m256 blended = _mm256_set_m128(upper, lower);
+    // Step 5 where an entry is not finite: the exponent of the blend all ones.
+    const __m256i exponent = _mm256_set1_epi32(std::int32_t(exponentBits));
+    const __m256 notFinite = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(blended), exponent), exponent));
+    if (__builtin_expect(_mm256_movemask_ps(_mm256_andnot_ps(onEntry, notFinite)), 0)) {
+        float as[8], bs[8], blends[8];
+        _mm256_storeu_ps(as, a);
+        _mm256_storeu_ps(bs, b);
+        _mm256_storeu_ps(blends, blended);
+        for (int lane = 0; lane < 8; ++lane)
+            if ((bitsOf(blends[lane]) & exponentBits) == exponentBits)
+                blends[lane] = nonFiniteBlend(as[lane], bs[lane]);
+        blended = _mm256_loadu_ps(blends);
+    }
     // Where f is 0, entry n itself.
-    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(upper, lower), a, onEntry);
-    if (whole)
-        _mm256_storeu_ps(out, result);
-    else
-        _mm256_maskstore_ps(out, lanes, result);
+    return _mm256_blendv_ps(blended, a, onEntry);
 }
 
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
     const DefaultControl control;
-    const __m256i all = _mm256_set1_epi32(-1);
     std::int32_t j = 0;
     for (; j + 8 <= count; j += 8)
-        mapEight(in + j, out + j, entries, all, true);
-    if (j == count) return;
-    const __m256i lanes =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    mapEight(in + j, out + j, entries, lanes, false);
+        _mm256_storeu_ps(out + j, mapEight(_mm256_loadu_ps(in + j), entries));
+    // The last one to seven samples one by one: masked reads and writes cost some processors more than the
+    // samples themselves.
+    for (; j < count; ++j)
+        out[j] = mapOne(in[j], entries);
 }
 
 } // namespace

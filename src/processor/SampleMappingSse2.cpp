@@ -10,18 +10,18 @@
 namespace vl::mappers {
 namespace {
 
-__attribute__((always_inline)) inline void mapFour(const float* in, float* out, const float* entries) {
+// The steps for four samples, from their input to their output.
+__attribute__((always_inline)) inline __m128 mapFour(__m128 s, const float* entries) {
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 half = _mm_set1_ps(256.0f);
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
-    const __m128 t = _mm_mul_ps(_mm_loadu_ps(in), _mm_set1_ps(512.0f));
+    const __m128 t = _mm_mul_ps(s, _mm_set1_ps(512.0f));
     const __m128 low = _mm_sub_ps(_mm_setzero_ps(), half);
     if (!_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(t, low), _mm_cmplt_ps(t, half)))) {
         // All beyond a clamp: entry 0 or entry 512.
         const __m128 above = _mm_cmpge_ps(t, half);
-        _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(above, _mm_set1_ps(entries[512])),
-                                     _mm_andnot_ps(above, _mm_set1_ps(entries[0]))));
-        return;
+        return _mm_or_ps(_mm_and_ps(above, _mm_set1_ps(entries[512])),
+                         _mm_andnot_ps(above, _mm_set1_ps(entries[0])));
     }
     const __m128 c = _mm_min_ps(_mm_max_ps(t, low), half);
     // Truncation is the floor but for negative fractions, which go one down.
@@ -60,8 +60,22 @@ __attribute__((always_inline)) inline void mapFour(const float* in, float* out, 
     };
     const __m128 lower = blend(x, y, w);
     const __m128 upper = blend(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y), _mm_movehl_ps(w, w));
-    const __m128 blended = _mm_movelh_ps(lower, upper);
-    _mm_storeu_ps(out, _mm_or_ps(_mm_and_ps(onEntry, a), _mm_andnot_ps(onEntry, blended)));
+    __m128 blended = _mm_movelh_ps(lower, upper);
+    // Step 5 where an entry is not finite: the exponent of the blend all ones.
+    const __m128i exponent = _mm_set1_epi32(std::int32_t(exponentBits));
+    const __m128 notFinite =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(blended), exponent), exponent));
+    if (__builtin_expect(_mm_movemask_ps(_mm_andnot_ps(onEntry, notFinite)), 0)) {
+        float as[4], bs[4], blends[4];
+        _mm_storeu_ps(as, a);
+        _mm_storeu_ps(bs, b);
+        _mm_storeu_ps(blends, blended);
+        for (int lane = 0; lane < 4; ++lane)
+            if ((bitsOf(blends[lane]) & exponentBits) == exponentBits)
+                blends[lane] = nonFiniteBlend(as[lane], bs[lane]);
+        blended = _mm_loadu_ps(blends);
+    }
+    return _mm_or_ps(_mm_and_ps(onEntry, a), _mm_andnot_ps(onEntry, blended));
 }
 
 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
@@ -69,15 +83,11 @@ __attribute__((always_inline)) inline void mapStretch(const float* in, float* ou
     const DefaultControl control;
     std::int32_t j = 0;
     for (; j + 4 <= count; j += 4)
-        mapFour(in + j, out + j, entries);
-    if (j == count) return;
-    float inTail[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float outTail[4];
-    for (std::int32_t k = 0; j + k < count; ++k)
-        inTail[k] = in[j + k];
-    mapFour(inTail, outTail, entries);
-    for (std::int32_t k = 0; j + k < count; ++k)
-        out[j + k] = outTail[k];
+        _mm_storeu_ps(out + j, mapFour(_mm_loadu_ps(in + j), entries));
+    // The last one to three samples one by one: a vector put together from them and taken apart again
+    // would cost a short stretch more than the samples themselves.
+    for (; j < count; ++j)
+        out[j] = mapOne(in[j], entries);
 }
 
 } // namespace

@@ -15,12 +15,12 @@ namespace {
 
 // In double precision, (x + w y) - w x, rounded once more to 32 bits: both products are exact, so each
 // fused step rounds as the separate product and sum of the other mappers do.
-VL_AVX2 inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
+VL_AVX2 __attribute__((always_inline)) inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
     const __m256d xd = _mm256_cvtps_pd(x), yd = _mm256_cvtps_pd(y), wd = _mm256_cvtps_pd(w);
     return _mm256_cvtpd_ps(_mm256_fnmadd_pd(wd, xd, _mm256_fmadd_pd(wd, yd, xd)));
 }
 
-VL_AVX2 inline __m256 mapEight(__m256 s, const float* entries) {
+VL_AVX2 __attribute__((always_inline)) inline __m256 mapEight(__m256 s, const float* entries) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
@@ -58,10 +58,12 @@ VL_AVX2 inline __m256 mapEight(__m256 s, const float* entries) {
     const __m128 upper =
         blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
     __m256 blended = _mm256_set_m128(upper, lower);
-    // Step 5 where an entry is not finite: the exponent of the blend all ones.
-    const __m256i exponent = _mm256_set1_epi32(std::int32_t(exponentBits));
-    const __m256 notFinite = _mm256_castsi256_ps(
-        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(blended), exponent), exponent));
+    // Step 5 where an entry is not finite: a or b with all exponent bits set. Told from the entries, not
+    // from the blend, so that the test does not wait for the blend.
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    const __m256i larger = _mm256_max_epu32(_mm256_and_si256(_mm256_castps_si256(a), magnitude),
+                                            _mm256_and_si256(_mm256_castps_si256(b), magnitude));
+    const __m256 notFinite = _mm256_castsi256_ps(_mm256_cmpgt_epi32(larger, _mm256_set1_epi32(0x7f7fffff)));
     if (__builtin_expect(_mm256_movemask_ps(_mm256_andnot_ps(onEntry, notFinite)), 0)) {
         float as[8], bs[8], blends[8];
         _mm256_storeu_ps(as, a);

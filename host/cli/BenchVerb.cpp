@@ -6,6 +6,7 @@
 #include "bench/PlainLoops.h"
 #include "cli/NumberCheck.h"
 #include "core/Host.h"
+#include "core/Instance.h"
 #include "processor/SampleMapping.h"
 #include "testkit/ShapeTexts.h"
 #include "testkit/TransferOracle.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +108,50 @@ Spread spreadOf(std::vector<double> figures) {
 
 std::string percentAbove(double figure, double best) {
     return best > 0.0 ? "+" + fixed(100.0 * (figure / best - 1.0), 0) : "-";
+}
+
+// Many instances, each with its processor, buffers and table of its own, each called in turn for one block of
+// 64 in-range samples, as a host with that many voices or tracks calls them: the cost per sample beside that
+// of one instance alone, the best of the rounds of each.
+void manyInstances(Host& host, double samplesPerRun) {
+    constexpr std::int32_t block = 64;
+    constexpr std::size_t counts[] = {1, 256};
+    std::vector<std::unique_ptr<Instance>> instances;
+    struct Call {
+        ProcessRoutineEntry routine;
+        void* object;
+    };
+    std::vector<Call> calls;
+    for (std::size_t i = 0; i < counts[1]; ++i) {
+        instances.push_back(host.newInstance());
+        Instance& instance = *instances.back();
+        instance.writePinText(0, testkit::softSaturationShape);
+        Processor& processor = instance.addProcessor(44100.0f, block);
+        instance.setStreaming(true);
+        if (!processor.input() || !processor.output()) return;
+        std::mt19937 random{std::uint32_t(i)};
+        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
+        for (std::int32_t j = 0; j < block; ++j)
+            processor.input()[j] = spread(random);
+        calls.push_back(
+            {reinterpret_cast<ProcessRoutineEntry>(
+                 processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+             reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
+    }
+    double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int pass = 0; pass < rounds; ++pass) {
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t count = counts[k];
+            best[k] = std::min(best[k], timed(block * std::int32_t(count), samplesPerRun, [&] {
+                                   for (std::size_t i = 0; i < count; ++i)
+                                       calls[i].routine(calls[i].object, 0, block);
+                               }));
+        }
+    }
+    std::cout << "\n"
+              << counts[1] << " instances, each with its own buffers and table, block " << block << ": "
+              << fixed(best[1], 3) << " ns per sample, one instance " << fixed(best[0], 3) << " ("
+              << percentAbove(best[1], best[0]) << " %)\n";
 }
 
 } // namespace
@@ -281,6 +327,7 @@ int BenchVerb::run() {
         }
         if (longCost > 0.0) worstShortToLong = std::max(worstShortToLong, shortCost / longCost);
     }
+    manyInstances(host, samplesPerRun);
     std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << "\n"
               << "worst short/long (cost per sample, " << shortStretch << " against " << longStretch
               << " samples): " << fixed(worstShortToLong, 2) << "\n";

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace vl::mappers {
 
 // The bits of a float as a 32-bit word and back.
@@ -47,6 +49,16 @@ __attribute__((always_inline)) inline float nonFiniteBlend(float a, float b) {
     if (isNan(bb)) return fromBits(bb | quietBit);
     if ((ab & exponentBits) == exponentBits) return fromBits(defaultNan);
     return b;
+}
+
+// The table asked for from the memory ahead of a stretch long enough to feel it: a host that runs many
+// processors, each with a table of its own, may have pushed this one's out of the nearer caches, and the
+// gathers of a short stretch would then wait for one line after another. One request per 128 bytes (the
+// processor fetches lines in pairs); about 1 ns where the table is near already.
+__attribute__((always_inline)) inline void prefetchTable(const float* entries, std::int32_t count) {
+    if (count < 32) return;
+    for (int entry = 0; entry < 514; entry += 32)
+        _mm_prefetch(reinterpret_cast<const char*>(entries + entry), _MM_HINT_T0);
 }
 
 // Every step for one sample, in scalar instructions: the last few samples of a stretch, which the vector

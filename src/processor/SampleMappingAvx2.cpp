@@ -97,6 +97,7 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
     const DefaultControl control;
+    prefetchTable(entries, count);
     std::int32_t j = 0;
     if (count >= 8) {
         // Each group's entries read before the blend of the group before it: the reads of the next group

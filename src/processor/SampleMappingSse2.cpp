@@ -98,6 +98,7 @@ __attribute__((always_inline)) inline __m128 blendGroup(const Group& g) {
 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                       const float* entries) {
     const DefaultControl control;
+    prefetchTable(entries, count);
     std::int32_t j = 0;
     if (count >= 4) {
         // Each group's entries read before the blend of the group before it: the reads of the next group

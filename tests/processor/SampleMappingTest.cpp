@@ -17,12 +17,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <xmmintrin.h>
@@ -193,11 +195,18 @@ TEST(SampleMapping, EveryMapperGivesEachRowItsExactValue) {
     }
 }
 
-// Processors made while the switch forces one mapper; the fastest again afterwards.
+// VL_ISA for the whole program, so that every test of a processor runs on the mapper it names.
+class IsaSwitchEnvironment : public testing::Environment {
+  public:
+    void SetUp() override { host::applyIsaSwitch(); }
+};
+testing::Environment* const isaSwitch = testing::AddGlobalTestEnvironment(new IsaSwitchEnvironment);
+
+// Processors made while the switch forces one mapper; VL_ISA's again afterwards.
 class ForcedMapper {
   public:
     explicit ForcedMapper(int which) : inForce(forceSampleMapper(which)) {}
-    ~ForcedMapper() { forceSampleMapper(-1); }
+    ~ForcedMapper() { host::applyIsaSwitch(); }
     ForcedMapper(const ForcedMapper&) = delete;
     ForcedMapper& operator=(const ForcedMapper&) = delete;
     const int inForce;
@@ -229,6 +238,8 @@ TEST(SampleMapping, BothRoutinesOfEveryMapperGiveEachRowItsExactValue) {
 // The switch: each mapper where the processor has it, else the fastest below it; the processors made
 // meanwhile run it; VL_ISA spells the three by name and refuses anything else.
 TEST(SampleMapping, TheSwitchForcesAMapperCappedByTheProcessorAndVlIsaNamesIt) {
+    const char* const given = std::getenv(host::isaSwitchVariable);
+    const std::string programs = given ? given : "";
     for (int which = 0; which < sampleMapperCount; ++which) {
         const ForcedMapper forced(which);
         SCOPED_TRACE(sampleMapper(which).name);
@@ -241,7 +252,6 @@ TEST(SampleMapping, TheSwitchForcesAMapperCappedByTheProcessorAndVlIsaNamesIt) {
         const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, VL_PLUG_STREAMING);
         EXPECT_EQ(shaper.routine(), sampleMapper(forced.inForce).process);
     }
-    EXPECT_STREQ(chosenSampleMapper().name, fastestSampleMapper().name);
     const struct {
         const char* name;
         int which;
@@ -270,6 +280,8 @@ TEST(SampleMapping, TheSwitchForcesAMapperCappedByTheProcessorAndVlIsaNamesIt) {
     setSwitch(nullptr);
     EXPECT_EQ(host::applyIsaSwitch(), fastestSampleMapperIndex());
     EXPECT_STREQ(chosenSampleMapper().name, fastestSampleMapper().name);
+    setSwitch(given ? programs.c_str() : nullptr);
+    host::applyIsaSwitch();
 }
 
 // Every rounding mode, subnormals flushed or read as zero, every exception unmasked: each mapper gives the

@@ -1,5 +1,5 @@
-// The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read by two 64-bit
-// gathers, each eight's before the blend of the eight before them; the last samples of a stretch by the same
+// The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
+// words, each eight's before the blend of the eight before them; the last samples of a stretch by the same
 // steps one by one. Eight samples all beyond a clamp take entry 0 or 512 straight away.
 #include "processor/SampleMappers.h"
 
@@ -27,7 +27,7 @@ struct Group {
     bool beyond;
 };
 
-// The first half of the steps: positions, weights and the two gathers.
+// The first half of the steps: positions, weights and the pairs of entries.
 VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
@@ -52,13 +52,17 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     g.onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     g.w = _mm256_min_ps(f, q);
     const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
-    // Each pair a, b as one 64-bit element, the indices in the order n0 n1 n4 n5 | n2 n3 n6 n7: then the
-    // in-lane shuffles give a and b in order.
-    const auto* base = reinterpret_cast<const long long*>(entries);
-    const __m256i order = _mm256_permute4x64_epi64(n, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256 pairs0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
+    // Each pair a, b as one 64-bit element, read one by one from the indices stored: on some processors
+    // (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order n0 n1 n4 n5 |
+    // n2 n3 n6 n7, the pairs come apart into a and b in order with one in-lane shuffle each.
+    std::int32_t at[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), n);
+#define VL_PAIR(i) _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i])))
+    const __m256 pairs0 =
+        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(4), VL_PAIR(5)), _mm_movelh_ps(VL_PAIR(0), VL_PAIR(1)));
     const __m256 pairs1 =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(6), VL_PAIR(7)), _mm_movelh_ps(VL_PAIR(2), VL_PAIR(3)));
+#undef VL_PAIR
     g.a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
     g.b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
     return g;

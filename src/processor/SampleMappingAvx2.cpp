@@ -24,6 +24,7 @@ VL_AVX2 __attribute__((always_inline)) inline __m128 blendFour(__m128 x, __m128 
 // the output where every lane lies at or beyond a clamp, and then nothing else counts.
 struct Group {
     __m256 a, b, w, fromB, onEntry;
+    __m256 coarse; // |t| at least 2^-5: w a whole multiple of 2^-28
     bool beyond;
 };
 
@@ -51,6 +52,7 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     g.fromB = _mm256_cmp_ps(q, f, _CMP_LT_OQ);
     g.onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     g.w = _mm256_min_ps(f, q);
+    g.coarse = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), c), _mm256_set1_ps(0x1p-5f), _CMP_GE_OQ);
     const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
     // Each pair a, b as one 64-bit element, read one by one from the indices stored: on some processors
     // (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order n0 n1 n4 n5 |
@@ -73,11 +75,25 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     if (g.beyond) return g.a;
     const __m256 x = _mm256_blendv_ps(g.a, g.b, g.fromB);
     const __m256 y = _mm256_blendv_ps(g.b, g.a, g.fromB);
-    const __m128 lower =
-        blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(g.w));
-    const __m128 upper =
-        blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(g.w, 1));
-    __m256 blended = _mm256_set_m128(upper, lower);
+    // Where a and b share their sign and exponent and w is a multiple of 2^-28, both sums of the blend in
+    // double precision are exact (53 bits hold them), so its one rounding to 32 bits is that of the exact
+    // x + w (y - x); y - x is exact too, and FMA rounds x + w (y - x) once: the same bits for less work.
+    // Lanes on an entry take a whatever the blend gives.
+    const __m256i sameBinade =
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(_mm256_xor_ps(g.a, g.b)),
+                                            _mm256_set1_epi32(std::int32_t(0xff800000u))),
+                           _mm256_setzero_si256());
+    const __m256 exact = _mm256_or_ps(_mm256_and_ps(_mm256_castsi256_ps(sameBinade), g.coarse), g.onEntry);
+    __m256 blended;
+    if (_mm256_movemask_ps(exact) == 0xff) {
+        blended = _mm256_fmadd_ps(g.w, _mm256_sub_ps(y, x), x);
+    } else {
+        const __m128 lower =
+            blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(g.w));
+        const __m128 upper = blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1),
+                                       _mm256_extractf128_ps(g.w, 1));
+        blended = _mm256_set_m128(upper, lower);
+    }
     // Step 5 where an entry is not finite: a or b with all exponent bits set. Told from the entries, not
     // from the blend, so that the test does not wait for the blend.
     const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);

@@ -113,6 +113,10 @@ const std::vector<Row>& rows() {
          0x1p-100f, true},
         {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,
          0x1p-100f, true},
+        // The blend rounds in double precision and then to 32 bits; a single rounding (FMA) would give the
+        // next float up here. Every mapper gives the same one.
+        {"a blend rounded twice, alike in every mapper",
+         [](Table& t) { t[256] = 1.0f, t[257] = 0x1.c71c72p+0f; }, 0x1.000012p-16f, 0x1.018e38p+0f, true},
         {"a subnormal entry", [](Table& t) { t[256] = 0.0f, t[257] = 0x1p-149f * 3.0f; }, 0x1p-10f, 0x1p-149f,
          false},
         // Zeros keep their sign on their own positions.
@@ -406,6 +410,14 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
         Table table;
         for (float& entry : table)
             entry = wildEntry(int(random() % 7));
+        if (round % 3 == 2) {
+            // A smooth curve, as users draw them: neighbours mostly share their sign and exponent, which
+            // lets a mapper take a shorter way to the same bits.
+            const double scale = std::ldexp(1.0, int(random() % 40) - 20), steep = 1.0 + random() % 8;
+            const double offset = std::uniform_real_distribution<double>(-0.5, 0.5)(random) * scale;
+            for (int n = 0; n < transferTableLength; ++n)
+                table[std::size_t(n)] = float(offset + scale * std::tanh(steep * (n / 256.0 - 1.0)));
+        }
         for (std::size_t j = 0; j < inputs.size(); ++j) {
             switch (random() % 5) {
             case 0: inputs[j] = anyFloat(); break;

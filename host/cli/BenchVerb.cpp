@@ -319,7 +319,7 @@ int BenchVerb::run() {
         const auto& rows = spreads[std::size_t(signal)];
         double shortCost = 0.0, longCost = 0.0;
         for (int s = 0; s < stretchCount; ++s) {
-            if (rows[std::size_t(s)][0].best > 0.0)
+            if (stretches[s] >= shortStretch && rows[std::size_t(s)][0].best > 0.0)
                 worstToPeer =
                     std::min(worstToPeer, rows[std::size_t(s)][peerAt].best / rows[std::size_t(s)][0].best);
             if (stretches[s] == shortStretch) shortCost = rows[std::size_t(s)][0].best;
@@ -328,7 +328,8 @@ int BenchVerb::run() {
         if (longCost > 0.0) worstShortToLong = std::max(worstShortToLong, shortCost / longCost);
     }
     manyInstances(host, samplesPerRun);
-    std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << "\n"
+    std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << " (stretches of " << shortStretch
+              << " samples and more)\n"
               << "worst short/long (cost per sample, " << shortStretch << " against " << longStretch
               << " samples): " << fixed(worstShortToLong, 2) << "\n";
     return 0;

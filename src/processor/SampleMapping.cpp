@@ -3,7 +3,6 @@
 #include "processor/SampleMappers.h"
 
 #include <atomic>
-#include <cctype>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -103,7 +102,9 @@ int sampleMapperNamed(const char* name) {
     for (int which = 0; name && which < sampleMapperCount; ++which) {
         const char* a = name;
         const char* b = names[which];
-        while (*a && *b && std::tolower(static_cast<unsigned char>(*a)) == *b)
+        // ASCII only, by hand: the library imports nothing from the C library's locale.
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        while (*a && *b && lower(*a) == *b)
             ++a, ++b;
         if (!*a && !*b) return which;
     }

@@ -97,18 +97,4 @@ int forceSampleMapper(int which) {
     return chosen < 0 ? runnableFrom(sampleMapperCount - 1) : chosen;
 }
 
-int sampleMapperNamed(const char* name) {
-    static const char* const names[sampleMapperCount] = {"sse2", "avx2", "avx512"};
-    for (int which = 0; name && which < sampleMapperCount; ++which) {
-        const char* a = name;
-        const char* b = names[which];
-        // ASCII only, by hand: the library imports nothing from the C library's locale.
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        while (*a && *b && lower(*a) == *b)
-            ++a, ++b;
-        if (!*a && !*b) return which;
-    }
-    return -1;
-}
-
 } // namespace vl

@@ -49,7 +49,4 @@ SampleMapperChoice chosenSampleMapper();
 // it makes processors: a processor keeps the mapper it was made with.
 int forceSampleMapper(int which);
 
-// The index of a mapper by its name, as the switch VL_ISA spells it (sse2, avx2, avx512, in any case), or -1.
-int sampleMapperNamed(const char* name);
-
 } // namespace vl

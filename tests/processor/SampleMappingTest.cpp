@@ -262,7 +262,7 @@ TEST(SampleMapping, TheSwitchForcesAMapperCappedByTheProcessorAndVlIsaNamesIt) {
     } names[] = {{"sse2", 0}, {"AVX2", 1},   {"avx512", 2}, {"Avx512", 2}, {"avx-512", -1},
                  {"avx", -1}, {"sse2 ", -1}, {"", -1},      {nullptr, -1}};
     for (const auto& name : names)
-        EXPECT_EQ(sampleMapperNamed(name.name), name.which) << (name.name ? name.name : "null");
+        EXPECT_EQ(host::isaNamed(name.name), name.which) << (name.name ? name.name : "null");
 
     const auto setSwitch = [](const char* value) {
 #if defined(_WIN32)

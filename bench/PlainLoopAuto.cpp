@@ -1,5 +1,5 @@
 // The scalar plain loop once more, in a file of its own that is compiled with -O3 -mavx2 -mfma: what the
-// compiler makes of it for AVX2 on its own.
+// compiler makes of it for AVX2 on its own (GCC 12 does not vectorize it).
 #include "bench/PlainLoopsAvx2.h"
 
 namespace vl::host {

@@ -46,7 +46,7 @@ PlainLoopChoice plainLoop(int which) {
     switch (which) {
     case 0: return {"scalar", "plain scalar loop, branch-free", &plainScalar};
     case 1:
-        return {"gcc-avx2", "the same loop vectorized by the compiler, -O3 -mavx2 -mfma",
+        return {"gcc-avx2", "the same loop left to the compiler, -O3 -mavx2 -mfma",
                 avx2 ? &plainScalarAvx2 : nullptr};
     case 2:
         return {"gather", "AVX2 by hand: one 64-bit gather per pair of entries, a + f (b - a) by FMA",

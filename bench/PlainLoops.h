@@ -18,9 +18,10 @@ struct PlainLoopChoice {
     PlainLoop loop;    // null where this processor lacks its instruction set
 };
 
-// Every plain loop, the scalar one first: the branch-free scalar loop; the same loop vectorized by the
-// compiler for AVX2 (-O3); AVX2 by hand, each pair of entries read by one 64-bit gather, blended with FMA as
-// a + f (b - a); the same with the blend that cannot overflow, a - f a + f b.
+// Every plain loop, the scalar one first: the branch-free scalar loop; the same loop left to the compiler
+// with AVX2 (-O3; GCC 12 keeps it scalar, its clamps being control flow to the vectorizer); AVX2 by hand,
+// each pair of entries read by one 64-bit gather, blended with FMA as a + f (b - a); the same with the blend
+// that cannot overflow, a - f a + f b.
 constexpr int plainLoopCount = 4;
 PlainLoopChoice plainLoop(int which);
 

@@ -2,10 +2,17 @@
 // - module: the processor made through makeModule, its routine called through record word 6 as a host does;
 // - peer: the same mapping written plainly, with std::floor per sample and branching clamps (host::floorPeer,
 //   the peer of vlhost bench);
-// - memcpy: what any routine that reads every input and writes every output cannot beat.
+// - memcpy: what any routine that reads every input and writes every output cannot beat;
+// - each mapper of the library called straight, and the plain loops written for speed (bench/PlainLoops.h).
+// VL_ISA=sse2|avx2|avx512 forces the module's mapper (capped by the processor) and the mappers timed.
 // Also the cost of one table build from the default curve. Figures are samples per nanosecond; the ratios
 // are printed at the end.
 #include "bench/FloorPeer.h"
+#include "bench/IsaSwitch.h"
+#include "bench/PlainLoops.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/SampleMapping.h"
+#include "waveshaper/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "vl/vl_processor.h"
 #include "waveshaper/SampleMapping.h"
@@ -22,6 +29,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,7 +105,7 @@ void countSamples(benchmark::State& state, std::int32_t count) {
         benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void registerBenchmarks(StreamingProcessor& processor) {
+void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
     for (int signal = 0; signal < 3; ++signal) {
         for (std::int32_t count : stretches) {
             const float* input = signals[signal].data();
@@ -128,7 +136,7 @@ void registerBenchmarks(StreamingProcessor& processor) {
                 });
         }
     }
-    for (int which = 0; which < sampleMapperCount; ++which) {
+    for (int which = 0; which <= mapperCap; ++which) {
         const SampleMapperChoice mapper = sampleMapper(which);
         if (!mapper.map) continue;
         // A short stretch beside a long one: what each instruction set's mapper pays per call.
@@ -140,6 +148,24 @@ void registerBenchmarks(StreamingProcessor& processor) {
                     [&processor, mapper, input, count](benchmark::State& state) {
                         for (auto _ : state) {
                             mapper.map(input, output.data(), count, processor.table());
+                            benchmark::ClobberMemory();
+                        }
+                        countSamples(state, count);
+                    });
+            }
+        }
+    }
+    for (int which = 0; which < host::plainLoopCount; ++which) {
+        const host::PlainLoopChoice plain = host::plainLoop(which);
+        if (!plain.loop) continue;
+        for (int signal = 0; signal < 3; ++signal) {
+            for (std::int32_t count : {16, 1024}) {
+                const float* input = signals[signal].data();
+                benchmark::RegisterBenchmark(
+                    nameOf((std::string("plain-") + plain.name).c_str(), signal, count).c_str(),
+                    [&processor, plain, input, count](benchmark::State& state) {
+                        for (auto _ : state) {
+                            plain.loop(processor.table(), input, output.data(), count);
                             benchmark::ClobberMemory();
                         }
                         countSamples(state, count);
@@ -244,9 +270,17 @@ bool moduleAgreesWithPeer(StreamingProcessor& processor) {
 int main(int argc, char** argv) {
     for (int signal = 0; signal < 3; ++signal)
         signals[signal] = makeSignal(signal);
+    int mapperCap = 0;
+    try {
+        mapperCap = host::applyIsaSwitch();
+    } catch (const std::invalid_argument& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    std::cout << "module's mapper: " << chosenSampleMapper().name << '\n';
     StreamingProcessor processor;
     if (!moduleAgreesWithPeer(processor)) return 1;
-    registerBenchmarks(processor);
+    registerBenchmarks(processor, mapperCap);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     SummaryReporter reporter;

@@ -9,6 +9,9 @@
 //   the stretch, the input stays as it was, and the routine leaves the caller's floating-point control
 //   setting as it found it.
 #include "FuzzCheck.h"
+#include "bench/IsaSwitch.h"
+#include "waveshaper/ShapeText.h"
+#include "waveshaper/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
 #include "vl/vl_processor.h"
@@ -32,6 +35,13 @@ constexpr float outputSentinel = 4321.5f;
 constexpr std::size_t guardSamples = 16; // around the stretch, in both buffers
 
 } // namespace
+
+// VL_ISA=sse2|avx2|avx512 picks the mapper the processors run, so that each path can be fuzzed on one
+// machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    vl::host::applyIsaSwitch();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* split = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));

@@ -2,37 +2,36 @@
 
 #include "base/Format.h"
 #include "bench/FloorPeer.h"
+#include "bench/IsaSwitch.h"
+#include "bench/PlainLoops.h"
 #include "cli/NumberCheck.h"
 #include "core/Host.h"
+#include "core/Instance.h"
+#include "waveshaper/SampleMapping.h"
 #include "testkit/ShapeTexts.h"
 #include "testkit/TransferOracle.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace vl::host::cli {
 namespace {
 
 constexpr std::int32_t longest = 4096;
-constexpr std::int32_t stretches[] = {16, 64, 1024, 4096};
+constexpr std::int32_t stretches[] = {1, 16, 17, 64, 1024, 4096};
+constexpr int stretchCount = int(sizeof stretches / sizeof stretches[0]);
 constexpr std::int32_t shortStretch = 16, longStretch = 1024; // short/long compares their cost per sample
-constexpr int passes = 10; // rounds of every figure of a signal, taken in turn; the best of them counts
-
-// Samples per nanosecond of one round of samples.
-template <typename F> double measure(std::int32_t count, double samples, F&& body) {
-    const long repeats = std::max(1L, long(samples / count));
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < repeats; ++i)
-        body();
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return ns > 0 ? double(repeats) * count / ns : 0.0;
-}
+constexpr std::int32_t shortestCompared = 64;                 // the mappers meet the plain loops from here up
+constexpr int rounds = 15; // rounds of every figure of a signal, taken in turn; the best of them counts
 
 // The signals: within the curve's span (a little beyond, so both clamps are taken now and then), clipping
 // far beyond it, and with an eighth of the samples NaN or infinite at places no predictor learns.
@@ -52,12 +51,118 @@ void fillSignal(int kind, float* samples) {
     }
 }
 
+// One thing timed: the module's routine as a host calls it, one of the module's mappers called straight, a
+// plain loop, the floor peer, or memcpy.
+struct Contender {
+    enum Kind { routine, mapper, plain, peer, copy } kind;
+    std::string name;
+    SampleMapper map = nullptr;
+    PlainLoop loop = nullptr;
+};
+
+// What every contender works on.
+struct Bench {
+    Processor& processor;
+    void* object;
+    const float* table;
+    float* in;
+    float* out;
+};
+
+// Nanoseconds per sample of one round of about samples samples in stretches of count.
+template <typename F> double timed(std::int32_t count, double samples, F&& body) {
+    const long repeats = std::max(1L, long(samples / count));
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < repeats; ++i)
+        body();
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return ns / (double(repeats) * count);
+}
+
+double round(const Contender& c, const Bench& b, std::int32_t count, double samples) {
+    switch (c.kind) {
+    case Contender::routine:
+        return timed(count, samples, [&] {
+            auto routine = reinterpret_cast<ProcessRoutineEntry>(
+                b.processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
+            routine(b.object, 0, count);
+        });
+    case Contender::mapper: return timed(count, samples, [&] { c.map(b.in, b.out, count, b.table); });
+    case Contender::plain: return timed(count, samples, [&] { c.loop(b.table, b.in, b.out, count); });
+    case Contender::peer: return timed(count, samples, [&] { floorPeer(b.table, b.in, b.out, count); });
+    case Contender::copy:
+        return timed(count, samples, [&] { std::memcpy(b.out, b.in, std::size_t(count) * sizeof(float)); });
+    }
+    return 0.0;
+}
+
+struct Spread {
+    double best = 0.0, median = 0.0, worst = 0.0; // ns per sample
+};
+
+Spread spreadOf(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    if (figures.empty()) return {};
+    return {figures.front(), figures[figures.size() / 2], figures.back()};
+}
+
+std::string percentAbove(double figure, double best) {
+    return best > 0.0 ? "+" + fixed(100.0 * (figure / best - 1.0), 0) : "-";
+}
+
+// Many instances, each with its processor, buffers and table of its own, each called in turn for one block of
+// 64 in-range samples, as a host with that many voices or tracks calls them: the cost per sample beside that
+// of one instance alone, the best of the rounds of each.
+void manyInstances(Host& host, double samplesPerRun) {
+    constexpr std::int32_t block = 64;
+    constexpr std::size_t counts[] = {1, 256};
+    std::vector<std::unique_ptr<Instance>> instances;
+    struct Call {
+        ProcessRoutineEntry routine;
+        void* object;
+    };
+    std::vector<Call> calls;
+    for (std::size_t i = 0; i < counts[1]; ++i) {
+        instances.push_back(host.newInstance());
+        Instance& instance = *instances.back();
+        instance.writePinText(0, testkit::softSaturationShape);
+        Processor& processor = instance.addProcessor(44100.0f, block);
+        instance.setStreaming(true);
+        if (!processor.input() || !processor.output()) return;
+        std::mt19937 random{std::uint32_t(i)};
+        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
+        for (std::int32_t j = 0; j < block; ++j)
+            processor.input()[j] = spread(random);
+        calls.push_back(
+            {reinterpret_cast<ProcessRoutineEntry>(
+                 processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+             reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
+    }
+    double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int pass = 0; pass < rounds; ++pass) {
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t count = counts[k];
+            best[k] = std::min(best[k], timed(block * std::int32_t(count), samplesPerRun, [&] {
+                                   for (std::size_t i = 0; i < count; ++i)
+                                       calls[i].routine(calls[i].object, 0, block);
+                               }));
+        }
+    }
+    std::cout << "\n"
+              << counts[1] << " instances, each with its own buffers and table, block " << block << ": "
+              << fixed(best[1], 3) << " ns per sample, one instance " << fixed(best[0], 3) << " ("
+              << percentAbove(best[1], best[0]) << " %)\n";
+}
+
 } // namespace
 
 void BenchVerb::add(CLI::App& app) {
     CLI::App* verb =
-        addCommand(app, "bench", "Time the module's process routine against a std::floor peer and memcpy");
-    verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (ten rounds each)")
+        addCommand(app, "bench",
+                   "Time the module's process routine and each of its mappers (VL_ISA=sse2|avx2|avx512 "
+                   "caps them) against plain loops, a std::floor peer and memcpy");
+    verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (15 rounds each)")
         ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
 }
@@ -74,60 +179,158 @@ int BenchVerb::run() {
     if (!in || !out)
         throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
 
-    // The peer's table: the module's shared one, or for a module without one the straight line's (entry n the
-    // input n / 512 - 0.5).
+    // The table: the module's shared one, or for a module without one the straight line's (entry n the input
+    // n / 512 - 0.5).
     std::vector<float> identity(transferTableLength);
     for (int n = 0; n < transferTableLength; ++n)
         identity[std::size_t(n)] = float(n) / float(transferTableLastEntry) - 0.5f;
-    const float* table = processor.sharedArray() ? processor.sharedArray() : identity.data();
-    auto* object = reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)));
+    const Bench bench{
+        processor, reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object))),
+        processor.sharedArray() ? processor.sharedArray() : identity.data(), in, out};
 
-    std::cout
-        << "signal       stretch   module S/ns   floor peer S/ns   memcpy S/ns   module/peer   module/memcpy\n";
+    // The library reads no switch: it runs the fastest mapper of this processor, which the same code linked
+    // here tells. VL_ISA caps only the mappers timed here.
+    const int cap = applyIsaSwitch();
+    std::cout << "library's mapper: " << fastestSampleMapper().name
+              << " (its own choice on this processor; the library reads no switch)\n"
+              << "mappers timed here:";
+    std::vector<Contender> contenders{{Contender::routine, "module"}};
+    for (int which = 0; which <= cap; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        contenders.push_back({Contender::mapper, mapper.name, mapper.map});
+        std::cout << " " << mapper.name;
+    }
+    std::cout << (std::getenv(isaSwitchVariable)
+                      ? std::string(" (") + isaSwitchVariable + "=" + std::getenv(isaSwitchVariable) + ")"
+                      : std::string())
+              << "\nplain loops:\n";
+    const std::size_t firstPlain = contenders.size();
+    for (int which = 0; which < plainLoopCount; ++which) {
+        const PlainLoopChoice plain = plainLoop(which);
+        std::cout << "  " << padded(plain.name, 13) << plain.about
+                  << (plain.loop ? "" : " (not on this processor)") << "\n";
+        if (plain.loop) contenders.push_back({Contender::plain, plain.name, nullptr, plain.loop});
+    }
+    const std::size_t afterPlain = contenders.size();
+    contenders.push_back({Contender::peer, "floor peer"});
+    contenders.push_back({Contender::copy, "memcpy"});
+    std::cout << "  " << padded("floor peer", 13) << "double, std::floor, branches\n"
+              << "ns per sample, the best of " << rounds << " rounds of " << fixed(samplesPerRun, 0)
+              << " samples each\n";
+
+    const auto heading = [&] {
+        std::cout << padded("signal", 13) << padded("stretch", 10);
+        for (const Contender& c : contenders)
+            std::cout << padded(c.name, std::max<std::size_t>(c.name.size() + 2, 9));
+        std::cout << "\n";
+    };
+    heading();
+    // spreads[signal][stretch][contender]
+    std::vector<std::vector<std::vector<Spread>>> spreads(
+        signalCount, std::vector<std::vector<Spread>>(stretchCount, std::vector<Spread>(contenders.size())));
     volatile float sink = 0.0f;
-    double worstToPeer = std::numeric_limits<double>::infinity();
-    double worstShortToLong = 0.0;
-    constexpr int stretchCount = int(sizeof stretches / sizeof stretches[0]);
     for (int signal = 0; signal < signalCount; ++signal) {
         fillSignal(signal, in);
         // Every figure of the signal a round at a time, in turn with all the others, so that a busy moment of
-        // a shared machine costs each of them alike; the best round of each counts.
-        double module[stretchCount] = {}, peer[stretchCount] = {}, copy[stretchCount] = {};
-        for (int pass = 0; pass < passes; ++pass) {
+        // a shared machine costs each of them alike.
+        std::vector<std::vector<std::vector<double>>> figures(
+            stretchCount, std::vector<std::vector<double>>(contenders.size()));
+        for (int pass = 0; pass < rounds; ++pass) {
             for (int s = 0; s < stretchCount; ++s) {
-                const std::int32_t count = stretches[s];
-                module[s] = std::max(module[s], measure(count, samplesPerRun, [&] {
-                                         auto routine =
-                                             reinterpret_cast<ProcessRoutineEntry>(processor.recordWord(
-                                                 VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
-                                         routine(object, 0, count);
-                                     }));
-                sink = sink + out[count - 1];
-                peer[s] = std::max(peer[s],
-                                   measure(count, samplesPerRun, [&] { floorPeer(table, in, out, count); }));
-                sink = sink + out[count - 1];
-                copy[s] = std::max(copy[s], measure(count, samplesPerRun, [&] {
-                                       std::memcpy(out, in, std::size_t(count) * sizeof(float));
-                                   }));
-                sink = sink + out[count - 1];
+                for (std::size_t c = 0; c < contenders.size(); ++c) {
+                    figures[std::size_t(s)][c].push_back(
+                        round(contenders[c], bench, stretches[s], samplesPerRun));
+                    sink = sink + out[stretches[s] - 1];
+                }
             }
         }
-        double moduleAt[2] = {0.0, 0.0}; // short, long
         for (int s = 0; s < stretchCount; ++s) {
-            const std::int32_t count = stretches[s];
-            if (count == shortStretch) moduleAt[0] = module[s];
-            if (count == longStretch) moduleAt[1] = module[s];
-            if (peer[s] > 0) worstToPeer = std::min(worstToPeer, module[s] / peer[s]);
-            std::cout << padded(signalNames[signal], 13) << padded(std::to_string(count), 10)
-                      << padded(fixed(module[s], 3), 14) << padded(fixed(peer[s], 3), 18)
-                      << padded(fixed(copy[s], 3), 14)
-                      << padded(fixed(peer[s] > 0 ? module[s] / peer[s] : 0.0, 2), 14)
-                      << fixed(copy[s] > 0 ? module[s] / copy[s] : 0.0, 2) << "\n";
+            std::cout << padded(signalNames[signal], 13) << padded(std::to_string(stretches[s]), 10);
+            for (std::size_t c = 0; c < contenders.size(); ++c) {
+                const Spread spread = spreadOf(figures[std::size_t(s)][c]);
+                spreads[std::size_t(signal)][std::size_t(s)][c] = spread;
+                std::cout << padded(fixed(spread.best, 3),
+                                    std::max<std::size_t>(contenders[c].name.size() + 2, 9));
+            }
+            std::cout << "\n";
         }
-        // Cost per sample of 16-sample stretches over that of 1024-sample ones.
-        if (moduleAt[0] > 0) worstShortToLong = std::max(worstShortToLong, moduleAt[1] / moduleAt[0]);
     }
-    std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << "\n"
+
+    std::cout << "\nspread of the rounds: the median and the slowest round above the best, in %\n";
+    heading();
+    for (int signal = 0; signal < signalCount; ++signal) {
+        for (int s = 0; s < stretchCount; ++s) {
+            std::cout << padded(signalNames[signal], 13) << padded(std::to_string(stretches[s]), 10);
+            for (std::size_t c = 0; c < contenders.size(); ++c) {
+                const Spread& spread = spreads[std::size_t(signal)][std::size_t(s)][c];
+                std::cout << padded(percentAbove(spread.median, spread.best) + " " +
+                                        percentAbove(spread.worst, spread.best),
+                                    std::max<std::size_t>(contenders[c].name.size() + 2, 9));
+            }
+            std::cout << "\n";
+        }
+    }
+
+    // The worst case over the signals and the stretches of 64 samples and more, as a ratio of speeds.
+    const auto worstAgainst = [&](std::size_t c, std::size_t against, std::string& where) {
+        double worst = std::numeric_limits<double>::infinity();
+        for (int signal = 0; signal < signalCount; ++signal) {
+            for (int s = 0; s < stretchCount; ++s) {
+                if (stretches[s] < shortestCompared) continue;
+                const auto& row = spreads[std::size_t(signal)][std::size_t(s)];
+                const double ratio = row[c].best > 0.0 ? row[against].best / row[c].best : 0.0;
+                if (ratio < worst) {
+                    worst = ratio;
+                    where = std::string(signalNames[signal]) + ", " + std::to_string(stretches[s]);
+                }
+            }
+        }
+        return worst;
+    };
+    std::cout << "\nspeed against the strongest plain loop here (above 1: faster), the worst at "
+              << shortestCompared << " to " << longest << " samples\n";
+    std::size_t strongest = firstPlain;
+    for (std::size_t c = firstPlain; c < afterPlain; ++c) {
+        const auto& row = spreads[0][std::size_t(stretchCount - 2)]; // in range, 1024
+        if (row[c].best < row[strongest].best) strongest = c;
+    }
+    for (std::size_t c = 0; c < firstPlain; ++c) {
+        std::string where, whereScalar;
+        const double ratio = worstAgainst(c, strongest, where);
+        std::cout << "  " << padded(contenders[c].name, 9) << "/ " << padded(contenders[strongest].name, 13)
+                  << fixed(ratio, 2) << " (" << where << ")   / scalar "
+                  << fixed(worstAgainst(c, firstPlain, whereScalar), 2) << " (" << whereScalar << ")\n";
+    }
+
+    std::cout << "\nns per call, in range:";
+    for (const std::int32_t count : {1, 16, 17}) {
+        const int s = int(std::find(stretches, stretches + stretchCount, count) - stretches);
+        std::cout << "  " << count << ": ";
+        for (std::size_t c = 0; c < firstPlain; ++c)
+            std::cout << (c ? " " : "") << contenders[c].name << " "
+                      << fixed(spreads[0][std::size_t(s)][c].best * count, 2);
+    }
+    std::cout << "\n";
+
+    const std::size_t peerAt = afterPlain;
+    double worstToPeer = std::numeric_limits<double>::infinity();
+    double worstShortToLong = 0.0;
+    for (int signal = 0; signal < signalCount; ++signal) {
+        const auto& rows = spreads[std::size_t(signal)];
+        double shortCost = 0.0, longCost = 0.0;
+        for (int s = 0; s < stretchCount; ++s) {
+            if (stretches[s] >= shortStretch && rows[std::size_t(s)][0].best > 0.0)
+                worstToPeer =
+                    std::min(worstToPeer, rows[std::size_t(s)][peerAt].best / rows[std::size_t(s)][0].best);
+            if (stretches[s] == shortStretch) shortCost = rows[std::size_t(s)][0].best;
+            if (stretches[s] == longStretch) longCost = rows[std::size_t(s)][0].best;
+        }
+        if (longCost > 0.0) worstShortToLong = std::max(worstShortToLong, shortCost / longCost);
+    }
+    manyInstances(host, samplesPerRun);
+    std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << " (stretches of " << shortStretch
+              << " samples and more)\n"
               << "worst short/long (cost per sample, " << shortStretch << " against " << longStretch
               << " samples): " << fixed(worstShortToLong, 2) << "\n";
     return 0;

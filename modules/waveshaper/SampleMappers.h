@@ -7,15 +7,83 @@
 //    entry x with the farther one y: x = a, w = f where f <= q, else x = b, w = q.
 // 3. In double precision, (x + w y) - w x: both products are exact (24 by 24 bits), so the value is rounded
 //    twice in double and once to 32 bits; taking the nearer entry keeps the first sum from losing more than
-//    the 32 bits need however far apart the entries are.
+//    the 32 bits need however far apart the entries are. Where a and b share sign and exponent and w is a
+//    multiple of 2^-28 (|t| >= 2^-5), both sums are exact and the output is x + w (y - x) rounded once, which
+//    a mapper with FMA may compute so, in 32 bits, for the same bits.
 // 4. Where f is 0 the output is a itself.
+// 5. Where the blend of step 3 is not finite, a or b is not (finite entries never give it), and the output is
+//    what the formula a + f (b - a) gives, computed in that order by the processor's own instructions:
+//    a NaN a made quiet; else a NaN b made quiet; else, a being infinite, the default NaN (0xffc00000, as
+//    inf - inf and inf + NaN make it); else b, the infinite one. So (+inf, 1) gives NaN for every f > 0.
 // A group of lanes that all lie at or beyond a clamp (t <= -256, t >= 256, NaN) needs none of this: each
 // output is entry 0 or entry 512, the very bits the steps give there.
 #pragma once
 
 #include "waveshaper/SampleMapping.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include <xmmintrin.h>
+
 namespace vl::mappers {
+
+// The bits of a float as a 32-bit word and back.
+__attribute__((always_inline)) inline std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+__attribute__((always_inline)) inline float fromBits(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+constexpr std::uint32_t quietBit = 0x00400000u, defaultNan = 0xffc00000u, exponentBits = 0x7f800000u;
+
+// Step 5 for one lane whose blend of a and b is not finite. Written out where used (as are the two above):
+// a float returned through the 32-bit x87 registers could lose a signalling NaN's bits.
+__attribute__((always_inline)) inline float nonFiniteBlend(float a, float b) {
+    const std::uint32_t ab = bitsOf(a), bb = bitsOf(b);
+    const auto isNan = [](std::uint32_t v) { return (v & 0x7fffffffu) > exponentBits; };
+    if (isNan(ab)) return fromBits(ab | quietBit);
+    if (isNan(bb)) return fromBits(bb | quietBit);
+    if ((ab & exponentBits) == exponentBits) return fromBits(defaultNan);
+    return b;
+}
+
+// The table asked for from the memory ahead of a stretch long enough to feel it: a host that runs many
+// processors, each with a table of its own, may have pushed this one's out of the nearer caches, and the
+// gathers of a short stretch would then wait for one line after another. One request per 128 bytes (the
+// processor fetches lines in pairs); about 1 ns where the table is near already.
+__attribute__((always_inline)) inline void prefetchTable(const float* entries, std::int32_t count) {
+    if (count < 32) return;
+    for (int entry = 0; entry < 514; entry += 32)
+        _mm_prefetch(reinterpret_cast<const char*>(entries + entry), _MM_HINT_T0);
+}
+
+// Every step for one sample, in scalar instructions: the last few samples of a stretch, which the vector
+// steps would have to reach through masked or piecewise reads and writes. The caller has the default control
+// setting in force.
+__attribute__((always_inline)) inline float mapOne(float s, const float* entries) {
+    const float t = s * 512.0f;
+    if (!(t > -256.0f)) return entries[0]; // NaN too
+    if (t >= 256.0f) return entries[512];
+    // Truncation is the floor but for negative fractions, which go one down.
+    std::int32_t k = std::int32_t(t);
+    float kf = float(k);
+    if (t < kf) --k, kf -= 1.0f;
+    const float f = t - kf;
+    const float* pair = entries + (k + 256);
+    if (f == 0.0f) return pair[0];
+    const float q = (kf + 1.0f) - t;
+    const bool fromB = q < f;
+    const double x = fromB ? pair[1] : pair[0], y = fromB ? pair[0] : pair[1], w = fromB ? q : f;
+    const float blended = float((x + w * y) - w * x);
+    if ((bitsOf(blended) & exponentBits) == exponentBits) return nonFiniteBlend(pair[0], pair[1]);
+    return blended;
+}
 
 void mapSse2(const float* in, float* out, std::int32_t count, const float* entries);
 void mapAvx2(const float* in, float* out, std::int32_t count, const float* entries);

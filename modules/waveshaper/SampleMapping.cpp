@@ -2,6 +2,8 @@
 
 #include "waveshaper/SampleMappers.h"
 
+#include <atomic>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -36,8 +38,13 @@ unsigned extendedFeatures(unsigned stateMask) {
 
 } // namespace
 
-// The processor's own answer: the instruction set and that the system saves its registers.
+// The processor's own answer: the instruction set and that the system saves its registers. The AVX2 mapper
+// uses FMA too, which every processor with AVX2 has but that CPUID names apart.
 bool hasAvx2() {
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 12))) return false;
+#endif
     return extendedFeatures(vectorState) & (1u << 5);
 }
 
@@ -60,12 +67,34 @@ SampleMapperChoice sampleMapper(int which) {
     }
 }
 
+namespace {
+
+// The index forceSampleMapper set, or -1 for the fastest.
+std::atomic<int> forced{-1};
+
+// The highest index from which down that this processor runs.
+int runnableFrom(int which) {
+    for (; which > 0; --which)
+        if (sampleMapper(which).map) return which;
+    return 0;
+}
+
+} // namespace
+
 SampleMapperChoice fastestSampleMapper() {
-    for (int which = sampleMapperCount - 1; which > 0; --which) {
-        const SampleMapperChoice choice = sampleMapper(which);
-        if (choice.map) return choice;
-    }
-    return sampleMapper(0);
+    return sampleMapper(runnableFrom(sampleMapperCount - 1));
+}
+
+SampleMapperChoice chosenSampleMapper() {
+    const int which = forced.load(std::memory_order_relaxed);
+    return which < 0 ? fastestSampleMapper() : sampleMapper(which);
+}
+
+int forceSampleMapper(int which) {
+    const int chosen =
+        which < 0 ? -1 : runnableFrom(which < sampleMapperCount ? which : sampleMapperCount - 1);
+    forced.store(chosen, std::memory_order_relaxed);
+    return chosen < 0 ? runnableFrom(sampleMapperCount - 1) : chosen;
 }
 
 } // namespace vl

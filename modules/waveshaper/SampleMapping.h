@@ -38,4 +38,15 @@ SampleMapperChoice sampleMapper(int which);
 // The fastest mapper this processor runs: a CPU feature test, cheap enough for each object's construction.
 SampleMapperChoice fastestSampleMapper();
 
+// The mapper a processor made from now on runs: the fastest one, unless a program that links the module's
+// code has forced another. Never exported: the shipped library reads no setting of its own (no file, no
+// registry, no environment) and always runs the fastest mapper, while the programs that link these objects
+// (tests, benchmarks, fuzzers, vlhost bench) may force one to run every path on one machine.
+SampleMapperChoice chosenSampleMapper();
+
+// Forces which (0 SSE2, 1 AVX2, 2 AVX-512) or, where this processor lacks it, the fastest below it; a
+// negative which goes back to the fastest. Answers the index now in force. For a program's set-up, before
+// it makes processors: a processor keeps the mapper it was made with.
+int forceSampleMapper(int which);
+
 } // namespace vl

@@ -1,6 +1,6 @@
-// The mapper for processors with AVX2: eight samples at once, the pairs of entries read by two 64-bit
-// gathers, the last samples of a stretch by the same steps through masked reads and writes. Eight samples
-// all beyond a clamp take entry 0 or 512 straight away.
+// The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
+// words, each eight's before the blend of the eight before them; the last samples of a stretch by the same
+// steps one by one. Eight samples all beyond a clamp take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"
@@ -8,81 +8,133 @@
 
 #include <immintrin.h>
 
-#define VL_AVX2 __attribute__((target("avx2")))
+#define VL_AVX2 __attribute__((target("avx2,fma")))
 
 namespace vl::mappers {
 namespace {
 
-VL_AVX2 inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
+// In double precision, (x + w y) - w x, rounded once more to 32 bits: both products are exact, so each
+// fused step rounds as the separate product and sum of the other mappers do.
+VL_AVX2 __attribute__((always_inline)) inline __m128 blendFour(__m128 x, __m128 y, __m128 w) {
     const __m256d xd = _mm256_cvtps_pd(x), yd = _mm256_cvtps_pd(y), wd = _mm256_cvtps_pd(w);
-    return _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_add_pd(xd, _mm256_mul_pd(wd, yd)), _mm256_mul_pd(wd, xd)));
+    return _mm256_cvtpd_ps(_mm256_fnmadd_pd(wd, xd, _mm256_fmadd_pd(wd, yd, xd)));
 }
 
-// x0 x1 x4 x5 | x2 x3 x6 x7, as the in-lane shuffles leave them, with the middle quarters exchanged.
-VL_AVX2 inline __m256 inOrder(__m256 v) {
-    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
-}
+// One group of eight samples between its two halves: the entries read, the blend not yet made. Beyond holds
+// the output where every lane lies at or beyond a clamp, and then nothing else counts.
+struct Group {
+    __m256 a, b, w, fromB, onEntry;
+    __m256 coarse; // |t| at least 2^-5: w a whole multiple of 2^-28
+    bool beyond;
+};
 
-VL_AVX2 inline void mapEight(const float* in, float* out, const float* entries, __m256i lanes, bool whole) {
+// The first half of the steps: positions, weights and the pairs of entries.
+VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
     const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 s = whole ? _mm256_loadu_ps(in) : _mm256_maskload_ps(in, lanes);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
     const __m256 within =
         _mm256_and_ps(_mm256_cmp_ps(t, low, _CMP_GT_OQ), _mm256_cmp_ps(t, high, _CMP_LT_OQ));
-    if (!_mm256_movemask_ps(_mm256_and_ps(within, _mm256_castsi256_ps(lanes)))) {
+    Group g;
+    if (!_mm256_movemask_ps(within)) {
         // All beyond a clamp: entry 0 or entry 512.
-        const __m256 result = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
-                                               _mm256_cmp_ps(t, high, _CMP_GE_OQ));
-        if (whole)
-            _mm256_storeu_ps(out, result);
-        else
-            _mm256_maskstore_ps(out, lanes, result);
-        return;
+        g.a = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
+                               _mm256_cmp_ps(t, high, _CMP_GE_OQ));
+        g.beyond = true;
+        return g;
     }
+    g.beyond = false;
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
     const __m256 c = _mm256_min_ps(_mm256_max_ps(t, low), high);
     const __m256 kf = _mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m256 f = _mm256_sub_ps(c, kf);
     const __m256 q = _mm256_sub_ps(_mm256_add_ps(kf, one), c);
-    const __m256 fromB = _mm256_cmp_ps(q, f, _CMP_LT_OQ);
-    const __m256 onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
-    const __m256 w = _mm256_min_ps(f, q);
+    g.fromB = _mm256_cmp_ps(q, f, _CMP_LT_OQ);
+    g.onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
+    g.w = _mm256_min_ps(f, q);
+    g.coarse = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), c), _mm256_set1_ps(0x1p-5f), _CMP_GE_OQ);
     const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
-
-    // Each pair a, b as one 64-bit element; a and b apart, then the nearer entry x and the farther y.
-    const auto* base = reinterpret_cast<const long long*>(entries);
-    const __m256 pairs0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(n), 4));
+    // Each pair a, b as one 64-bit element, read one by one from the indices stored: on some processors
+    // (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order n0 n1 n4 n5 |
+    // n2 n3 n6 n7, the pairs come apart into a and b in order with one in-lane shuffle each.
+    std::int32_t at[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), n);
+#define VL_PAIR(i) _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i])))
+    const __m256 pairs0 =
+        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(4), VL_PAIR(5)), _mm_movelh_ps(VL_PAIR(0), VL_PAIR(1)));
     const __m256 pairs1 =
-        _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(n, 1), 4));
-    const __m256 a = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256 b = inOrder(_mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m256 x = _mm256_blendv_ps(a, b, fromB);
-    const __m256 y = _mm256_blendv_ps(b, a, fromB);
+        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(6), VL_PAIR(7)), _mm_movelh_ps(VL_PAIR(2), VL_PAIR(3)));
+#undef VL_PAIR
+    g.a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
+    g.b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
+    return g;
+}
 
-    const __m128 lower =
-        blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(w));
-    const __m128 upper =
-        blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
+// The second half: the blend from the nearer entry x and the farther y.
+VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) {
+    if (g.beyond) return g.a;
+    const __m256 x = _mm256_blendv_ps(g.a, g.b, g.fromB);
+    const __m256 y = _mm256_blendv_ps(g.b, g.a, g.fromB);
+    // Where a and b share their sign and exponent and w is a multiple of 2^-28, both sums of the blend in
+    // double precision are exact (53 bits hold them), so its one rounding to 32 bits is that of the exact
+    // x + w (y - x); y - x is exact too, and FMA rounds x + w (y - x) once: the same bits for less work.
+    // Lanes on an entry take a whatever the blend gives.
+    const __m256i sameBinade =
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(_mm256_xor_ps(g.a, g.b)),
+                                            _mm256_set1_epi32(std::int32_t(0xff800000u))),
+                           _mm256_setzero_si256());
+    const __m256 exact = _mm256_or_ps(_mm256_and_ps(_mm256_castsi256_ps(sameBinade), g.coarse), g.onEntry);
+    __m256 blended;
+    if (_mm256_movemask_ps(exact) == 0xff) {
+        blended = _mm256_fmadd_ps(g.w, _mm256_sub_ps(y, x), x);
+    } else {
+        const __m128 lower =
+            blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(g.w));
+        const __m128 upper = blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1),
+                                       _mm256_extractf128_ps(g.w, 1));
+        blended = _mm256_set_m128(upper, lower);
+    }
+    // Step 5 where an entry is not finite: a or b with all exponent bits set. Told from the entries, not
+    // from the blend, so that the test does not wait for the blend.
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    const __m256i larger = _mm256_max_epu32(_mm256_and_si256(_mm256_castps_si256(g.a), magnitude),
+                                            _mm256_and_si256(_mm256_castps_si256(g.b), magnitude));
+    const __m256 notFinite = _mm256_castsi256_ps(_mm256_cmpgt_epi32(larger, _mm256_set1_epi32(0x7f7fffff)));
+    if (__builtin_expect(_mm256_movemask_ps(_mm256_andnot_ps(g.onEntry, notFinite)), 0)) {
+        float as[8], bs[8], blends[8];
+        _mm256_storeu_ps(as, g.a);
+        _mm256_storeu_ps(bs, g.b);
+        _mm256_storeu_ps(blends, blended);
+        for (int lane = 0; lane < 8; ++lane)
+            if ((bitsOf(blends[lane]) & exponentBits) == exponentBits)
+                blends[lane] = nonFiniteBlend(as[lane], bs[lane]);
+        blended = _mm256_loadu_ps(blends);
+    }
     // Where f is 0, entry n itself.
-    const __m256 result = _mm256_blendv_ps(_mm256_set_m128(upper, lower), a, onEntry);
-    if (whole)
-        _mm256_storeu_ps(out, result);
-    else
-        _mm256_maskstore_ps(out, lanes, result);
+    return _mm256_blendv_ps(blended, g.a, g.onEntry);
 }
 
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
     const DefaultControl control;
-    const __m256i all = _mm256_set1_epi32(-1);
+    prefetchTable(entries, count);
     std::int32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        mapEight(in + j, out + j, entries, all, true);
-    if (j == count) return;
-    const __m256i lanes =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    mapEight(in + j, out + j, entries, lanes, false);
+    if (count >= 8) {
+        // Each group's entries read before the blend of the group before it: the reads of the next group
+        // wait for the memory while this one's blend is worked out.
+        Group next = lookUp(_mm256_loadu_ps(in), entries);
+        for (; j + 16 <= count; j += 8) {
+            const Group current = next;
+            next = lookUp(_mm256_loadu_ps(in + j + 8), entries);
+            _mm256_storeu_ps(out + j, blendGroup(current));
+        }
+        _mm256_storeu_ps(out + j, blendGroup(next));
+        j += 8;
+    }
+    // The last one to seven samples one by one: masked reads and writes cost some processors more than the
+    // samples themselves.
+    for (; j < count; ++j)
+        out[j] = mapOne(in[j], entries);
 }
 
 } // namespace

@@ -73,7 +73,29 @@ VL_AVX512_INLINE void mapWithin(__m128 c, float* out, const float* entries) {
     const __m128d wd = _mm_cvt_roundss_sd(_mm_setzero_pd(), w, quiet);
     const __m128d sum = _mm_add_round_sd(xd, _mm_mul_round_sd(wd, yd, nearest), nearest);
     const __m128d blended = _mm_sub_round_sd(sum, _mm_mul_round_sd(wd, xd, nearest), nearest);
-    _mm_store_ss(out, _mm_cvt_roundsd_ss(_mm_setzero_ps(), blended, nearest));
+    float result = _mm_cvtss_f32(_mm_cvt_roundsd_ss(_mm_setzero_ps(), blended, nearest));
+    if (__builtin_expect((bitsOf(result) & exponentBits) == exponentBits, 0))
+        result = nonFiniteBlend(pair[0], pair[1]); // an entry that is not finite
+    std::memcpy(out, &result, sizeof(float));
+}
+
+// Step 5 for the lanes of notFinite, from the blend's x and y (y where the pair was turned round) in integer
+// instructions, which raise nothing whatever their operands.
+VL_AVX512_INLINE __m512 notFiniteBlends(__m512 blended, __m512 x, __m512 y, __mmask16 fromB,
+                                        __mmask16 notFinite) {
+    const __m512i a = _mm512_castps_si512(_mm512_mask_blend_ps(fromB, x, y));
+    const __m512i b = _mm512_castps_si512(_mm512_mask_blend_ps(fromB, y, x));
+    const __m512i magnitude = _mm512_set1_epi32(0x7fffffff),
+                  infinite = _mm512_set1_epi32(std::int32_t(exponentBits));
+    const __m512i quiet = _mm512_set1_epi32(std::int32_t(quietBit));
+    const __mmask16 aNan = _mm512_cmpgt_epi32_mask(_mm512_and_si512(a, magnitude), infinite);
+    const __mmask16 bNan = _mm512_cmpgt_epi32_mask(_mm512_and_si512(b, magnitude), infinite);
+    const __mmask16 aInfinite = _mm512_cmpeq_epi32_mask(_mm512_and_si512(a, magnitude), infinite);
+    __m512i fixed = b;
+    fixed = _mm512_mask_mov_epi32(fixed, aInfinite, _mm512_set1_epi32(std::int32_t(defaultNan)));
+    fixed = _mm512_mask_mov_epi32(fixed, bNan, _mm512_or_si512(b, quiet));
+    fixed = _mm512_mask_mov_epi32(fixed, aNan, _mm512_or_si512(a, quiet));
+    return _mm512_mask_mov_ps(blended, notFinite, _mm512_castsi512_ps(fixed));
 }
 
 VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entries, __mmask16 lanes) {
@@ -120,8 +142,12 @@ VL_AVX512_INLINE void mapSixteen(const float* in, float* out, const float* entri
     const __m256 lower =
         blendEight(_mm512_castps512_ps256(x), _mm512_castps512_ps256(y), _mm512_castps512_ps256(w));
     const __m256 upper = blendEight(upperEight(x), upperEight(y), upperEight(w));
-    const __m512 blended = _mm512_castpd_ps(
+    __m512 blended = _mm512_castpd_ps(
         _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lower)), _mm256_castps_pd(upper), 1));
+    const __m512i exponent = _mm512_set1_epi32(std::int32_t(exponentBits));
+    const __mmask16 notFinite = _mm512_mask_cmpeq_epi32_mask(
+        lanes & ~onEntry, _mm512_and_si512(_mm512_castps_si512(blended), exponent), exponent);
+    if (__builtin_expect(notFinite != 0, 0)) blended = notFiniteBlends(blended, x, y, fromB, notFinite);
     // Where f is 0 the pair was not turned round: x is entry n.
     _mm512_mask_storeu_ps(out, lanes, _mm512_mask_mov_ps(blended, onEntry, x));
 }

@@ -45,8 +45,9 @@ std::int32_t subtractSaturating(std::int32_t a, std::int32_t b) {
 } // namespace
 
 // The mapper is chosen here, per object, by a CPU feature test: the library does nothing when it loads.
+// Programs that link the module's code may have forced another (chosenSampleMapper).
 WaveshaperProcessor::WaveshaperProcessor(HostCallback callback, Word hostHandle)
-    : ProcessorModule(callback, hostHandle), continuousRoutine(fastestSampleMapper().process) {}
+    : ProcessorModule(callback, hostHandle), continuousRoutine(chosenSampleMapper().process) {}
 
 WaveshaperProcessor::~WaveshaperProcessor() = default;
 

@@ -21,7 +21,7 @@ class WaveshaperProcessor : public ProcessorModule {
 
     // [audio thread] the continuous routine: every input sample looked up with linear interpolation, by the
     // steps for the plainest instruction set (SSE2). No allocation, no calls, no host request. The record
-    // holds the continuous routine of the fastest mapper the processor runs (sampleMapper's process), this
+    // holds the continuous routine of the mapper chosen at construction (chosenSampleMapper's process), this
     // one or another with the same output.
     static void VL_CDECL processInterpolated(void* object, std::int32_t offset, std::int32_t count);
     // [audio thread] as the continuous routine, then counts the stretch; once a block's worth of samples
@@ -49,7 +49,7 @@ class WaveshaperProcessor : public ProcessorModule {
     StretchBuffers buffers;                // pins 1 and 2's variables and the shared table
     const char* shapeText = nullptr;       // pin 0's variable: the host's NUL-terminated curve text
     std::int32_t countdown = 0;            // samples still to pass before request 10
-    ProcessRoutineEntry continuousRoutine; // the fastest mapper's, chosen at construction
+    ProcessRoutineEntry continuousRoutine; // the chosen mapper's, at construction
 };
 
 } // namespace vl

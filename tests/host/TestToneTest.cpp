@@ -35,7 +35,9 @@ TEST(TestTone, AToneLongerThanThirtyTwoBitSizesCountIsMadeAsItIsRead) {
     EXPECT_EQ(tone.frames(), frames);
     std::vector<float> block(64 * 256);
     ASSERT_EQ(tone.read(block.data(), 256), 256);
-    EXPECT_NEAR(block[255 * 64 + 63], expected(255, 63, frames), 1e-7);
+    for (std::int64_t f = 0; f < 256; ++f)
+        for (std::int32_t c = 0; c < 64; ++c)
+            ASSERT_NEAR(block[std::size_t(f * 64 + c)], expected(f, c, frames), 1e-7) << f << ", " << c;
 }
 
 } // namespace

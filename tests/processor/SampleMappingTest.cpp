@@ -2,6 +2,7 @@
 // process routines through the processor, on the same rows; then random tables and inputs against the
 // output oracle.
 #include "waveshaper/SampleMapping.h"
+#include "bench/IsaSwitch.h"
 #include "processor/Stretch.h"
 #include "processor/WaveshaperInside.h"
 #include "support/ModuleDriver.h"
@@ -16,11 +17,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <xmmintrin.h>
@@ -47,6 +51,14 @@ std::uint32_t bitsOf(float value) {
 // The input whose position is entry n plus the fraction f (exact where n - 256 + f fits in 24 bits).
 float inputAt(int n, double f) {
     return float((double(n - 256) + f) / 512.0);
+}
+
+// The index of the fastest mapper this processor runs.
+int fastestSampleMapperIndex() {
+    int which = sampleMapperCount - 1;
+    while (which > 0 && !sampleMapper(which).map)
+        --which;
+    return which;
 }
 
 // Entry n holds n / 512 - 0.5 exactly: the default curve without its rounding.
@@ -101,6 +113,10 @@ const std::vector<Row>& rows() {
          0x1p-100f, true},
         {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,
          0x1p-100f, true},
+        // The blend rounds in double precision and then to 32 bits; a single rounding (FMA) would give the
+        // next float up here. Every mapper gives the same one.
+        {"a blend rounded twice, alike in every mapper",
+         [](Table& t) { t[256] = 1.0f, t[257] = 0x1.c71c72p+0f; }, 0x1.000012p-16f, 0x1.018e38p+0f, true},
         {"a subnormal entry", [](Table& t) { t[256] = 0.0f, t[257] = 0x1p-149f * 3.0f; }, 0x1p-10f, 0x1p-149f,
          false},
         // Zeros keep their sign on their own positions.
@@ -119,6 +135,33 @@ const std::vector<Row>& rows() {
         {"entry 0 for NaN input beside an infinite entry 1", [](Table& t) { t[1] = infinity; },
          std::numeric_limits<float>::quiet_NaN(), -0.5f, false},
         {"entry 512 for infinity whatever entry 513 holds", {}, infinity, 0.5f, false},
+        // Blends with an entry that is not finite: the formula a + f (b - a) as the processor computes it,
+        // the same bits from every mapper however near either entry lies.
+        {"a NaN a's payload from near a", [](Table& t) { t[384] = fromBits(0x7fc12345); }, inputAt(384, 0.25),
+         fromBits(0x7fc12345), true},
+        {"a NaN a's payload from near b", [](Table& t) { t[384] = fromBits(0xffc12345); }, inputAt(384, 0.75),
+         fromBits(0xffc12345), true},
+        {"a NaN b's payload from near a", [](Table& t) { t[385] = fromBits(0x7fc54321); }, inputAt(384, 0.25),
+         fromBits(0x7fc54321), true},
+        {"two NaN entries: a's payload, b nearer",
+         [](Table& t) { t[384] = fromBits(0x7fc11111), t[385] = fromBits(0xffc22222); }, inputAt(384, 0.75),
+         fromBits(0x7fc11111), true},
+        {"a signalling NaN a made quiet in a blend", [](Table& t) { t[384] = fromBits(0xffa00001); },
+         inputAt(384, 0.5), fromBits(0xffe00001), true},
+        {"a signalling NaN b made quiet in a blend", [](Table& t) { t[385] = fromBits(0x7f800001); },
+         inputAt(384, 0.75), fromBits(0x7fc00001), true},
+        {"(+inf, 1) is NaN near +inf", [](Table& t) { t[300] = infinity, t[301] = 1.0f; }, inputAt(300, 0.25),
+         fromBits(0xffc00000), true},
+        {"(+inf, 1) is NaN near 1", [](Table& t) { t[300] = infinity, t[301] = 1.0f; }, inputAt(300, 0.75),
+         fromBits(0xffc00000), true},
+        {"(-inf, -inf) is NaN", [](Table& t) { t[300] = -infinity, t[301] = -infinity; }, inputAt(300, 0.5),
+         fromBits(0xffc00000), true},
+        {"(1, +inf) is +inf near +inf", [](Table& t) { t[300] = 1.0f, t[301] = infinity; },
+         inputAt(300, 0.75), infinity, true},
+        {"(1, -inf) is -inf near 1", [](Table& t) { t[300] = 1.0f, t[301] = -infinity; }, inputAt(300, 0.25),
+         -infinity, true},
+        {"(+inf, NaN) is b's NaN", [](Table& t) { t[300] = infinity, t[301] = fromBits(0x7fc0abcd); },
+         inputAt(300, 0.25), fromBits(0x7fc0abcd), true},
     };
     return all;
 }
@@ -156,22 +199,93 @@ TEST(SampleMapping, EveryMapperGivesEachRowItsExactValue) {
     }
 }
 
-TEST(SampleMapping, BothRoutinesGiveEachRowItsExactValue) {
-    for (PlugState input : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
-        SCOPED_TRACE(input == VL_PLUG_STREAMING ? "continuous" : "countdown");
-        for (const Row& row : rows()) {
-            test::ModuleDriver host;
-            const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, input);
-            Table table = rampTable();
-            if (row.entries) row.entries(table);
-            std::memcpy(test::tableOf(shaper), table.data(), sizeof table);
-            test::Stretch stretch({row.input});
-            shaper.setBuffers(stretch.input.data(), stretch.output.data());
-            shaper.process(stretch.offset, stretch.count);
-            expectRow(row, table, stretch.result(0));
-            EXPECT_TRUE(stretch.untouchedOutside());
+// VL_ISA for the whole program, so that every test of a processor runs on the mapper it names.
+class IsaSwitchEnvironment : public testing::Environment {
+  public:
+    void SetUp() override { host::applyIsaSwitch(); }
+};
+testing::Environment* const isaSwitch = testing::AddGlobalTestEnvironment(new IsaSwitchEnvironment);
+
+// Processors made while the switch forces one mapper; VL_ISA's again afterwards.
+class ForcedMapper {
+  public:
+    explicit ForcedMapper(int which) : inForce(forceSampleMapper(which)) {}
+    ~ForcedMapper() { host::applyIsaSwitch(); }
+    ForcedMapper(const ForcedMapper&) = delete;
+    ForcedMapper& operator=(const ForcedMapper&) = delete;
+    const int inForce;
+};
+
+TEST(SampleMapping, BothRoutinesOfEveryMapperGiveEachRowItsExactValue) {
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const ForcedMapper forced(which);
+        if (forced.inForce != which) continue; // not on this processor
+        SCOPED_TRACE(sampleMapper(which).name);
+        for (PlugState input : {VL_PLUG_STREAMING, VL_PLUG_STEADY}) {
+            SCOPED_TRACE(input == VL_PLUG_STREAMING ? "continuous" : "countdown");
+            for (const Row& row : rows()) {
+                test::ModuleDriver host;
+                const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, input);
+                Table table = rampTable();
+                if (row.entries) row.entries(table);
+                std::memcpy(test::tableOf(shaper), table.data(), sizeof table);
+                test::Stretch stretch({row.input});
+                shaper.setBuffers(stretch.input.data(), stretch.output.data());
+                shaper.process(stretch.offset, stretch.count);
+                expectRow(row, table, stretch.result(0));
+                EXPECT_TRUE(stretch.untouchedOutside());
+            }
         }
     }
+}
+
+// The switch: each mapper where the processor has it, else the fastest below it; the processors made
+// meanwhile run it; VL_ISA spells the three by name and refuses anything else.
+TEST(SampleMapping, TheSwitchForcesAMapperCappedByTheProcessorAndVlIsaNamesIt) {
+    const char* const given = std::getenv(host::isaSwitchVariable);
+    const std::string programs = given ? given : "";
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const ForcedMapper forced(which);
+        SCOPED_TRACE(sampleMapper(which).name);
+        ASSERT_LE(forced.inForce, which);
+        EXPECT_NE(sampleMapper(forced.inForce).map, nullptr);
+        for (int above = forced.inForce + 1; above <= which; ++above)
+            EXPECT_EQ(sampleMapper(above).map, nullptr) << "capped below a mapper the processor runs";
+        EXPECT_STREQ(chosenSampleMapper().name, sampleMapper(forced.inForce).name);
+        test::ModuleDriver host;
+        const test::ProcessorDriver shaper = test::openedOnTheDefaultCurve(host, VL_PLUG_STREAMING);
+        EXPECT_EQ(shaper.routine(), sampleMapper(forced.inForce).process);
+    }
+    const struct {
+        const char* name;
+        int which;
+    } names[] = {{"sse2", 0}, {"AVX2", 1},   {"avx512", 2}, {"Avx512", 2}, {"avx-512", -1},
+                 {"avx", -1}, {"sse2 ", -1}, {"", -1},      {nullptr, -1}};
+    for (const auto& name : names)
+        EXPECT_EQ(host::isaNamed(name.name), name.which) << (name.name ? name.name : "null");
+
+    const auto setSwitch = [](const char* value) {
+#if defined(_WIN32)
+        _putenv_s(host::isaSwitchVariable, value ? value : "");
+#else
+        if (value)
+            setenv(host::isaSwitchVariable, value, 1);
+        else
+            unsetenv(host::isaSwitchVariable);
+#endif
+    };
+    setSwitch("sse2");
+    EXPECT_EQ(host::applyIsaSwitch(), 0);
+    EXPECT_STREQ(chosenSampleMapper().name, "SSE2");
+    setSwitch("avx512");
+    EXPECT_EQ(host::applyIsaSwitch(), fastestSampleMapperIndex());
+    setSwitch("mmx");
+    EXPECT_THROW(host::applyIsaSwitch(), std::invalid_argument);
+    setSwitch(nullptr);
+    EXPECT_EQ(host::applyIsaSwitch(), fastestSampleMapperIndex());
+    EXPECT_STREQ(chosenSampleMapper().name, fastestSampleMapper().name);
+    setSwitch(given ? programs.c_str() : nullptr);
+    host::applyIsaSwitch();
 }
 
 // Every rounding mode, subnormals flushed or read as zero, every exception unmasked: each mapper gives the
@@ -266,8 +380,8 @@ TEST(SampleMapping, EveryMappersRoutineWritesItsMappersBitsWithinTheStretchOnly)
 }
 
 // Tables of wild entries (any finite float, the largest ones, tiny ones, zeros of both signs, entries close
-// to the crossing of zero between neighbours of opposite sign) and inputs of every kind: each output within
-// one unit of the formula, and every mapper to the same bits.
+// to the crossing of zero between neighbours of opposite sign, NaNs and infinities) and inputs of every kind:
+// each output within one unit of the formula, and every mapper to the same bits.
 TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
     std::mt19937 random(20240518);
     const auto anyFloat = [&random] {
@@ -277,7 +391,10 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
         }
     };
     const auto wildEntry = [&](int kind) -> float {
-        switch (kind % 6) {
+        switch (kind % 7) {
+        case 6: // not finite: NaN of any payload and sign, quiet or signalling, or an infinity
+            return random() & 1 ? fromBits(0x7f800001u | std::uint32_t(random()))
+                                : (random() & 1 ? infinity : -infinity);
         case 0: return anyFloat();
         case 1: return (random() & 1 ? 1.0f : -1.0f) * largest;
         case 2: return std::ldexp(float(random() % 1000) - 500.0f, int(random() % 280) - 160);
@@ -292,7 +409,15 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
     for (int round = 0; round < 60; ++round) {
         Table table;
         for (float& entry : table)
-            entry = wildEntry(int(random() % 6));
+            entry = wildEntry(int(random() % 7));
+        if (round % 3 == 2) {
+            // A smooth curve, as users draw them: neighbours mostly share their sign and exponent, which
+            // lets a mapper take a shorter way to the same bits.
+            const double scale = std::ldexp(1.0, int(random() % 40) - 20), steep = 1.0 + random() % 8;
+            const double offset = std::uniform_real_distribution<double>(-0.5, 0.5)(random) * scale;
+            for (int n = 0; n < transferTableLength; ++n)
+                table[std::size_t(n)] = float(offset + scale * std::tanh(steep * (n / 256.0 - 1.0)));
+        }
         for (std::size_t j = 0; j < inputs.size(); ++j) {
             switch (random() % 5) {
             case 0: inputs[j] = anyFloat(); break;

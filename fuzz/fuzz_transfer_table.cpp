@@ -10,8 +10,6 @@
 //   setting as it found it.
 #include "FuzzCheck.h"
 #include "bench/IsaSwitch.h"
-#include "waveshaper/ShapeText.h"
-#include "waveshaper/TransferTable.h"
 #include "support/ModuleDriver.h"
 #include "testkit/TransferOracle.h"
 #include "vl/vl_processor.h"

@@ -2,12 +2,10 @@
 
 #include "base/Format.h"
 #include "bench/FloorPeer.h"
-#include "bench/IsaSwitch.h"
 #include "bench/PlainLoops.h"
 #include "cli/NumberCheck.h"
 #include "core/Host.h"
 #include "core/Instance.h"
-#include "waveshaper/SampleMapping.h"
 #include "testkit/ShapeTexts.h"
 #include "testkit/TransferOracle.h"
 
@@ -30,7 +28,7 @@ constexpr std::int32_t longest = 4096;
 constexpr std::int32_t stretches[] = {1, 16, 17, 64, 1024, 4096};
 constexpr int stretchCount = int(sizeof stretches / sizeof stretches[0]);
 constexpr std::int32_t shortStretch = 16, longStretch = 1024; // short/long compares their cost per sample
-constexpr std::int32_t shortestCompared = 64;                 // the mappers meet the plain loops from here up
+constexpr std::int32_t shortestCompared = 64;                 // the module meets the plain loops from here up
 constexpr int rounds = 15; // rounds of every figure of a signal, taken in turn; the best of them counts
 
 // The signals: within the curve's span (a little beyond, so both clamps are taken now and then), clipping
@@ -51,12 +49,12 @@ void fillSignal(int kind, float* samples) {
     }
 }
 
-// One thing timed: the module's routine as a host calls it, one of the module's mappers called straight, a
-// plain loop, the floor peer, or memcpy.
+// One thing timed: the module's routine as a host calls it, a plain loop, the floor peer, or memcpy. The
+// host times the module through its records alone; each mapper called straight is process_benchmark's, which
+// links the module's code.
 struct Contender {
-    enum Kind { routine, mapper, plain, peer, copy } kind;
+    enum Kind { routine, plain, peer, copy } kind;
     std::string name;
-    SampleMapper map = nullptr;
     PlainLoop loop = nullptr;
 };
 
@@ -88,7 +86,6 @@ double round(const Contender& c, const Bench& b, std::int32_t count, double samp
                 b.processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine)));
             routine(b.object, 0, count);
         });
-    case Contender::mapper: return timed(count, samples, [&] { c.map(b.in, b.out, count, b.table); });
     case Contender::plain: return timed(count, samples, [&] { c.loop(b.table, b.in, b.out, count); });
     case Contender::peer: return timed(count, samples, [&] { floorPeer(b.table, b.in, b.out, count); });
     case Contender::copy:
@@ -160,8 +157,8 @@ void manyInstances(Host& host, double samplesPerRun) {
 void BenchVerb::add(CLI::App& app) {
     CLI::App* verb =
         addCommand(app, "bench",
-                   "Time the module's process routine and each of its mappers (VL_ISA=sse2|avx2|avx512 "
-                   "caps them) against plain loops, a std::floor peer and memcpy");
+                   "Time the module's process routine against plain loops, a std::floor peer and memcpy "
+                   "(each of the waveshaper's mappers: process_benchmark)");
     verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (15 rounds each)")
         ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
@@ -188,29 +185,14 @@ int BenchVerb::run() {
         processor, reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object))),
         processor.sharedArray() ? processor.sharedArray() : identity.data(), in, out};
 
-    // The library reads no switch: it runs the fastest mapper of this processor, which the same code linked
-    // here tells. VL_ISA caps only the mappers timed here.
-    const int cap = applyIsaSwitch();
-    std::cout << "library's mapper: " << fastestSampleMapper().name
-              << " (its own choice on this processor; the library reads no switch)\n"
-              << "mappers timed here:";
     std::vector<Contender> contenders{{Contender::routine, "module"}};
-    for (int which = 0; which <= cap; ++which) {
-        const SampleMapperChoice mapper = sampleMapper(which);
-        if (!mapper.map) continue;
-        contenders.push_back({Contender::mapper, mapper.name, mapper.map});
-        std::cout << " " << mapper.name;
-    }
-    std::cout << (std::getenv(isaSwitchVariable)
-                      ? std::string(" (") + isaSwitchVariable + "=" + std::getenv(isaSwitchVariable) + ")"
-                      : std::string())
-              << "\nplain loops:\n";
+    std::cout << "plain loops:\n";
     const std::size_t firstPlain = contenders.size();
     for (int which = 0; which < plainLoopCount; ++which) {
         const PlainLoopChoice plain = plainLoop(which);
         std::cout << "  " << padded(plain.name, 13) << plain.about
                   << (plain.loop ? "" : " (not on this processor)") << "\n";
-        if (plain.loop) contenders.push_back({Contender::plain, plain.name, nullptr, plain.loop});
+        if (plain.loop) contenders.push_back({Contender::plain, plain.name, plain.loop});
     }
     const std::size_t afterPlain = contenders.size();
     contenders.push_back({Contender::peer, "floor peer"});

@@ -3,7 +3,6 @@
 #include "base/Format.h"
 #include "cli/FileVersion.h"
 #include "core/Host.h"
-#include "waveshaper/SampleMapping.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -87,8 +86,6 @@ int InfoVerb::run() {
                   << (pin.plug >= 0 ? std::to_string(pin.plug) : std::string("none")) << "\n";
     }
     printRecord("processor", processor, processorWordNames, VL_RECORD_WORDS(ProcessorHostRecord));
-    std::cout << "mapper          " << fastestSampleMapper().name
-              << " (the waveshaper's on this processor)\n";
 
     // A module may come without a panel; its pins and processor are worth showing all the same.
     Editor* editor = nullptr;

@@ -8,7 +8,8 @@
 namespace vl::bridge {
 
 // The longest text a text pin takes in a bridge, in bytes without the terminating NUL. Every buffer that
-// carries a text to the audio thread is of this fixed size, so that the audio thread never allocates for one.
+// carries a text between host, plug-in and editor is of this fixed size, so that the audio thread never
+// allocates for one.
 constexpr std::size_t maxTextBytes = 8191;
 
 struct TextSlot {
@@ -24,6 +25,10 @@ struct TextSlot {
         return true;
     }
     bool assign(const std::string& text) noexcept { return assign(text.data(), text.size()); }
+    void assign(const TextSlot& other) noexcept { assign(other.chars, other.length); }
+    bool equals(const char* text, std::size_t size) const noexcept {
+        return size == length && std::memcmp(chars, text, size) == 0;
+    }
     std::string str() const { return std::string(chars, length); }
 };
 

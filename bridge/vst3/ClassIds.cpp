@@ -1,8 +1,7 @@
 #include "ClassIds.h"
 
 #include "Sha1.h"
-
-#include <cctype>
+#include "bridgecore/ModuleSlug.h"
 
 namespace vl::vst3 {
 namespace {
@@ -11,23 +10,10 @@ namespace {
 const std::uint8_t urlNamespace[16] = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
                                        0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
 
-std::string slugOf(const std::string& moduleId) {
-    std::string slug;
-    for (unsigned char c : moduleId) {
-        if (std::isalnum(c) && c < 0x80)
-            slug += char(std::tolower(c));
-        else if (!slug.empty() && slug.back() != '-')
-            slug += '-';
-    }
-    while (!slug.empty() && slug.back() == '-')
-        slug.pop_back();
-    return slug.empty() ? std::string("module") : slug;
-}
-
 } // namespace
 
 std::string componentNameFor(const std::string& moduleId) {
-    return "urn:vl-vst3:" + slugOf(moduleId);
+    return "urn:vl-vst3:" + bridge::moduleSlug(moduleId);
 }
 
 std::string controllerNameFor(const std::string& moduleId) {

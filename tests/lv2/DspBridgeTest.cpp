@@ -1,6 +1,7 @@
 // The plug-in's code in process, on the module in the built bundle: blocks, in-place buffers, texts through
 // patch messages and state, tables per instance, no features at all, and no allocation in run().
 #include "PluginRig.h"
+#include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "testkit/AllocationCounter.h"
 

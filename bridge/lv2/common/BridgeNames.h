@@ -2,6 +2,8 @@
 // the module's unique identifier, the UI's and the presets' URIs from the plug-in's.
 #pragma once
 
+#include "bridgecore/TextSlot.h"
+
 #include <cstddef>
 #include <string>
 
@@ -21,9 +23,7 @@ inline std::string presetUriFor(const std::string& pluginUri, const std::string&
     return pluginUri + "#preset-" + percentEncoded(presetName);
 }
 
-// The longest text a text pin takes, in bytes without the terminating NUL. Every buffer that carries a text
-// between host, plug-in and UI is of this fixed size, so that the audio thread never allocates for one.
-constexpr std::size_t maxTextBytes = 8191;
+using bridge::maxTextBytes;
 // Room for a patch:Set of the longest text on an atom port, with the object's own words around it.
 constexpr std::size_t atomPortBytes = 4 * (maxTextBytes + 1);
 

@@ -7,14 +7,17 @@
 // Every slot has the fixed size of TextSlot: no side allocates after instantiation.
 #pragma once
 
-#include "common/TextSlot.h"
-#include "dsp/TripleBuffer.h"
+#include "bridgecore/TextSlot.h"
+#include "bridgecore/TripleBuffer.h"
 
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
 
 namespace vl::lv2 {
+
+using bridge::TextSlot;
+using bridge::TripleBuffer;
 
 struct NumberedText {
     TextSlot text;

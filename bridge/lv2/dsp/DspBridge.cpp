@@ -1,5 +1,6 @@
 #include "dsp/DspBridge.h"
 
+#include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
 

@@ -304,7 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {"--pin: 'gain': the module has no text pin of that name (its text pins: shape)"}},
         Case{"process --seconds 0.01 --pin shape", 2, {"'shape': expected NAME=TEXT"}},
-        Case{"process --seconds 0.01 --pin shape= --shape \"\"", 2, {"'shape': set by --pin and by a curve"}},
+        Case{"process --seconds 0.01 --pin shape= --shape \"\"",
+             2,
+             {"--shape: 'shape': set twice, by --pin and by a curve option"}},
+        Case{"process --seconds 0.01 --pin shape= --pin shape=x", 2, {"--pin: 'shape': set twice by --pin"}},
+        // One word per --pin: the next is no assignment of it, and the message shows the way.
+        Case{"process --seconds 0.01 --pin shape= shape=x",
+             2,
+             {"'shape=x': process takes no such argument (each text pin is its own --pin: --pin NAME=TEXT"}},
+        Case{"process --seconds 0.01 --pin=shape= x", 2, {"'x': process takes no such argument (each text"}},
         // Sound files on both builds: two paths to one file, damage, and what cannot be read.
         Case{"play --in tone.wav --save-shape tone.wav",
              2,
@@ -330,6 +338,20 @@ INSTANTIATE_TEST_SUITE_P(
             {"'wraps.wav': no data chunk (chunk 'junk' at byte 36 claims 4294967288 bytes, but the file ends 40 "
              "bytes after its header)"}},
         Case{"play --in wraps.wav", 1, {"'wraps.wav': no data chunk (chunk 'junk' at byte 36"}}));
+
+// Modules laid out otherwise: a mixer of two inputs whose text pins are 2 and 3 and whose editor writes
+// either; a generator with no audio input and text pins at 2, 3 and 9.
+INSTANTIATE_TEST_SUITE_P(
+    OtherLayouts, VlhostCommand,
+    ::testing::Values(
+        Case{"process --seconds 0.01 --lib " VL_MIXER_PATH " --pin \"level A=1\" --pin \"level A=2\"",
+             2,
+             {"--pin: 'level A': set twice by --pin"}},
+        // panel prints each text the editor wrote, as --pin takes it back.
+        Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 20,0:20,50", 0, {"level A=0.49\n"}},
+        Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 150,99:150,99 --drag 20,0:20,0",
+             0,
+             {"level A=1.00\nlevel B=0.00\n"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(

@@ -351,7 +351,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 20,0:20,50", 0, {"level A=0.49\n"}},
         Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 150,99:150,99 --drag 20,0:20,0",
              0,
-             {"level A=1.00\nlevel B=0.00\n"}}));
+             {"level A=1.00\nlevel B=0.00\n"}},
+        // A source renders --seconds of its outputs; a file has nowhere to go.
+        Case{"process --lib " VL_GENERATOR_PATH " --seconds 0.01 --pin level=0.25",
+             0,
+             {"frames        441\n", "channels out  3\n", "peak out      0.2500"}},
+        Case{"process --lib " VL_GENERATOR_PATH " --in tone.wav",
+             1,
+             {"the module has no audio input, so --in has nowhere to go"}},
+        // analyze measures a module with its texts as given.
+        Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"gain                dB    6.000"}},
+        Case{
+            "analyze --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=0", 2, {"'gain': set twice by --pin"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(

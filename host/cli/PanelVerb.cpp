@@ -5,6 +5,7 @@
 #include "cli/PanelArguments.h"
 #include "core/Host.h"
 #include "core/PanelCanvas.h"
+#include "core/TextPinLines.h"
 
 #include <cstdint>
 #include <iostream>
@@ -17,22 +18,17 @@ namespace vl::host::cli {
 namespace {
 
 // What the editor left in the text pins, on standard output: a module with one text pin has its text
-// printed bare; one with several has each pin the editor wrote printed as NAME=TEXT, in pin order, the
-// form --pin takes back.
+// printed bare; one with several has each pin the editor wrote printed as NAME=TEXT, the form --pin takes
+// back.
 void printTexts(const std::vector<PinInfo>& pins, const RequestLog& log, Instance& instance) {
-    std::vector<const PinInfo*> textPins;
-    for (const PinInfo& pin : pins)
-        if (pin.isText()) textPins.push_back(&pin);
-    if (textPins.size() == 1) {
-        std::cout << instance.pins().text(textPins.front()->index) << "\n";
-        return;
-    }
     std::set<std::int32_t> written;
     for (const Request& request : log.all())
         if (request.opcode == VL_EDITOR_REQ_SET_PIN_TEXT) written.insert(std::int32_t(request.index));
-    for (const PinInfo* pin : textPins)
-        if (written.count(pin->index))
-            std::cout << pin->name << "=" << instance.pins().text(pin->index) << "\n";
+    std::size_t textPins = 0;
+    for (const PinInfo& pin : pins)
+        textPins += pin.isText() ? 1 : 0;
+    const std::string lines = textPinLines(pins, instance.pins(), &written);
+    if (textPins == 1 || !lines.empty()) std::cout << lines << "\n";
 }
 
 } // namespace

@@ -154,9 +154,9 @@ int ProcessVerb::run() {
     if (!savedInputPath.empty())
         sinks.input = openSoundSink(savedInputPath, source->sampleRate(), source->channels());
 
-    instance->setStreaming(true);
+    module.setStreaming(true);
     Totals totals = pump(*source, module, sinks, block, gainDb);
-    instance->setStreaming(false);
+    module.setStreaming(false);
     sinks.finish();
     report(totals, source->channels(), module.outputChannels(), source->sampleRate());
     return 0;

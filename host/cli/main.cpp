@@ -1,6 +1,7 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "base/ExitGuard.h"
 #include "base/SystemError.h"
+#include "base/Utf8Path.h"
 #include "cli/NewVerb.h"
 #include "cli/Verbs.h"
 #include "core/LoadError.h"
@@ -14,6 +15,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -120,6 +127,23 @@ int main(int argc, char** argv) {
     for (auto& verb : verbs)
         verb->add(app);
 
+#if defined(_WIN32)
+    // The words as UTF-8, from the wide command line (the narrow one has lost what the ANSI code page
+    // cannot say), and UTF-8 on the console, as every path is held.
+    std::vector<std::string> utf8Words;
+    std::vector<char*> utf8Argv;
+    if (int count = 0; LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            utf8Words.push_back(vl::host::narrow(wide[i]));
+        LocalFree(wide);
+        for (std::string& word : utf8Words)
+            utf8Argv.push_back(word.data());
+        utf8Argv.push_back(nullptr);
+        argc = count;
+        argv = utf8Argv.data();
+    }
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     typedWords.assign(argv, argv + argc);
     if (const char* word = unknownVerb(app, argc, argv)) {
         std::cerr << "vlhost: '" << word << "': no such verb; the verbs are " << verbNames(app) << "\n"

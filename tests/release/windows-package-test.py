@@ -147,6 +147,15 @@ for folder_name in ["fresh", "Wave shaper Jürgens Ördner 音楽"]:
               f"exit {code}, " + (out.strip().splitlines() or [""])[-1][:100] +
               (f" (stderr: {err.strip()[:200]})" if code else ""))
 
+    # Beyond the words: validate starts itself again for each check, and process writes a file of a name
+    # beyond ASCII, both from this folder.
+    code, out, _ = run(folder, "vlhost.exe validate --only library.pinsAreDescribed")
+    check(code == 0 and "PASS library.pinsAreDescribed" in out, f"{tag}: validate", f"exit {code}")
+    code, out, _ = run(folder, 'vlhost.exe process --seconds 0.01 --out "Töne 音.wav"')
+    written = os.path.join(folder, "Töne 音.wav")
+    check(code == 0 and os.path.exists(written) and os.path.getsize(written) > 44, f"{tag}: process --out",
+          f"exit {code}, wrote Töne 音.wav")
+
     # Install, step 2: the DLLs copied into a module folder load from there.
     modules = os.path.join(where, "Host modules")
     os.makedirs(modules)

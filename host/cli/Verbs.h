@@ -143,6 +143,7 @@ class BenchVerb : public Verb {
     int run() override;
 
   private:
+    PinOptions pinOptions;
     double samplesPerRun = 8.0e6;
 };
 

@@ -361,8 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"the module has no audio input, so --in has nowhere to go"}},
         // analyze measures a module with its texts as given.
         Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"gain                dB    6.000"}},
-        Case{
-            "analyze --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=0", 2, {"'gain': set twice by --pin"}}));
+        Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=0", 2, {"'gain': set twice by --pin"}},
+        // bench runs the module with its texts as given, by the module's own names.
+        Case{"bench --samples 1000 --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"in range     16"}},
+        Case{"bench --samples 1000 --pin gain=6", 2, {"'gain': the module has no text pin of that name"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(

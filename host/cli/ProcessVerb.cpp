@@ -114,7 +114,9 @@ void ProcessVerb::add(CLI::App& app) {
         ->check(numberIn(1, 65536))
         ->capture_default_str();
     addGainOption(verb, gainDb);
-    verb->add_option("--seconds", seconds, "Length of the generated test tone (for a module without an audio input, of what it renders)")
+    verb->add_option(
+            "--seconds", seconds,
+            "Length of the generated test tone (for a module without an audio input, of what it renders)")
         ->check(numberIn(0.001, 3600.0))
         ->capture_default_str();
     verb->add_option("--channels", channels, "Channels of the generated test tone")

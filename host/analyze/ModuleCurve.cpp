@@ -25,6 +25,8 @@ std::vector<float> ModuleCurve::process(const std::vector<float>& input, double 
     auto& instance = byRate[rate];
     if (!instance) {
         instance = host.newInstance();
+        for (const auto& [pin, pinText] : others)
+            instance->writePinText(pin, pinText);
         if (text) instance->writePinText(where.curve, *text);
         instance->addProcessor(float(rate), blockSize);
         instance->setStreaming(true);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vl::host::analyze {
@@ -20,6 +21,12 @@ class ModuleCurve {
     // for a module without one audio input and one audio output, or for a shape given to a module that
     // takes no curve.
     ModuleCurve(const ModuleLibrary& library, std::optional<std::string> shape);
+
+    // Texts of other text pins (pin, text), written to each instance before its curve; call it before the
+    // first process.
+    void setPinTexts(std::vector<std::pair<std::int32_t, std::string>> pinTexts) {
+        others = std::move(pinTexts);
+    }
 
     // The curve's text, none for a module measured as it is.
     const std::optional<std::string>& shape() const { return text; }
@@ -32,6 +39,7 @@ class ModuleCurve {
     Host host;
     MeasuredPins where;
     std::optional<std::string> text;
+    std::vector<std::pair<std::int32_t, std::string>> others;
     std::map<double, std::unique_ptr<Instance>> byRate;
 };
 

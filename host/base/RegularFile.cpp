@@ -1,4 +1,5 @@
 #include "base/RegularFile.h"
+#include "base/Utf8Path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -17,12 +18,12 @@ std::string refusal(const char* kind) {
 
 #if defined(_WIN32)
 std::string notRegularFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return refusal("directory");
     // Devices (NUL, COM1) and pipes have attributes of a file: the kind of what opens tells them apart.
     // Opened for no access, which neither waits nor changes anything.
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     const DWORD type = GetFileType(file);

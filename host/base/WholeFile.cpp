@@ -1,4 +1,5 @@
 #include "base/WholeFile.h"
+#include "base/Utf8Path.h"
 
 #include "base/SystemError.h"
 
@@ -60,11 +61,11 @@ DWORD writeAllAt(HANDLE file, std::uint64_t offset, const char* bytes, std::size
 
 WholeFile::WholeFile(std::string path) : target(std::move(path)) {
     std::string folder = folderOf(target);
-    char name[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "vlh", 0, name))
+    wchar_t name[MAX_PATH + 1] = {};
+    if (!GetTempFileNameW(widen(folder.empty() ? "." : folder).c_str(), L"vlh", 0, name))
         fail(windowsErrorText(GetLastError()));
-    temporary = name;
-    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    temporary = narrow(name);
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         discard();
@@ -80,7 +81,7 @@ WholeFile::~WholeFile() {
 void WholeFile::discard() {
     if (handle) CloseHandle(HANDLE(handle));
     handle = nullptr;
-    if (!temporary.empty()) DeleteFileA(temporary.c_str());
+    if (!temporary.empty()) DeleteFileW(widen(temporary).c_str());
     temporary.clear();
 }
 
@@ -98,7 +99,7 @@ void WholeFile::commit() {
     HANDLE file = HANDLE(handle);
     handle = nullptr;
     DWORD error = CloseHandle(file) ? 0 : GetLastError();
-    if (!error && !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!error && !MoveFileExW(widen(temporary).c_str(), widen(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         error = GetLastError();
     if (error) {
         discard();

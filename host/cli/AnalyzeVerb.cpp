@@ -7,6 +7,8 @@
 #include "base/Format.h"
 #include "cli/CurveOptions.h"
 #include "cli/NumberCheck.h"
+#include "cli/PinTexts.h"
+#include "core/Host.h"
 #include "core/ModuleLibrary.h"
 #include "testkit/ShapeTexts.h"
 
@@ -77,6 +79,7 @@ void AnalyzeVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "analyze", description);
     curveOptions.add(verb,
                      "Curve as shape text (default: the soft saturation; empty text is the straight line)");
+    pinOptions.add(verb);
     verb->add_option("--compare", compare, "Second curve, a shape text or a preset name, measured beside")
         ->check([](const std::string& value) {
             if (!value.empty() && value.front() == '(') return std::string();
@@ -127,20 +130,36 @@ int AnalyzeVerb::run() {
     auto start = std::chrono::steady_clock::now();
     auto lib = ModuleLibrary::load(library);
     const std::string& moduleName = lib->description().name;
-    std::vector<NamedShape> shapes;
-    if (!findMeasuredPins(*lib).takesCurve()) {
+    const MeasuredPins measured = findMeasuredPins(*lib);
+    if (!measured.takesCurve() && (curveOptions.given() || !compare.empty())) {
         // Any module with one audio input and output is measured as it is; a curve is only for one that
         // takes it.
-        if (curveOptions.given() || !compare.empty()) {
-            std::cerr << "vlhost: analyze: '" << moduleName << "' takes no curve (it has no text pin '"
-                      << curvePinName
-                      << "'): --shape, --shape-file, --preset and --compare are for one that does\n";
-            return 2;
-        }
+        std::cerr << "vlhost: analyze: '" << moduleName << "' takes no curve (it has no text pin '"
+                  << curvePinName
+                  << "'): --shape, --shape-file, --preset and --compare are for one that does\n";
+        return 2;
+    }
+    std::vector<PinText> texts; // --pin's, and the curve where one is given
+    {
+        Host probe(*lib);
+        if (!pinOptions.resolve(modulePins(probe), curveOptions, nullptr, texts)) return 2;
+    }
+    // The curve pin's text is the measured curve's; the others go to every instance as they are.
+    std::optional<std::string> givenCurve;
+    std::vector<std::pair<std::int32_t, std::string>> otherTexts;
+    for (const PinText& text : texts) {
+        if (measured.takesCurve() && text.pin == measured.curve)
+            givenCurve = text.text;
+        else
+            otherTexts.emplace_back(text.pin, text.text);
+    }
+    std::vector<NamedShape> shapes;
+    if (!measured.takesCurve()) {
         shapes.push_back({moduleName, std::nullopt});
     } else {
-        if (std::optional<std::string> given = curveOptions.text())
-            shapes.push_back({curveOptions.name(), *given});
+        if (givenCurve)
+            shapes.push_back(
+                {curveOptions.given() ? curveOptions.name() : std::string(curvePinName), *givenCurve});
         else
             shapes.push_back({"soft-saturation", testkit::softSaturationShape});
         if (!compare.empty()) shapes.push_back(shapeOrPreset(compare));
@@ -149,6 +168,7 @@ int AnalyzeVerb::run() {
     std::vector<CurveAnalysis> curves;
     for (const NamedShape& s : shapes) {
         ModuleCurve curve(*lib, s.shape);
+        curve.setPinTexts(otherTexts);
         curves.push_back(analyzeCurve(curve, s.name, plan));
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -162,13 +162,17 @@ void BenchVerb::add(CLI::App& app) {
     verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (15 rounds each)")
         ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
+    pinOptions.add(verb);
 }
 
 int BenchVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
+    std::vector<PinText> texts; // the waveshaper's "shape" a soft saturation unless given
+    if (!pinOptions.resolve(modulePins(host), CurveOptions(), testkit::softSaturationShape, texts)) return 2;
     auto instance = host.newInstance();
-    instance->writePinText(0, testkit::softSaturationShape);
+    for (const PinText& text : texts)
+        instance->writePinText(text.pin, text.text);
     Processor& processor = instance->addProcessor(44100.0f, longest);
     instance->setStreaming(true);
     float* in = processor.input();

@@ -1,4 +1,5 @@
 #include "cli/CurveOptions.h"
+#include "base/Utf8Path.h"
 
 #include "base/RegularFile.h"
 #include "cli/ExecutableFolder.h"
@@ -33,7 +34,7 @@ std::string trimmedShape(const std::string& text) {
 // The trimmed contents of a readable regular file; refuses a missing path, a folder or another kind of file.
 std::string readShapeFile(const std::string& path) {
     if (std::string why = notRegularFile(path); !why.empty()) refuse(path, why);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), std::fclose);
     if (!file) refuse(path, std::strerror(errno));
     std::string text;
     char chunk[4096];
@@ -85,7 +86,7 @@ std::optional<std::string> CurveOptions::text() const {
 
 std::string CurveOptions::name() const {
     if (!preset.empty()) return preset;
-    if (!shapeFile.empty()) return std::filesystem::path(shapeFile).stem().string();
+    if (!shapeFile.empty()) return utf8Of(pathOf(shapeFile).stem());
     return "shape";
 }
 

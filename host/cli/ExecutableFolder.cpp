@@ -1,4 +1,5 @@
 #include "cli/ExecutableFolder.h"
+#include "base/Utf8Path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -12,9 +13,9 @@ namespace vl::host {
 
 std::string executablePath() {
 #if defined(_WIN32)
-    std::vector<char> path(32768);
-    DWORD n = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
-    return std::string(path.data(), n);
+    std::vector<wchar_t> path(32768);
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    return narrow(std::wstring(path.data(), n));
 #else
     std::vector<char> path(4096);
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);

@@ -1,4 +1,5 @@
 #include "cli/FileIdentity.h"
+#include "base/Utf8Path.h"
 
 #include <cctype>
 
@@ -14,8 +15,9 @@ namespace {
 std::optional<FileIdentity> identifyExisting(const std::string& path) {
 #if defined(_WIN32)
     // FILE_FLAG_BACKUP_SEMANTICS opens folders too; no access is asked, so a file in use still answers.
-    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     bool known = GetFileInformationByHandle(handle, &info) != 0;

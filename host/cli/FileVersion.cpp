@@ -1,4 +1,5 @@
 #include "cli/FileVersion.h"
+#include "base/Utf8Path.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,10 +27,11 @@ std::string stringValue(const std::vector<char>& block, const std::string& langu
 
 std::optional<FileVersion> readFileVersion(const std::string& path) {
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const std::wstring wide = widen(path);
+    DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<char> block(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return std::nullopt;
+    if (!GetFileVersionInfoW(wide.c_str(), 0, size, block.data())) return std::nullopt;
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT fixedLength = 0;

@@ -1,18 +1,12 @@
-// How process lays a sound file's channels onto a module's audio pins, from the module's own pin table:
-//   one audio input: one processor per file channel (all of one instance, so they share one table), each
-//     processor's audio outputs in pin order giving that channel's output channels: with one output, the
-//     output has the file's channels;
-//   several audio inputs, or none: one processor, file channel n into audio input n (an input without a
-//     channel hears silence; more channels than inputs are refused), its audio outputs the output's
-//     channels in pin order.
-// A module without an audio output is refused: there would be nothing to write.
+// process's sound through a module: the processors that core/ChannelLayout says, their inputs filled from
+// interleaved blocks of the file's channels and their outputs gathered into interleaved blocks.
 #pragma once
 
+#include "core/ChannelLayout.h"
 #include "core/Instance.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <optional>
 
 namespace vl::host::cli {
 
@@ -22,18 +16,16 @@ class ModuleChannels {
     // naming the library when the module's pins cannot take the file's channels.
     ModuleChannels(Instance& instance, std::int32_t fileChannels, float sampleRate, std::int32_t block);
 
-    std::int32_t outputChannels() const { return outWidth; }
+    std::int32_t outputChannels() const { return layout->outputChannels(); }
+    // Every audio input that hears a channel streaming, or steady again.
+    void setStreaming(bool streaming) { layout->reportStreaming(instance, streaming); }
     // frames (at most the block) of interleaved input, fileChannels wide, through the module; out gets
     // frames of interleaved output, outputChannels() wide.
     void run(const float* in, float* out, std::int32_t frames);
 
   private:
     Instance& instance;
-    std::int32_t inWidth;
-    std::int32_t outWidth = 0;
-    std::int32_t inputsPerProcessor = 0;
-    std::int32_t outputsPerProcessor = 0;
-    bool perChannel = false;
+    std::optional<ChannelLayout> layout;
 };
 
 } // namespace vl::host::cli

@@ -5,19 +5,38 @@
 #include "cli/PanelArguments.h"
 #include "core/Host.h"
 #include "core/PanelCanvas.h"
+#include "core/TextPinLines.h"
 
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 
 namespace vl::host::cli {
+namespace {
+
+// What the editor left in the text pins, on standard output: a module with one text pin has its text
+// printed bare; one with several has each pin the editor wrote printed as NAME=TEXT, the form --pin takes
+// back.
+void printTexts(const std::vector<PinInfo>& pins, const RequestLog& log, Instance& instance) {
+    std::set<std::int32_t> written;
+    for (const Request& request : log.all())
+        if (request.opcode == VL_EDITOR_REQ_SET_PIN_TEXT) written.insert(std::int32_t(request.index));
+    std::size_t textPins = 0;
+    for (const PinInfo& pin : pins)
+        textPins += pin.isText() ? 1 : 0;
+    const std::string lines = textPinLines(pins, instance.pins(), &written);
+    if (textPins == 1 || !lines.empty()) std::cout << lines << "\n";
+}
+
+} // namespace
 
 void PanelVerb::add(CLI::App& app) {
-    CLI::App* verb =
-        addCommand(app, "panel",
-                   "Open the editor, apply drags, paint the panel into a PNG and print the final shape text");
+    CLI::App* verb = addCommand(
+        app, "panel",
+        "Open the editor, apply drags, paint the panel into a PNG and print the texts the editor wrote");
     curveOptions.add(verb,
                      "The waveshaper's curve, its pin \"shape\", before the editor opens (default: the "
                      "editor's own; empty or blank text is the module's default, the straight line)",
@@ -46,12 +65,14 @@ int PanelVerb::run() {
     Host host(*lib);
     auto instance = host.newInstance();
     std::vector<PinText> texts; // the editor's own curve unless one is given
-    if (!pinOptions.resolve(modulePins(host), curveOptions, nullptr, texts)) return 2;
+    const std::vector<PinInfo> pins = modulePins(host);
+    if (!pinOptions.resolve(pins, curveOptions, nullptr, texts)) return 2;
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();
+    editor.log().enable(); // which text pins the editor writes, from its first call on
     if (!size.empty()) {
         PanelSize panel = *parsePanelSize(size);
         editor.setPanelSize(panel.width, panel.height);
@@ -93,7 +114,7 @@ int PanelVerb::run() {
         throw std::runtime_error(pictureName + ": not enough memory to paint and encode");
     }
     std::cerr << "vlhost: wrote " << pngPath << " (" << width << " x " << height << ")\n";
-    std::cout << instance->pins().text(0) << "\n";
+    printTexts(pins, editor.log(), *instance);
     return 0;
 }
 

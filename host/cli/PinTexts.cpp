@@ -48,6 +48,7 @@ void PinOptions::add(CLI::App* verb) {
                      "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
         ->check([](const std::string& text) { return pinAssignmentProblem(text); })
         ->expected(1)
+        ->allow_extra_args(false) // one word per --pin: a second is no pin's assignment
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
@@ -58,12 +59,16 @@ bool PinOptions::resolve(const std::vector<PinInfo>& pins, const CurveOptions& c
         bool shapeGiven = false;
         for (const std::string& assignment : assignments) {
             auto [name, text] = splitPinAssignment(assignment);
-            texts.push_back({textPinNamed(pins, name), text});
+            const std::int32_t pin = textPinNamed(pins, name);
+            for (const PinText& earlier : texts)
+                if (earlier.pin == pin) throw std::invalid_argument("'" + name + "': set twice by --pin");
+            texts.push_back({pin, text});
             shapeGiven = shapeGiven || name == shapePinName;
         }
         option = "--shape";
         std::optional<std::string> curve = curveOptions.text();
-        if (curve && shapeGiven) throw std::invalid_argument("'shape': set by --pin and by a curve option");
+        if (curve && shapeGiven)
+            throw std::invalid_argument("'shape': set twice, by --pin and by a curve option");
         if (curve) texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), *curve});
         if (!curve && !shapeGiven && fallback && hasTextPin(pins, shapePinName))
             texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), fallback});

@@ -48,7 +48,7 @@ class PinOptions {
     void add(CLI::App* verb);
     // In order: the curve option's text for the pin "shape", then each --pin; where neither sets "shape"
     // and the module has that pin, fallback (unless null). False after saying the usage error on standard
-    // error: an unknown pin name, or "shape" set twice.
+    // error: an unknown pin name, or a pin set twice (by two --pin, or "shape" by --pin and a curve option).
     bool resolve(const std::vector<PinInfo>& pins, const CurveOptions& curve, const char* fallback,
                  std::vector<PinText>& texts) const;
 

@@ -44,8 +44,9 @@ void loadInput(const std::string& path, play::PlaySettings& settings) {
 
 void PlayVerb::add(CLI::App& app) {
     CLI::App* verb = addCommand(app, "play",
-                                "Open the editor in a live window and play the input through the module; "
-                                "Space bypass, R reset, S save, Esc quit");
+                                "Open the editor in a live window and play the input through the module "
+                                "(a module without an editor on a blank panel, one without an audio input "
+                                "on its own); Space bypass, R reset, S save, Esc quit");
     verb->add_option("--in", inPath,
                      std::string(readableSoundFiles()) + ", looped (default: a generated test tone)")
         ->check(CLI::ExistingFile);
@@ -70,7 +71,8 @@ void PlayVerb::add(CLI::App& app) {
     verb->add_flag("--no-audio", noAudio, "Open the window without sound");
     verb->add_flag("--bypass", bypass, "Start with bypass on");
     verb->add_option("--save-shape", saveShapePath,
-                     "File that S writes the shape text to (default: print it)");
+                     "File that S writes the texts to: the shape text for the waveshaper, NAME=TEXT lines "
+                     "for a module of several text pins (default: print them)");
     verb->add_option("--seconds", seconds,
                      "End the run after this many seconds of sound, played out to the last frame")
         ->check(numberIn(0.0, 86400.0));
@@ -87,7 +89,15 @@ int PlayVerb::run() {
     auto lib = ModuleLibrary::load(library);
     Host probe(*lib);
     std::vector<PinText> texts; // the editor's own curve unless one is given
-    if (!pinOptions.resolve(modulePins(probe), curveOptions, nullptr, texts)) return 2;
+    const std::vector<PinInfo> pins = modulePins(probe);
+    if (!pinOptions.resolve(pins, curveOptions, nullptr, texts)) return 2;
+    // A module without an audio input is a source: it plays what it makes, and a file has nowhere to go.
+    bool sourceModule = true;
+    for (const PinInfo& pin : pins)
+        if (pin.isAudio() && pin.direction == Word(VL_PIN_IN)) sourceModule = false;
+    if (sourceModule && !inPath.empty())
+        throw std::runtime_error("'" + library +
+                                 "': the module has no audio input, so --in has nowhere to go");
     play::PlaySettings settings;
     for (const PinText& text : texts)
         settings.startTexts.emplace_back(text.pin, text.text);
@@ -96,7 +106,12 @@ int PlayVerb::run() {
     settings.audio.gain = float(std::pow(10.0, gainDb / 20.0));
     settings.bypass = bypass;
     settings.saveShapePath = saveShapePath;
-    loadInput(inPath, settings);
+    if (sourceModule) {
+        settings.audio.channels = 0;
+        settings.audio.sampleRate = float(testToneRate);
+    } else {
+        loadInput(inPath, settings);
+    }
 
     play::PlaySession session(*lib, std::move(settings));
     play::PlayWindowOptions options;

@@ -114,7 +114,9 @@ void ProcessVerb::add(CLI::App& app) {
         ->check(numberIn(1, 65536))
         ->capture_default_str();
     addGainOption(verb, gainDb);
-    verb->add_option("--seconds", seconds, "Length of the generated test tone")
+    verb->add_option(
+            "--seconds", seconds,
+            "Length of the generated test tone (for a module without an audio input, of what it renders)")
         ->check(numberIn(0.001, 3600.0))
         ->capture_default_str();
     verb->add_option("--channels", channels, "Channels of the generated test tone")
@@ -124,14 +126,25 @@ void ProcessVerb::add(CLI::App& app) {
 
 int ProcessVerb::run() {
     if (!pathsNameDistinctFiles()) return 2;
-    std::unique_ptr<SoundSource> source = openSource();
-    if (!damageAccepted(*source)) return 1;
-
     auto lib = ModuleLibrary::load(library);
     Host host(*lib);
+    const std::vector<PinInfo> pins = modulePins(host);
+    // A module without an audio input is a source: it renders --seconds of its outputs from silence of no
+    // channels, and a file would have nowhere to go.
+    bool sourceModule = true;
+    for (const PinInfo& pin : pins)
+        if (pin.isAudio() && pin.direction == Word(VL_PIN_IN)) sourceModule = false;
+    if (sourceModule && (!inPath.empty() || !savedInputPath.empty()))
+        throw std::runtime_error(
+            "'" + library + "': the module has no audio input, so " +
+            (inPath.empty() ? "--save-input has nothing to save" : "--in has nowhere to go") +
+            " (process renders --seconds of the module's outputs)");
+    std::unique_ptr<SoundSource> source = openSource(sourceModule ? 0 : channels);
+    if (!damageAccepted(*source)) return 1;
+
     std::vector<PinText> texts;
     // The waveshaper's own default for process is a soft saturation; another module keeps its own texts.
-    if (!pinOptions.resolve(modulePins(host), curveOptions, testkit::softSaturationShape, texts)) return 2;
+    if (!pinOptions.resolve(pins, curveOptions, testkit::softSaturationShape, texts)) return 2;
     auto instance = host.newInstance();
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
@@ -143,9 +156,9 @@ int ProcessVerb::run() {
     if (!savedInputPath.empty())
         sinks.input = openSoundSink(savedInputPath, source->sampleRate(), source->channels());
 
-    instance->setStreaming(true);
+    module.setStreaming(true);
     Totals totals = pump(*source, module, sinks, block, gainDb);
-    instance->setStreaming(false);
+    module.setStreaming(false);
     sinks.finish();
     report(totals, source->channels(), module.outputChannels(), source->sampleRate());
     return 0;
@@ -166,9 +179,9 @@ bool ProcessVerb::pathsNameDistinctFiles() const {
     return true;
 }
 
-std::unique_ptr<SoundSource> ProcessVerb::openSource() const {
+std::unique_ptr<SoundSource> ProcessVerb::openSource(std::int32_t toneChannels) const {
     if (!inPath.empty()) return openSoundSource(inPath);
-    return std::make_unique<TestTone>(channels, std::int64_t(std::llround(seconds * testToneRate)),
+    return std::make_unique<TestTone>(toneChannels, std::int64_t(std::llround(seconds * testToneRate)),
                                       testToneRate);
 }
 

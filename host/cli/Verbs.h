@@ -53,7 +53,8 @@ class ProcessVerb : public Verb {
 
   private:
     bool pathsNameDistinctFiles() const; // otherwise says which two name one file
-    std::unique_ptr<SoundSource> openSource() const;
+    // The --in file, or a test tone of toneChannels (none for a module without an audio input).
+    std::unique_ptr<SoundSource> openSource(std::int32_t toneChannels) const;
     bool damageAccepted(const SoundSource& source) const; // warns, or refuses with --strict
 
     CurveOptions curveOptions;
@@ -114,6 +115,7 @@ class AnalyzeVerb : public Verb {
 
   private:
     CurveOptions curveOptions;
+    PinOptions pinOptions;
     std::string compare;
     double frequency = 1000.0;
     double level = -6.0;
@@ -141,6 +143,7 @@ class BenchVerb : public Verb {
     int run() override;
 
   private:
+    PinOptions pinOptions;
     double samplesPerRun = 8.0e6;
 };
 

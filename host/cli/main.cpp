@@ -1,6 +1,7 @@
 // vlhost: the reference host of the module library, on the command line.
 #include "base/ExitGuard.h"
 #include "base/SystemError.h"
+#include "base/Utf8Path.h"
 #include "cli/NewVerb.h"
 #include "cli/Verbs.h"
 #include "core/LoadError.h"
@@ -12,7 +13,14 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -31,6 +39,19 @@ std::string helpPointer(const std::string& verb) {
            "' for the options.\n";
 }
 
+// The words as typed, for a usage error that needs to see where a word stood.
+std::vector<std::string> typedWords;
+
+// Whether word follows the one value of a --pin: the user wrote several assignments after one --pin.
+bool followsPinValue(const std::string& word) {
+    for (std::size_t i = 1; i < typedWords.size(); ++i) {
+        if (typedWords[i] != word) continue;
+        if (typedWords[i - 1].rfind("--pin=", 0) == 0) return true;
+        if (i >= 2 && typedWords[i - 2] == "--pin") return true;
+    }
+    return false;
+}
+
 // Every message has the form "vlhost: <what>: <why>", on one line; a usage error is followed by one more,
 // the pointer to the help of its verb.
 std::string usageFailure(const CLI::App* app, const CLI::Error& e) {
@@ -46,6 +67,8 @@ std::string usageFailure(const CLI::App* app, const CLI::Error& e) {
             const std::string& extra = extras.front();
             why = "'" + extra + "': " + (verb.empty() ? std::string("vlhost") : verb) +
                   (extra[0] == '-' ? " has no such option" : " takes no such argument");
+            if (extra[0] != '-' && followsPinValue(extra))
+                why += " (each text pin is its own --pin: --pin NAME=TEXT --pin NAME=TEXT)";
         }
     }
     // CLI11's own words may span lines (a conversion error quotes the text typed): one line of them.
@@ -104,6 +127,24 @@ int main(int argc, char** argv) {
     for (auto& verb : verbs)
         verb->add(app);
 
+#if defined(_WIN32)
+    // The words as UTF-8, from the wide command line (the narrow one has lost what the ANSI code page
+    // cannot say), and UTF-8 on the console, as every path is held.
+    std::vector<std::string> utf8Words;
+    std::vector<char*> utf8Argv;
+    if (int count = 0; LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            utf8Words.push_back(vl::host::narrow(wide[i]));
+        LocalFree(wide);
+        for (std::string& word : utf8Words)
+            utf8Argv.push_back(word.data());
+        utf8Argv.push_back(nullptr);
+        argc = count;
+        argv = utf8Argv.data();
+    }
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    typedWords.assign(argv, argv + argc);
     if (const char* word = unknownVerb(app, argc, argv)) {
         std::cerr << "vlhost: '" << word << "': no such verb; the verbs are " << verbNames(app) << "\n"
                   << helpPointer("");

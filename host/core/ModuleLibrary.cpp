@@ -1,4 +1,5 @@
 #include "core/ModuleLibrary.h"
+#include "base/Utf8Path.h"
 
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
@@ -23,17 +24,18 @@ namespace {
 // The file the name reaches from the current folder. Loading by full path is what keeps Windows from
 // searching the executable's folder first, which would load another file of the same name.
 std::string fullPathOf(const std::string& path) {
-    std::vector<char> full(MAX_PATH + 1);
-    DWORD n = GetFullPathNameA(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    const std::wstring wide = widen(path);
+    std::vector<wchar_t> full(MAX_PATH + 1);
+    DWORD n = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
     if (n >= full.size()) {
         full.resize(n + 1);
-        n = GetFullPathNameA(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+        n = GetFullPathNameW(wide.c_str(), DWORD(full.size()), full.data(), nullptr);
     }
-    return n > 0 && n < full.size() ? std::string(full.data(), n) : path;
+    return n > 0 && n < full.size() ? narrow(std::wstring(full.data(), n)) : path;
 }
 void* openLibrary(const std::string& path, std::string& reason) {
     // The library's own dependencies are then looked for in its folder, not the executable's.
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE module = LoadLibraryExW(widen(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) reason = "not a loadable library (" + windowsErrorText(GetLastError()) + ")";
     return reinterpret_cast<void*>(module);
 }
@@ -80,7 +82,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::load(const std::string& path) {
     library->file = fullPathOf(path);
     std::string reason;
     library->handle = openLibrary(library->file, reason);
-    if (!library->handle && !std::ifstream(library->file, std::ios::binary))
+    if (!library->handle && !std::ifstream(pathOf(library->file), std::ios::binary))
         throw LoadError(path, "no such file, or not readable" +
                                   (library->file != path ? " (looked for " + library->file + ")" : ""));
     if (!library->handle) throw LoadError(path, reason);

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/WholeFile.h"
 #include "core/PanelCanvas.h"
+#include "core/TextPinLines.h"
 
 #include <cmath>
 #include <iostream>
@@ -23,15 +24,25 @@ PlaySession::PlaySession(const ModuleLibrary& library, PlaySettings settings)
     shown = host.newInstance();
     for (const auto& [pin, text] : config.startTexts)
         shown->writePinText(pin, text);
-    shown->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds, as in panel
-    panel = &shown->createEditor();
-    panel->setPanelSize(config.panel.width, config.panel.height);
-    panel->initialise();
-    startText = shown->pins().text(0);
-    sent = startText;
-    live = std::make_unique<RealtimeRunner>(host, config.audio, std::move(config.input), startText);
-    for (const auto& [pin, text] : config.startTexts) // pin 0's the runner opened with
-        if (pin != 0) live->writePinText(pin, text);
+    pins = shown->addProcessor(44100.0f, 1024).pins(); // the processor that the editor's curve feeds
+    blankPanel = config.panel;
+    try {
+        panel = &shown->createEditor();
+    } catch (const std::runtime_error& e) {
+        // Sound and keys work without an editor; the title says why the panel is blank.
+        name += " (" + std::string(e.what()) + ")";
+    }
+    if (panel) {
+        panel->setPanelSize(config.panel.width, config.panel.height);
+        panel->initialise();
+    }
+    sent.resize(pins.size());
+    for (const PinInfo& pin : pins)
+        if (pin.isText()) {
+            startTexts.emplace_back(pin.index, shown->pins().text(pin.index));
+            sent[std::size_t(pin.index)] = startTexts.back().second;
+        }
+    live = std::make_unique<RealtimeRunner>(host, config.audio, std::move(config.input), startTexts);
     live->setBypass(config.bypass);
 }
 
@@ -41,38 +52,51 @@ PlaySession::~PlaySession() {
 }
 
 PanelSize PlaySession::panelSize() const {
+    if (!panel) return blankPanel;
     return {panel->panel().width, panel->panel().height};
 }
 
-void PlaySession::forwardPin() {
-    const std::string& text = shown->pins().text(0);
-    if (text == sent) return;
-    sent = text;
-    live->writePinText(0, text);
+void PlaySession::forwardPins() {
+    for (const auto& [pin, start] : startTexts) {
+        const std::string& text = shown->pins().text(pin);
+        std::string& last = sent[std::size_t(pin)];
+        if (text == last) continue;
+        last = text;
+        live->writePinText(pin, text);
+    }
 }
 
 void PlaySession::mouseDown(std::int32_t x, std::int32_t y) {
-    panel->mouseDown(x, y);
-    forwardPin();
+    if (panel) panel->mouseDown(x, y);
+    forwardPins();
 }
 
 void PlaySession::mouseMove(std::int32_t x, std::int32_t y) {
-    panel->mouseMove(x, y);
-    forwardPin();
+    if (panel) panel->mouseMove(x, y);
+    forwardPins();
 }
 
 void PlaySession::mouseUp(std::int32_t x, std::int32_t y) {
-    panel->mouseUp(x, y);
-    forwardPin();
+    if (panel) panel->mouseUp(x, y);
+    forwardPins();
 }
 
 void PlaySession::resize(std::int32_t width, std::int32_t height) {
+    if (!panel) {
+        blankPanel = {width, height};
+        return;
+    }
     if (width == panel->panel().width && height == panel->panel().height) return;
     panel->setPanelSize(width, height);
 }
 
 PanelPicture PlaySession::paint() {
-    return paintPanel(*panel);
+    if (panel) return paintPanel(*panel);
+    PanelPicture blank;
+    blank.width = blankPanel.width;
+    blank.height = blankPanel.height;
+    blank.pixels.assign(std::size_t(blank.width) * std::size_t(blank.height), 0x00202020u);
+    return blank;
 }
 
 void PlaySession::toggleBypass() {
@@ -80,17 +104,18 @@ void PlaySession::toggleBypass() {
 }
 
 void PlaySession::reset() {
-    shown->writePinText(0, startText);
-    forwardPin();
+    for (const auto& [pin, text] : startTexts)
+        shown->writePinText(pin, text);
+    forwardPins();
 }
 
 void PlaySession::saveShape() {
     if (config.saveShapePath.empty()) {
-        std::cout << shape() << std::endl;
+        std::cout << texts() << std::endl;
         return;
     }
     // Whole or not at all: a failed write leaves the shape saved before as it was.
-    const std::string text = shape() + "\n";
+    const std::string text = texts() + "\n";
     try {
         writeWholeFile(config.saveShapePath, text.data(), text.size());
         std::cerr << "vlhost: wrote " << config.saveShapePath << "\n";
@@ -99,8 +124,8 @@ void PlaySession::saveShape() {
     }
 }
 
-std::string PlaySession::shape() {
-    return shown->pins().text(0);
+std::string PlaySession::texts() {
+    return textPinLines(pins, shown->pins());
 }
 
 std::string PlaySession::status(bool playing) const {
@@ -126,7 +151,7 @@ std::vector<std::string> PlaySession::statusForms(bool playing) const {
 
 void PlaySession::idle() {
     live->collect();
-    forwardPin(); // a write that arrived other than through the mouse (a report back, a reset)
+    forwardPins(); // a write that arrived other than through the mouse (a report back, a reset)
 }
 
 } // namespace vl::host::play

@@ -26,7 +26,7 @@ constexpr int drainBuffers = 3;
 // [audio thread] no allocation, no lock, no system call: the runner fills the device's buffer.
 void SDLCALL fillDeviceBuffer(void* user, Uint8* stream, int bytes) {
     auto* feed = static_cast<DeviceFeed*>(user);
-    const int frameBytes = int(sizeof(float)) * feed->runner.settings().channels;
+    const int frameBytes = int(sizeof(float)) * feed->runner.outputChannels();
     if (feed->runner.render(reinterpret_cast<float*>(stream), bytes / frameBytes) == 0 &&
         feed->runner.ended())
         feed->silentBuffers.fetch_add(1, std::memory_order_relaxed);
@@ -46,9 +46,10 @@ Audio openAudio(DeviceFeed& feed, const PlayWindowOptions& options, SDL_AudioDev
     device = 0;
     if (options.noAudio) return Audio::none;
     const RealtimeSettings& settings = feed.runner.settings();
-    if (settings.channels > sdlMaxChannels) {
+    const std::int32_t channels = feed.runner.outputChannels(); // the sound played: the module's output
+    if (channels > sdlMaxChannels) {
         std::cerr << "vlhost: the audio device plays at most " << sdlMaxChannels << " channels, not "
-                  << settings.channels << " (--no-audio opens the window without sound)\n";
+                  << channels << " (--no-audio opens the window without sound)\n";
         return Audio::refused;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -58,7 +59,7 @@ Audio openAudio(DeviceFeed& feed, const PlayWindowOptions& options, SDL_AudioDev
     SDL_AudioSpec want{}, have{};
     want.freq = int(settings.sampleRate);
     want.format = AUDIO_F32SYS;
-    want.channels = Uint8(settings.channels);
+    want.channels = Uint8(channels);
     want.samples =
         Uint16(std::min(deviceBufferFrames(options.deviceBufferMs, settings.sampleRate), sdlMaxBufferFrames));
     want.callback = fillDeviceBuffer;
@@ -74,7 +75,7 @@ Audio openAudio(DeviceFeed& feed, const PlayWindowOptions& options, SDL_AudioDev
     // What the callback is given must be what the runner makes, or every sample is misread.
     if (have.freq != want.freq || have.format != want.format || have.channels != want.channels) {
         std::cerr << "vlhost: the audio device gives " << int(have.channels) << " channels at " << have.freq
-                  << " Hz, not the " << settings.channels << " at " << want.freq << " Hz asked for\n";
+                  << " Hz, not the " << channels << " at " << want.freq << " Hz asked for\n";
         SDL_CloseAudioDevice(device);
         device = 0;
         return Audio::refused;
@@ -136,7 +137,7 @@ class SdlWindow {
         case SDL_MOUSEMOTION:
             // Moves reach the editor while the button is down or the editor holds the capture, as in
             // panel --drag.
-            if (pressed || session.editor().captured()) session.mouseMove(event.motion.x, event.motion.y);
+            if (pressed || session.captured()) session.mouseMove(event.motion.x, event.motion.y);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && pressed) {
@@ -159,7 +160,7 @@ class SdlWindow {
 
     // After each turn of the event loop: capture as the editor asks, paint when it or the window wants.
     void settle() {
-        bool wanted = session.editor().captured();
+        bool wanted = session.captured();
         if (wanted != capturing) {
             SDL_CaptureMouse(wanted ? SDL_TRUE : SDL_FALSE);
             capturing = wanted;
@@ -258,7 +259,7 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     if (device) std::cerr << "vlhost: " << playedSummary(session.runner()) << "\n";
-    std::cout << session.shape() << "\n";
+    std::cout << session.texts() << "\n";
     return 0;
 }
 

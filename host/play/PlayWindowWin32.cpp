@@ -88,7 +88,7 @@ struct Win32Window {
 
     // The editor's capture requests, honoured after every call that may have made one.
     void followCapture(HWND window) {
-        bool wanted = session.editor().captured();
+        bool wanted = session.captured();
         if (wanted && GetCapture() != window) SetCapture(window);
         if (!wanted && !pressed && GetCapture() == window) ReleaseCapture();
     }
@@ -104,7 +104,7 @@ struct Win32Window {
         HDC screen = BeginPaint(window, &ps);
         PanelSize size = session.panelSize();
         PanelCanvas canvas(size.width, size.height);
-        session.editor().paint(canvas.deviceContext());
+        if (session.hasEditor()) session.editor().paint(canvas.deviceContext());
         BitBlt(screen, 0, 0, size.width, size.height, reinterpret_cast<HDC>(canvas.deviceContext()), 0, 0,
                SRCCOPY);
         EndPaint(window, &ps);
@@ -183,7 +183,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
             }
             return 0;
         case WM_MOUSEMOVE:
-            if (self->pressed || session.editor().captured()) {
+            if (self->pressed || session.captured()) {
                 session.mouseMove(xOf(l), yOf(l));
                 self->afterEditor(window);
             }
@@ -280,7 +280,7 @@ int runPlayWindow(PlaySession& session, const PlayWindowOptions& options) {
     }
     state.sound.reset(); // stopped already, unless the window went without finish
     if (state.played) std::cerr << "vlhost: " << playedSummary(session.runner()) << std::endl;
-    std::cout << session.shape() << std::endl;
+    std::cout << session.texts() << std::endl;
     return 0;
 }
 

@@ -1,27 +1,29 @@
-// Live sound through the module: one processor per channel of an instance of its own, driven from an audio
-// device's callback. Each device buffer is run through the processors as it comes, in runs of at most the
-// block size and none across a buffer's edge, so that what is queued at the device, not the block, sets
-// how late a change is heard. The window side hands over pin texts and bypass without a lock; the audio
-// side takes them at the start of the next run, the newest of each pin (older ones that waited with it go
-// back unheard). Each text is an immutable copy that the audio side points the processors' pin
-// variables at; it hands the copy back once no processor points at it any more, and the window side frees
-// it. The audio side never allocates, locks or calls the system.
+// Live sound through the module: the processors of an instance of its own, the channels laid onto them as
+// core/ChannelLayout lays them (as process does), driven from an audio device's callback. Each device buffer
+// is run through the processors as it comes, in runs of at most the block size and none across a buffer's
+// edge, so that what is queued at the device, not the block, sets how late a change is heard. The window side
+// hands over pin texts and bypass without a lock; the audio side takes them at the start of the next run, the
+// newest of each pin (older ones that waited with it go back unheard). Each text is an immutable copy that
+// the audio side points the processors' pin variables at; it hands the copy back once no processor points at
+// it any more, and the window side frees it. The audio side never allocates, locks or calls the system.
 #pragma once
 
+#include "core/ChannelLayout.h"
 #include "core/Host.h"
 #include "play/SpscQueue.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vl::host {
 
 struct RealtimeSettings {
-    std::int32_t channels = 2;
+    std::int32_t channels = 2; // of the input; 0 for a module without an audio input
     float sampleRate = 48000.0f;
     std::int32_t blockSize = 256; // the most frames the processors get in one run
     float gain = 1.0f;            // applied to the input before the module, as process applies it
@@ -35,10 +37,12 @@ struct RealtimeLevels {
 
 class RealtimeRunner {
   public:
-    static constexpr std::int32_t textPins = 8; // text pins from 0 up to here can be written
-
     // input: interleaved frames of settings.channels, played looped (empty: silence). The processors
-    // open with pinText as pin 0's text. Throws std::runtime_error when the module has no audio pins.
+    // open with texts (pin, text) in their text pins. Throws std::runtime_error when the module's audio
+    // pins cannot take the channels (see ChannelLayout).
+    RealtimeRunner(Host& host, const RealtimeSettings& settings, std::vector<float> input,
+                   const std::vector<std::pair<std::int32_t, std::string>>& texts);
+    // The same with pinText as pin 0's text.
     RealtimeRunner(Host& host, const RealtimeSettings& settings, std::vector<float> input,
                    const std::string& pinText);
     // The audio side must have stopped calling render.
@@ -46,9 +50,14 @@ class RealtimeRunner {
     RealtimeRunner(const RealtimeRunner&) = delete;
     RealtimeRunner& operator=(const RealtimeRunner&) = delete;
 
+    // Pins from 0 up to here can be written: the module's pin count.
+    std::int32_t pinCount() const { return std::int32_t(current.size()); }
+    // The channels that render writes, as the layout gives them.
+    std::int32_t outputChannels() const { return layout->outputChannels(); }
+
     // [window thread] The processors hear text from the start of the next run. When the hand-over is
     // full, the newest text of each pin waits here and goes with a later collect; false says it waits.
-    // Throws std::out_of_range for a pin outside 0 to textPins - 1.
+    // Throws std::out_of_range for a pin outside 0 to pinCount() - 1.
     bool writePinText(std::int32_t pin, const std::string& text);
     // [window thread] Frees the texts that the audio side handed back and sends a text that waited.
     void collect();
@@ -79,8 +88,8 @@ class RealtimeRunner {
     // [any thread] Every frame up to the end has been rendered.
     bool ended() const { return endFrame != 0 && framesPlayed() >= endFrame; }
 
-    // [audio thread] no allocation, no lock, no system call. Fills frames interleaved frames; returns how
-    // many of them are sound (the rest, past the end, silence).
+    // [audio thread] no allocation, no lock, no system call. Fills frames interleaved frames of
+    // outputChannels(); returns how many of them are sound (the rest, past the end, silence).
     std::int32_t render(float* interleaved, std::int32_t frames) noexcept;
 
   private:
@@ -89,9 +98,6 @@ class RealtimeRunner {
         const std::string* text;
     };
     static constexpr std::size_t handOverSlots = 64;
-    // Texts the window side has made and not yet freed: the hand-over's and every pin's current one. The
-    // way back holds them all, so the audio side can always hand a text back.
-    static constexpr std::size_t maxInFlight = handOverSlots - 1 + textPins;
 
     bool send(std::int32_t pin, std::unique_ptr<std::string>& text); // takes text when it goes
 
@@ -103,19 +109,24 @@ class RealtimeRunner {
 
     RealtimeSettings config;
     std::unique_ptr<Instance> instance;
-    std::vector<Processor*> channels;
+    std::optional<ChannelLayout> layout;
+    std::vector<Processor*> processors;
     std::vector<float> source;
     std::size_t sourcePosition = 0;
 
     // Window side.
     SpscQueue<TextHandOver, handOverSlots> toAudio;
-    std::array<std::unique_ptr<std::string>, textPins> waiting; // texts that found the hand-over full
-    std::size_t inFlight = 0;                                   // texts sent and not yet freed
+    std::vector<std::unique_ptr<std::string>> waiting; // per pin, a text that found the hand-over full
+    std::size_t inFlight = 0;                          // texts sent and not yet freed
+    // Texts the window side has made and not yet freed: the hand-over's and every pin's current one. The
+    // way back holds them all, so the audio side can always hand a text back.
+    std::size_t maxInFlight = 0;
 
     // Audio side.
-    SpscQueue<const std::string*, maxInFlight + 1> handedBack;
-    std::array<const std::string*, textPins> current{}; // the text each pin points at
-    std::vector<float> in;                              // one block, interleaved
+    std::unique_ptr<SpscQueue<const std::string*>> handedBack;
+    std::vector<const std::string*> current; // per pin, the text it points at
+    std::vector<const std::string*> newest;  // per pin, the newest text of a hand-over, while it is taken
+    std::vector<float> in;                   // one block, interleaved
     std::uint64_t endFrame = 0;
     std::int32_t levelFrames = 0;
     float inPeak = 0.0f, outPeak = 0.0f;

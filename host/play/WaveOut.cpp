@@ -108,13 +108,14 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
     }
     const RealtimeSettings& settings = runner.settings();
     const DWORD rate = DWORD(settings.sampleRate);
-    if (settings.channels > maxChannels) {
+    const std::int32_t channels = runner.outputChannels(); // the sound played: the module's output
+    if (channels > maxChannels) {
         why = "wave-out plays at most " + std::to_string(maxChannels) + " channels, not " +
-              std::to_string(settings.channels);
+              std::to_string(channels);
         refused = true;
         return nullptr;
     }
-    WAVEFORMATEXTENSIBLE format = floatFormat(settings.channels, rate);
+    WAVEFORMATEXTENSIBLE format = floatFormat(channels, rate);
 
     std::unique_ptr<WaveOut> out(new WaveOut(runner));
     out->ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -122,9 +123,9 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
     MMRESULT result = waveOutOpen(&handle, id, &format.Format, DWORD_PTR(out->ready), 0, CALLBACK_EVENT);
     if (result == WAVERR_BADFORMAT) {
         // A device that takes fewer channels: say how many; one that takes none of these: the format.
-        std::int32_t most = mostChannels(id, settings.channels, rate);
+        std::int32_t most = mostChannels(id, channels, rate);
         why = most ? "the audio device plays at most " + std::to_string(most) + " channels, not " +
-                         std::to_string(settings.channels)
+                         std::to_string(channels)
                    : "the audio device plays no 32-bit float sound at " + std::to_string(rate) + " Hz";
         refused = true;
     } else if (result != MMSYSERR_NOERROR) {
@@ -143,7 +144,7 @@ std::unique_ptr<WaveOut> WaveOut::open(RealtimeRunner& runner, const std::string
         std::min(deviceBufferFrames(bufferMs, rate), std::max<std::int64_t>(1, queued / minBuffers));
     const std::int64_t count = std::max(minBuffers, (queued + piece / 2) / piece);
     out->frames = std::int32_t(piece);
-    const std::size_t samples = std::size_t(piece) * std::size_t(settings.channels);
+    const std::size_t samples = std::size_t(piece) * std::size_t(channels);
     out->buffers.assign(std::size_t(count), std::vector<float>(samples, 0.0f));
     out->headers.assign(std::size_t(count), std::vector<unsigned char>(sizeof(WAVEHDR), 0));
     for (std::size_t i = 0; i < std::size_t(count); ++i) {
@@ -163,7 +164,7 @@ void WaveOut::run() {
     // The whole queue goes to the device before it starts, or it plays the first buffer alone and runs
     // dry before the second is written.
     waveOutPause(handle);
-    const DWORD frameBytes = DWORD(runner.settings().channels) * DWORD(sizeof(float));
+    const DWORD frameBytes = DWORD(runner.outputChannels()) * DWORD(sizeof(float));
     bool primed = false;
     while (!stopping.load(std::memory_order_acquire)) {
         bool queued = false; // a buffer is still with the device

@@ -1,4 +1,5 @@
 #include "presets/PresetLibrary.h"
+#include "base/Utf8Path.h"
 
 #include "base/RegularFile.h"
 #include "base/SystemError.h"
@@ -26,7 +27,7 @@ std::string withoutLineEnd(std::string line) {
 std::string headOf(const std::string& path) {
     if (std::string why = notRegularFile(path); !why.empty())
         throw std::runtime_error("'" + path + "': cannot read preset: " + why);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), std::fclose);
     if (!file) throw std::runtime_error("'" + path + "': cannot read preset: " + errnoText(errno));
     std::string bytes(maxPresetBytes + 1, '\0');
     std::size_t n = std::fread(&bytes[0], 1, bytes.size(), file.get());
@@ -75,11 +76,11 @@ PresetLibrary PresetLibrary::at(const std::string& folder) {
     PresetLibrary library;
     library.where = folder;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(folder), error)) {
         const std::filesystem::path& file = entry.path();
         std::error_code kind;
         if (file.extension() == extension && entry.is_regular_file(kind))
-            library.known.push_back(file.stem().string());
+            library.known.push_back(utf8Of(file.stem()));
     }
     std::sort(library.known.begin(), library.known.end());
     return library;
@@ -104,7 +105,7 @@ std::string PresetLibrary::whyUnknown(const std::string& name) const {
 
 Preset PresetLibrary::read(const std::string& name) const {
     if (std::string why = whyUnknown(name); !why.empty()) throw std::runtime_error(why);
-    return readPreset(name, (std::filesystem::path(where) / (name + extension)).string());
+    return readPreset(name, utf8Of(pathOf(where) / pathOf(name + extension)));
 }
 
 std::vector<PresetEntry> PresetLibrary::readAll() const {

@@ -1,3 +1,4 @@
+#include "base/Utf8Path.h"
 #include "sound/ByteReader.h"
 
 #include "base/SystemError.h"
@@ -25,7 +26,7 @@ namespace {
 class FileBytes final : public ByteReader {
   public:
     explicit FileBytes(const std::string& path) : name(path) {
-        file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) cannotRead(path, windowsErrorText(GetLastError()));
         LARGE_INTEGER size{};

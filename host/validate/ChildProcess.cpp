@@ -1,4 +1,5 @@
 #include "validate/ChildProcess.h"
+#include "base/Utf8Path.h"
 
 #include "base/SystemError.h"
 
@@ -101,17 +102,16 @@ ChildEnd runChild(const std::string& program, std::vector<std::string> arguments
     std::string line = quotedArgument(program);
     for (const std::string& argument : arguments)
         line += " " + quotedArgument(argument);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outputWrite;
     startup.hStdError = outputWrite;
     PROCESS_INFORMATION child = {};
-    std::vector<char> command(line.begin(), line.end());
-    command.push_back('\0');
-    const BOOL made = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                     nullptr, &startup, &child);
+    std::wstring command = widen(line); // writable, as CreateProcessW asks
+    const BOOL made = CreateProcessW(widen(program).c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                     nullptr, nullptr, &startup, &child);
     const DWORD madeError = GetLastError();
     // The child holds its own copies: each pipe ends when the child (and whatever inherited it) does.
     CloseHandle(outputWrite);

@@ -1,4 +1,5 @@
 #include "validate/ExportTable.h"
+#include "base/Utf8Path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,7 +17,7 @@ namespace vl::host::validate {
 
 std::optional<std::vector<std::string>> exportedNames(const std::string& path, std::string* why) {
     // Loaded once more (the count goes up and down again), so the image is the one in use.
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(widen(path).c_str());
     if (!module) {
         if (why) *why = "cannot load it again to read its export directory";
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "validate/ImportRoute.h"
+#include "base/Utf8Path.h"
 
 #include <cstring>
 
@@ -20,7 +21,7 @@ namespace vl::host::validate {
 
 void* loadedImage(const ModuleLibrary& library) {
     // Loaded once more: the same image, its count of users one higher for good.
-    return LoadLibraryA(library.path().c_str());
+    return LoadLibraryW(widen(library.path()).c_str());
 }
 
 void* routeImport(void* image, const char* dll, const char* function, void* replacement) {

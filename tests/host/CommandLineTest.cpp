@@ -304,7 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {"--pin: 'gain': the module has no text pin of that name (its text pins: shape)"}},
         Case{"process --seconds 0.01 --pin shape", 2, {"'shape': expected NAME=TEXT"}},
-        Case{"process --seconds 0.01 --pin shape= --shape \"\"", 2, {"'shape': set by --pin and by a curve"}},
+        Case{"process --seconds 0.01 --pin shape= --shape \"\"",
+             2,
+             {"--shape: 'shape': set twice, by --pin and by a curve option"}},
+        Case{"process --seconds 0.01 --pin shape= --pin shape=x", 2, {"--pin: 'shape': set twice by --pin"}},
+        // One word per --pin: the next is no assignment of it, and the message shows the way.
+        Case{"process --seconds 0.01 --pin shape= shape=x",
+             2,
+             {"'shape=x': process takes no such argument (each text pin is its own --pin: --pin NAME=TEXT"}},
+        Case{"process --seconds 0.01 --pin=shape= x", 2, {"'x': process takes no such argument (each text"}},
         // Sound files on both builds: two paths to one file, damage, and what cannot be read.
         Case{"play --in tone.wav --save-shape tone.wav",
              2,
@@ -330,6 +338,33 @@ INSTANTIATE_TEST_SUITE_P(
             {"'wraps.wav': no data chunk (chunk 'junk' at byte 36 claims 4294967288 bytes, but the file ends 40 "
              "bytes after its header)"}},
         Case{"play --in wraps.wav", 1, {"'wraps.wav': no data chunk (chunk 'junk' at byte 36"}}));
+
+// Modules laid out otherwise: a mixer of two inputs whose text pins are 2 and 3 and whose editor writes
+// either; a generator with no audio input and text pins at 2, 3 and 9.
+INSTANTIATE_TEST_SUITE_P(
+    OtherLayouts, VlhostCommand,
+    ::testing::Values(
+        Case{"process --seconds 0.01 --lib " VL_MIXER_PATH " --pin \"level A=1\" --pin \"level A=2\"",
+             2,
+             {"--pin: 'level A': set twice by --pin"}},
+        // panel prints each text the editor wrote, as --pin takes it back.
+        Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 20,0:20,50", 0, {"level A=0.49\n"}},
+        Case{"panel --lib " VL_MIXER_PATH " --out mixer.png --drag 150,99:150,99 --drag 20,0:20,0",
+             0,
+             {"level A=1.00\nlevel B=0.00\n"}},
+        // A source renders --seconds of its outputs; a file has nowhere to go.
+        Case{"process --lib " VL_GENERATOR_PATH " --seconds 0.01 --pin level=0.25",
+             0,
+             {"frames        441\n", "channels out  3\n", "peak out      0.2500"}},
+        Case{"process --lib " VL_GENERATOR_PATH " --in tone.wav",
+             1,
+             {"the module has no audio input, so --in has nowhere to go"}},
+        // analyze measures a module with its texts as given.
+        Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"gain                dB    6.000"}},
+        Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=0", 2, {"'gain': set twice by --pin"}},
+        // bench runs the module with its texts as given, by the module's own names.
+        Case{"bench --samples 1000 --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"in range     16"}},
+        Case{"bench --samples 1000 --pin gain=6", 2, {"'gain': the module has no text pin of that name"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(

@@ -85,10 +85,10 @@ std::vector<float> processed(Host& host, const RealtimeSettings& settings, const
 }
 
 std::vector<float> render(RealtimeRunner& runner, std::size_t frames, std::size_t bufferFrames) {
-    std::vector<float> out(frames * std::size_t(runner.settings().channels));
+    std::vector<float> out(frames * std::size_t(runner.outputChannels()));
     for (std::size_t done = 0; done < frames; done += bufferFrames) {
         std::size_t n = std::min(bufferFrames, frames - done);
-        runner.render(out.data() + done * std::size_t(runner.settings().channels), std::int32_t(n));
+        runner.render(out.data() + done * std::size_t(runner.outputChannels()), std::int32_t(n));
     }
     return out;
 }
@@ -252,11 +252,57 @@ TEST(RealtimeRunner, TheBlockAfterAStallCostsAboutOneTextPerPin) {
                 plain, stalled);
 }
 
+// Modules laid out otherwise, channels laid onto inputs as process lays them: the mixer (inputs A and B,
+// text pins 2 and 3, one output) hears channel 0 on A and channel 1 on B; the generator (no input, text
+// pins 2, 3 and 9, three outputs) plays from silence; a module of 200 pins takes texts at pin 199.
+struct LayoutCase {
+    const char* library;
+    std::int32_t channels;
+    std::vector<std::pair<std::int32_t, std::string>> texts; // at the start
+    std::pair<std::int32_t, std::string> written;            // then, before the second half
+    std::int32_t outputChannels;
+    std::vector<float> firstFrame, lastFrame; // of what it plays
+};
+
+class RealtimeRunnerLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(RealtimeRunnerLayouts, LaysChannelsOntoInputsAsProcessDoesAndHearsEveryTextPin) {
+    const LayoutCase& c = GetParam();
+    auto library = ModuleLibrary::load(c.library);
+    Host host(*library);
+    RealtimeSettings settings = stereo(32);
+    settings.channels = c.channels;
+    std::vector<float> input;
+    for (int f = 0; f < 64; ++f)
+        for (std::int32_t ch = 0; ch < c.channels; ++ch)
+            input.push_back(0.25f * float(ch + 1)); // channel 0 at 0.25, channel 1 at 0.5
+    RealtimeRunner runner(host, settings, input, c.texts);
+    ASSERT_EQ(runner.outputChannels(), c.outputChannels);
+    std::vector<float> first = render(runner, 32, 32);
+    EXPECT_TRUE(runner.writePinText(c.written.first, c.written.second));
+    std::vector<float> last = render(runner, 32, 32);
+    EXPECT_EQ(runner.textsApplied(), 1u);
+    const std::size_t width = std::size_t(c.outputChannels);
+    EXPECT_EQ(std::vector<float>(first.begin(), first.begin() + std::ptrdiff_t(width)), c.firstFrame);
+    EXPECT_EQ(std::vector<float>(last.end() - std::ptrdiff_t(width), last.end()), c.lastFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherModules, RealtimeRunnerLayouts,
+    ::testing::Values(
+        // A x 1 + B x 1, then B's level 0: input B was never heard before.
+        LayoutCase{VL_MIXER_PATH, 2, {}, {3, "0"}, 1, {0.75f}, {0.25f}},
+        LayoutCase{VL_MIXER_PATH, 2, {{2, "0.5"}}, {2, "0"}, 1, {0.625f}, {0.5f}},
+        // Level 0.5 on Left, Right and Aux; then the pin past the eighth mutes Aux.
+        LayoutCase{
+            VL_GENERATOR_PATH, 0, {{2, "0.5"}}, {9, "mute"}, 3, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.0f}},
+        LayoutCase{VL_MANY_PINS_PATH, 1, {}, {199, "any"}, 2, {0.25f, 0.25f}, {0.25f, 0.25f}}));
+
 TEST(RealtimeRunner, TakesTextsForTextPinsOnly) {
     Fixture f;
     RealtimeRunner runner(f.host, stereo(32), testTone(2, 4800, 48000.0), bent);
     EXPECT_THROW(runner.writePinText(-1, steep), std::out_of_range);
-    EXPECT_THROW(runner.writePinText(RealtimeRunner::textPins, steep), std::out_of_range);
+    EXPECT_THROW(runner.writePinText(runner.pinCount(), steep), std::out_of_range);
     // Pin 1 is no text pin of this module: the text is taken and kept, but no processor hears of it.
     EXPECT_TRUE(runner.writePinText(1, steep));
     std::vector<float> played = render(runner, 32 * 4, 32);
@@ -306,7 +352,7 @@ class DiskDevice {
         SDL_AudioSpec want{}, have{};
         want.freq = int(runner.settings().sampleRate);
         want.format = AUDIO_F32SYS;
-        want.channels = Uint8(runner.settings().channels);
+        want.channels = Uint8(runner.outputChannels());
         want.samples = Uint16(runner.settings().blockSize);
         want.callback = &DiskDevice::fill;
         want.userdata = this;

@@ -7,6 +7,7 @@ Exits 77 (skipped) without pulseaudio or xdotool.
 """
 import atexit
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -59,6 +60,39 @@ def resize_beyond_the_largest_panel(proc):
     return f"window {width}x{height}" + ("" if width <= 4096 and height <= 4096 else " beyond 4096")
 
 
+def window_named(prefix):
+    """[during] The id of the visible window whose title starts with prefix, or None."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + prefix],
+                           capture_output=True, text=True, timeout=30).stdout.split()
+    return found[0] if found else None
+
+
+def title_says_no_editor(proc):
+    """[during] A module without an editor plays in a window whose title says why its panel is blank."""
+    return "" if window_named("Level generator \\(plain C\\) \\(the module refuses to create an editor\\)") else "no title"
+
+
+def press_right_half_save_and_reset(proc):
+    """[during] A press in the mixer's right half sets level B, the pin after pin 0's neighbour; S prints
+    every text pin, R takes them all back to the start."""
+    window = window_named("Two Level Mixer")
+    if not window:
+        return "no window found"
+    subprocess.run(["xdotool", "mousemove", "--window", window, "150", "99", "click", "1"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "--window", window, "s"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "--window", window, "r"], check=True)
+    return ""
+
+
+# The fixture modules beside vlhost: a source with text pins at 2, 3 and 9 and no editor, and a mixer of two
+# inputs with text pins at 2 and 3 and an editor.
+library_folder = os.path.dirname(os.path.abspath(vlhost))
+suffix = ".dll" if wine else ".so"
+generator = shlex.quote(os.path.join(library_folder, "LevelGenerator" + suffix))
+mixer = shlex.quote(os.path.join(library_folder, "two_level_mixer" + suffix))
+
 BOTH, NATIVE, WINE = "both", "native", "wine"
 # where, arguments, exit code, words said (each of them), what to do while it runs
 rows = [
@@ -84,6 +118,15 @@ rows = [
     (BOTH, "play --size 4097x100", 2, ["from 1 to 4096 pixels"]),
     (BOTH, "play --size 4096x10 --seconds 0.3", 0, ["vlhost: played"]),
     (NATIVE, "play --seconds 2", 0, ["vlhost: played", "window 4096x4096"], resize_beyond_the_largest_panel),
+    # A source without an editor was refused ("the module refuses to create an editor"); it plays, and the
+    # last lines are its texts as --pin takes them.
+    (BOTH, f"play --lib {generator} --seconds 1 --pin level=0.25", 0,
+     ["vlhost: played", "level=0.25\nmode=\n"], title_says_no_editor),
+    (BOTH, f"play --lib {generator} --in ch8.wav --seconds 0.3", 1, ["has no audio input, so --in has nowhere"]),
+    # The mixer's level B was never heard (only pin 0 was forwarded), and S and R knew pin 0 alone.
+    (BOTH, f"play --lib {mixer} --size 200x100 --seconds 2 --pin 'level A=0.5'", 0,
+     ["level A=0.5\nlevel B=0.00\n", "2 pin texts heard", "level A=0.5\nlevel B=\n"],
+     press_right_half_save_and_reset),
 ]
 
 failures = 0
@@ -92,7 +135,7 @@ for entry in rows:
     during = entry[4] if len(entry) > 4 else None
     if where == (NATIVE if wine else WINE):
         continue
-    command = (["wine"] if wine else []) + [vlhost, *arguments.split()]
+    command = (["wine"] if wine else []) + [vlhost, *shlex.split(arguments)]
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     said = during(proc) if during else ""
     try:

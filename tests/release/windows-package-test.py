@@ -82,10 +82,8 @@ def quit_window(proc):
 
 
 # What each command INSTALL.txt gives must show: (pattern of the command, its check on (code, out, err)
-# made from the command, what runs meanwhile, whether it runs in a folder named beyond ASCII). vlhost.exe
-# finds the presets folder by its own path in the ANSI code page and reads it through std::filesystem,
-# which takes that text for another encoding: beyond ASCII "presets\NAME.shape" is not found ("No such
-# file or directory"), so those two commands run in the plain folder alone until paths are wide.
+# made from the command, what runs meanwhile). Each runs in every folder, however it is named: vlhost.exe
+# holds paths as UTF-8 and hands them to the system through its wide calls.
 def shows_file_version(code, out, err):
     return code == 0 and f"file version    {version}.0\n" in out and "product         Waveshaper" in out
 
@@ -104,19 +102,19 @@ def plays_the_preset(command):
 
 
 expectations = [
-    (r"vlhost\.exe info --lib waveshaper\.dll$", lambda c: shows_file_version, None, True),
-    (r"vlhost\.exe --version$", lambda c: shows_version, None, True),
-    (r"vlhost\.exe presets$", lambda c: lists_every_preset, None, False),
-    (r"vlhost\.exe play --preset [\w-]+$", plays_the_preset, quit_window, False),
+    (r"vlhost\.exe info --lib waveshaper\.dll$", lambda c: shows_file_version, None),
+    (r"vlhost\.exe --version$", lambda c: shows_version, None),
+    (r"vlhost\.exe presets$", lambda c: lists_every_preset, None),
+    (r"vlhost\.exe play --preset [\w-]+$", plays_the_preset, quit_window),
 ]
 
-for folder_name in ["fresh", "Wave shaper Ördner"]:
+for folder_name in ["fresh", "Wave shaper Jürgens Ördner 音楽"]:
     where = os.path.join(work, folder_name)
     os.makedirs(where)
     with zipfile.ZipFile(archive) as z:
         z.extractall(where)
     folder = os.path.join(where, package)
-    tag = "plain folder" if folder_name == "fresh" else "folder with spaces and ä/ö/ü"
+    tag = "plain folder" if folder_name == "fresh" else "folder with spaces, ü/Ö and 音楽"
 
     texts = [os.path.join(folder, "INSTALL.txt")] + [
         os.path.join(folder, "presets", n) for n in sorted(os.listdir(os.path.join(folder, "presets")))]
@@ -139,19 +137,24 @@ for folder_name in ["fresh", "Wave shaper Ördner"]:
     commands = re.findall(r"^ {4}(vlhost\.exe\b.*?)\s*$", words, re.M)
     check(len(commands) > 0, f"{tag}: commands", f"INSTALL.txt gives {len(commands)} commands")
     for command in commands:
-        known = [(make, during, wide) for pattern, make, during, wide in expectations
-                 if re.fullmatch(pattern, command)]
+        known = [(make, during) for pattern, make, during in expectations if re.fullmatch(pattern, command)]
         if not known:
             check(False, f"{tag}: {command}", "a command this test does not know what to expect of")
             continue
-        make, during, wide = known[0]
-        if not wide and not folder_name.isascii():
-            print(f"--   {tag}: {command}: not run here (the presets folder by a narrow path)", flush=True)
-            continue
+        make, during = known[0]
         code, out, err = run(folder, command, during=during)
         check(make(command)(code, out, err), f"{tag}: {command}",
               f"exit {code}, " + (out.strip().splitlines() or [""])[-1][:100] +
               (f" (stderr: {err.strip()[:200]})" if code else ""))
+
+    # Beyond the words: validate starts itself again for each check, and process writes a file of a name
+    # beyond ASCII, both from this folder.
+    code, out, _ = run(folder, "vlhost.exe validate --only library.pinsAreDescribed")
+    check(code == 0 and "PASS library.pinsAreDescribed" in out, f"{tag}: validate", f"exit {code}")
+    code, out, _ = run(folder, 'vlhost.exe process --seconds 0.01 --out "Töne 音.wav"')
+    written = os.path.join(folder, "Töne 音.wav")
+    check(code == 0 and os.path.exists(written) and os.path.getsize(written) > 44, f"{tag}: process --out",
+          f"exit {code}, wrote Töne 音.wav")
 
     # Install, step 2: the DLLs copied into a module folder load from there.
     modules = os.path.join(where, "Host modules")
@@ -159,8 +162,11 @@ for folder_name in ["fresh", "Wave shaper Ördner"]:
     for dll, module_name in [("waveshaper.dll", "Waveshaper"), ("drive.dll", "Drive")]:
         shutil.copy(os.path.join(folder, dll), modules)
         code, out, _ = run(folder, f'vlhost.exe info --lib "{windows_path(os.path.join(modules, dll))}"')
-        check(code == 0 and re.search(rf"^  name +{module_name}\b", out, re.M) is not None,
-              f"{tag}: {dll} from the module folder", f"exit {code}, loads as {module_name}")
+        # The library line names the folder as it is named.
+        check(code == 0 and re.search(rf"^  name +{module_name}\b", out, re.M) is not None
+              and re.search(rf"^library +.*{re.escape(folder_name)}", out, re.M) is not None,
+              f"{tag}: {dll} from the module folder", f"exit {code}, loads as {module_name}" +
+              ("" if folder_name in out else f"; the library line: {[l for l in out.splitlines() if l.startswith('library')]}"))
 
 subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
 if not failures:

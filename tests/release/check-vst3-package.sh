@@ -21,11 +21,11 @@ if [[ $archive == *.zip ]]; then
   place=$top
   grep -qF 'C:\Program Files\Common Files\VST3' "$top/INSTALL.txt" || fail "INSTALL.txt names no VST 3 folder"
   # part folder, the file command's words for its libraries, the build that made it
-  parts=("x86-win:PE32 executable (DLL).*Intel 80386:$build_dir")
-  [ -d "$win64_dir/vst3" ] && parts+=("x86_64-win:PE32+ executable (DLL).*x86-64:$win64_dir")
+  parts=("x86-win:^PE32 executable \\(DLL\\).* Intel 80386:$build_dir")
+  [ -d "$win64_dir/vst3" ] && parts+=("x86_64-win:^PE32\\+ executable \\(DLL\\).* x86-64:$win64_dir")
 else
   place=$top/lib/vst3
-  parts=("x86_64-linux:ELF 64-bit LSB shared object, x86-64:$build_dir")
+  parts=("x86_64-linux:^ELF 64-bit LSB shared object, x86-64,:$build_dir")
 fi
 
 for name in "$@"; do

@@ -9,6 +9,8 @@
 #                                        it, under a name of this bundle's own, bound through $ORIGIN)
 #   Contents/Resources/presets/*.shape   FOLDER's presets for the module's first text pin, the plug-in's
 #                                        program list (none without PRESETS)
+#   Contents/Resources/presets/*.vstpreset  the same presets as the format's preset files, the plug-in's state
+#                                        as it saves it (native builds)
 #   Contents/Resources/moduleinfo.json   the plug-in's description as the SDK writes it (native builds, which
 #                                        can load the plug-in they make)
 #   COPYING                              the GNU GPL v3, under which the bundle is distributed
@@ -99,6 +101,10 @@ function(vl_add_vst3_bundle module)
                        COMMAND vl_vst3_moduleinfo ${bundle} ${bundle}/Contents/Resources/moduleinfo.json
                        VERBATIM)
     add_dependencies(${name}_vst3 vl_vst3_moduleinfo)
+    if(B_PRESETS)
+      add_custom_command(TARGET ${name}_vst3 POST_BUILD COMMAND vl_vst3_presetfile ${bundle} VERBATIM)
+      add_dependencies(${name}_vst3 vl_vst3_presetfile)
+    endif()
   endif()
   # Shipped stripped, as the module is.
   target_link_options(${name}_vst3 PRIVATE $<$<CONFIG:Release>:-s>)
@@ -111,6 +117,10 @@ function(vl_add_vst3_bundle module)
   else()
     set(destination ${VL_VST3_INSTALL_DIR})
     set(plugin ${dir}/${name}.so ${bundle}/Contents/Resources/moduleinfo.json)
+    foreach(preset ${presets})
+      get_filename_component(file ${preset} NAME_WE)
+      list(APPEND plugin ${bundle}/Contents/Resources/presets/${file}.vstpreset)
+    endforeach()
   endif()
   install(DIRECTORY ${bundle} DESTINATION ${destination} USE_SOURCE_PERMISSIONS)
   set(files)

@@ -3,13 +3,16 @@
 # 32-bit one of its own build and the 64-bit one exactly when the win64 build beside it holds that), each part
 # is the system's own kind of library, the COPYING is the GPL v3, and the SDK's validator passes on the
 # unpacked bundle with every part it holds (natively, or under Wine with the validator of each Windows build).
-# usage: check-vst3-package.sh BUILD_DIR PACKAGE_NAME VALIDATOR_SH SDK_COPYING WIN64_BUILD_DIR NAME...
+# The zip's preset files are the native build's, where it holds them.
+# usage: check-vst3-package.sh BUILD_DIR PACKAGE_NAME VALIDATOR_SH SDK_COPYING WIN64_BUILD_DIR NATIVE_BUILD_DIR
+#                              NAME...
 set -euo pipefail
-build_dir=$1 package=$2 validator_sh=$3 copying=$4 win64_dir=$5
-shift 5
+build_dir=$1 package=$2 validator_sh=$3 copying=$4 win64_dir=$5 native_dir=$6
+shift 6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+preset_files() { if [ -d "$1/presets" ]; then (cd "$1" && find presets -name '*.vstpreset' | sort); fi; }
 
 (cd "$build_dir" && cpack -B "$work" >/dev/null)
 mkdir "$work/unpacked"
@@ -32,6 +35,16 @@ for name in "$@"; do
   bundle=$place/$name.vst3
   cmp "$copying" "$bundle/COPYING" || fail "$name.vst3/COPYING is not the SDK's licence"
   head -n 3 "$bundle/COPYING" | grep -q 'Version 3' || fail "$name.vst3/COPYING is not the GPL v3"
+  if [[ $archive == *.zip ]]; then
+    made=$(preset_files "$native_dir/vst3/$name.vst3/Contents/Resources")
+    packed=$(preset_files "$bundle/Contents/Resources")
+    [ "$made" = "$packed" ] || fail "$name.vst3 holds the preset files $(echo $packed), expected $(echo $made)"
+    for file in $made; do
+      cmp "$native_dir/vst3/$name.vst3/Contents/Resources/$file" "$bundle/Contents/Resources/$file" ||
+        fail "$name.vst3/Contents/Resources/$file is not the native build's"
+    done
+    echo "$name.vst3: $(wc -w <<<"$made") preset files, the native build's"
+  fi
   held=$(cd "$bundle/Contents" && find . -mindepth 1 -maxdepth 1 -type d ! -name Resources | sed 's|^\./||' | sort)
   want=$(for part in "${parts[@]}"; do echo "${part%%:*}"; done | sort)
   [ "$held" = "$want" ] || fail "$name.vst3 holds the parts $(echo $held), expected $(echo $want)"

@@ -1,4 +1,5 @@
-# vl_add_module_library(NAME SOURCES file... [VERSION x.y.z] [PRODUCT text] [LV2 [PRESETS folder] [MAKER name]])
+# vl_add_module_library(NAME SOURCES file... [VERSION x.y.z] [PRODUCT text] [LV2] [VST3] [PRESETS folder]
+#                       [MAKER name])
 #
 # A module library of this format from the module's own sources: NAME.dll on Windows, NAME.so elsewhere (no
 # "lib" prefix), linking the exports (vl::exports, taken in whole) and the frameworks (vl::frameworks) itself.
@@ -9,9 +10,11 @@
 #               stripped, its debug information in NAME.dll.debug / NAME.so.debug beside it
 #   LV2         also the module's LV2 bundle (native builds with the LV2 bridge), its presets one per
 #               PRESETS/*.shape, MAKER the publisher that hosts list it under
+#   VST3        also the module's VST 3 bundle part of this build (where the VST 3 bridge is built), its
+#               program list PRESETS/*.shape
 # The same function serves this source tree and a module built against the installed package.
 function(vl_add_module_library name)
-  cmake_parse_arguments(M "LV2" "VERSION;PRODUCT;PRESETS;MAKER" "SOURCES" ${ARGN})
+  cmake_parse_arguments(M "LV2;VST3" "VERSION;PRODUCT;PRESETS;MAKER" "SOURCES" ${ARGN})
   if(NOT M_SOURCES)
     message(FATAL_ERROR "vl_add_module_library(${name}): no SOURCES")
   endif()
@@ -62,6 +65,16 @@ function(vl_add_module_library name)
       list(APPEND bundle_options MAKER ${M_MAKER})
     endif()
     vl_add_lv2_bundle(${name} ${bundle_options})
+  endif()
+
+  if(M_VST3 AND (NOT COMMAND vl_add_vst3_bundle OR NOT VL_VST3_BUNDLES))
+    message(STATUS "${name}: no VST 3 bundle, this build holds no VST 3 bridge")
+  elseif(M_VST3)
+    set(bundle_options)
+    if(M_PRESETS)
+      list(APPEND bundle_options PRESETS ${M_PRESETS})
+    endif()
+    vl_add_vst3_bundle(${name} ${bundle_options})
   endif()
 endfunction()
 

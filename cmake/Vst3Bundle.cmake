@@ -9,12 +9,24 @@
 #                                        it, under a name of this bundle's own, bound through $ORIGIN)
 #   Contents/Resources/presets/*.shape   FOLDER's presets for the module's first text pin, the plug-in's
 #                                        program list (none without PRESETS)
+#   Contents/Resources/presets/*.vstpreset  the same presets as the format's preset files, the plug-in's state
+#                                        as it saves it (native builds)
 #   Contents/Resources/moduleinfo.json   the plug-in's description as the SDK writes it (native builds, which
 #                                        can load the plug-in they make)
 #   COPYING                              the GNU GPL v3, under which the bundle is distributed
 # ARCH is x86_64-linux natively, x86_64-win in the win64 preset and x86-win in the win32 preset; the package
 # joins the parts of the three builds into one bundle. The bundle's top folder is listed in the global
-# property VL_VST3_BUNDLES. Self-contained: it needs only the module target and the bridge's libraries.
+# property VL_VST3_BUNDLE_DIRS. Installs to VL_VST3_INSTALL_DIR natively and to the top of the prefix on
+# Windows (the package's folder, which joins the other Windows build's part, cmake/Packaging.cmake); the
+# part's files, relative to the prefix, are listed in the global property VL_VST3_BUNDLE_FILES for the package
+# check. Does nothing where VL_VST3_BUNDLES is off (no bridge). Self-contained: it needs only the module
+# target and the bridge's libraries.
+# Not in the sanitized builds: hosts load plain libraries.
+if(VL_VST3 AND NOT VL_SANITIZE AND NOT VL_FUZZ)
+  set(VL_VST3_BUNDLES ON)
+else()
+  set(VL_VST3_BUNDLES OFF)
+endif()
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(VL_VST3_ARCH x86_64-win)
 elseif(WIN32)
@@ -25,6 +37,9 @@ endif()
 set(VL_VST3_INSTALL_DIR lib/vst3 CACHE STRING "Where cmake --install puts VST 3 bundles, below the prefix")
 
 function(vl_add_vst3_bundle module)
+  if(NOT VL_VST3_BUNDLES)
+    return()
+  endif()
   cmake_parse_arguments(B "" "PRESETS" "" ${ARGN})
   set(name ${module})
   set(bundle ${CMAKE_BINARY_DIR}/vst3/${name}.vst3)
@@ -86,9 +101,36 @@ function(vl_add_vst3_bundle module)
                        COMMAND vl_vst3_moduleinfo ${bundle} ${bundle}/Contents/Resources/moduleinfo.json
                        VERBATIM)
     add_dependencies(${name}_vst3 vl_vst3_moduleinfo)
+    if(B_PRESETS)
+      add_custom_command(TARGET ${name}_vst3 POST_BUILD COMMAND vl_vst3_presetfile ${bundle} VERBATIM)
+      add_dependencies(${name}_vst3 vl_vst3_presetfile)
+    endif()
   endif()
   # Shipped stripped, as the module is.
   target_link_options(${name}_vst3 PRIVATE $<$<CONFIG:Release>:-s>)
   add_dependencies(${name}_vst3 ${name}_vst3_files)
-  set_property(GLOBAL APPEND PROPERTY VL_VST3_BUNDLES ${bundle})
+  set_property(GLOBAL APPEND PROPERTY VL_VST3_BUNDLE_DIRS ${bundle})
+
+  if(WIN32)
+    set(destination .)
+    set(plugin ${dir}/${name}.vst3)
+  else()
+    set(destination ${VL_VST3_INSTALL_DIR})
+    set(plugin ${dir}/${name}.so ${bundle}/Contents/Resources/moduleinfo.json)
+    foreach(preset ${presets})
+      get_filename_component(file ${preset} NAME_WE)
+      list(APPEND plugin ${bundle}/Contents/Resources/presets/${file}.vstpreset)
+    endforeach()
+  endif()
+  install(DIRECTORY ${bundle} DESTINATION ${destination} USE_SOURCE_PERMISSIONS)
+  set(files)
+  foreach(file ${outputs} ${plugin})
+    file(RELATIVE_PATH file ${CMAKE_BINARY_DIR}/vst3 ${file})
+    if(destination STREQUAL .)
+      list(APPEND files ${file})
+    else()
+      list(APPEND files ${destination}/${file})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VL_VST3_BUNDLE_FILES ${files})
 endfunction()

@@ -2,7 +2,8 @@
 # cpack in a build folder makes the package of that build; unpacked, it holds exactly the listed files, the
 # module libraries in it are the ones built, and each loads and shows the project version.
 # usage: check-package.sh BUILD_DIR PACKAGE_NAME VERSION LIBRARIES FILE...
-#   LIBRARIES: the module libraries, comma-separated (waveshaper.dll,drive.dll); FILE: the other entries
+#   LIBRARIES: the module libraries, comma-separated (waveshaper.dll,drive.dll); FILE: the other entries, a
+#   FILE ending in "?" one that may be there or not (a part that another build makes)
 set -euo pipefail
 build_dir=$1 package=$2 version=$3
 IFS=, read -r -a libraries <<<"$4"
@@ -18,8 +19,13 @@ echo "package: $(basename "$archive"), $(stat -c %s "$archive") bytes"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$archive")
 contents=$(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort)
-expected=$(for f in "${libraries[@]}" "$@"; do echo "$package/$f"; done |
-  sort)
+expected=$(for f in "${libraries[@]}" "$@"; do
+  if [[ $f != *'?' ]]; then
+    echo "$package/$f"
+  elif grep -qxF "$package/${f%?}" <<<"$contents"; then
+    echo "$package/${f%?}"
+  fi
+done | sort)
 if [ "$contents" != "$expected" ]; then
   echo "FAIL: the package holds:"; sed 's/^/  /' <<<"$contents"; echo "expected:"; sed 's/^/  /' <<<"$expected"
   exit 1

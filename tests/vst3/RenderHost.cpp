@@ -4,12 +4,14 @@
 //       the factory's classes, one line each (category, name, class id); none for a factory without
 //   vst3-render BUNDLE [--in RAW | --seconds S] --channels N [--rate R] [--block B] --out RAW
 //               [--text NAME=TEXT]... [--load-state FILE] [--save-state FILE] [--program NAME]
+//               [--preset-file FILE]
 //       RAW files are interleaved 32-bit floats (without --in, a test tone of S seconds goes in). The texts
 //       go in as a state chunk, as a saved project would bring them; --load-state then sets the chunk in FILE
 //       ("state refused" on standard output when the plug-in refuses it, and the render goes on); --program
 //       then selects the program of that name through the controller's program-change parameter, as a host's
-//       program menu does; --save-state writes the state after the render. Component and controller are
-//       connected as hosts connect them.
+//       program menu does; --preset-file then loads a .vstpreset into component and controller through the
+//       SDK's preset file classes, as a host's preset browser does; --save-state writes the state after the
+//       render. Component and controller are connected as hosts connect them.
 //       --count-allocations (where the build counts them) sets the texts empty again every eighth block and
 //       prints the operator new calls made inside process.
 //   vst3-render BUNDLE --bench --channels N --block B [--seconds S] [--module LIB]
@@ -36,6 +38,7 @@
 #include "public.sdk/source/vst/hosting/module.h"
 #include "public.sdk/source/vst/hosting/processdata.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
+#include "public.sdk/source/vst/vstpresetfile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +58,7 @@ using namespace Steinberg::Vst;
 namespace {
 
 struct Options {
-    std::string bundle, in, out, loadState, saveState, module, program;
+    std::string bundle, in, out, loadState, saveState, module, program, presetFile;
     bool classes = false, bench = false, countAllocations = false;
     int channels = 2, block = 1024;
     double rate = 48000, seconds = 2;
@@ -102,6 +105,8 @@ Options parse(int argc, char** argv) {
             o.module = value();
         else if (a == "--program")
             o.program = value();
+        else if (a == "--preset-file")
+            o.presetFile = value();
         else if (a == "--text") {
             const std::string t = value();
             const std::size_t eq = t.find('=');
@@ -140,7 +145,8 @@ class Plugin {
         if (!module) fail("cannot load " + bundle + ": " + error);
         for (const auto& info : module->getFactory().classInfos())
             if (info.category() == kVstAudioEffectClass) {
-                component = module->getFactory().createInstance<IComponent>(info.ID());
+                classId = info.ID();
+                component = module->getFactory().createInstance<IComponent>(classId);
                 break;
             }
         if (!component) fail("the bundle offers no audio effect");
@@ -206,6 +212,13 @@ class Plugin {
         }
         fail("no program '" + name + "'");
     }
+    // A preset file of the format into component and controller; its class must be this plug-in's.
+    void loadPresetFile(const std::string& path) {
+        const std::string bytes = readFile(path);
+        MemoryStream stream(const_cast<char*>(bytes.data()), TSize(bytes.size()));
+        if (!PresetFile::loadPreset(&stream, FUID::fromTUID(classId.data()), component, controller))
+            fail("the plug-in does not load " + path);
+    }
     std::string state() {
         MemoryStream stream;
         if (component->getState(&stream) != kResultOk) fail("the component gives no state");
@@ -244,6 +257,7 @@ class Plugin {
     int block;
     HostApplication host;
     VST3::Hosting::Module::Ptr module;
+    VST3::UID classId;
     IPtr<IComponent> component;
     IPtr<IEditController> controller;
     FUnknownPtr<IAudioProcessor> processor;
@@ -286,6 +300,7 @@ int render(const Options& o) {
     }
     if (!o.loadState.empty() && !plugin.setState(readFile(o.loadState))) std::cout << "state refused\n";
     if (!o.program.empty()) plugin.selectProgram(o.program);
+    if (!o.presetFile.empty()) plugin.loadPresetFile(o.presetFile);
     plugin.start();
     vl::bridge::BridgeState changed;
     for (const auto& text : o.texts)

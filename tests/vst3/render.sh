@@ -7,7 +7,7 @@
 #   RUNNER: the emulator that runs RENDER (';'-separated, empty natively); VLHOST: the reference host (and its
 #   emulator, ';'-separated); MODULE: the module library for vlhost; PIN=TEXT: the text set on both sides;
 #   LEVEL: the input sines' peak; PROGRAM: a program of the bundle, chosen through the controller, whose
-#   render equals vlhost process --preset PROGRAM.
+#   render equals vlhost process --preset PROGRAM, as does the bundle's PROGRAM.vstpreset loaded as a file.
 set -euo pipefail
 IFS=';' read -r -a runner <<<"$1"
 IFS=';' read -r -a vlhost <<<"$3"
@@ -45,6 +45,13 @@ if [ -n "$program" ]; then
     --save-state program.state
   cmp -s program.raw preset.raw || fail "program $program: $(cmp program.raw preset.raw | head -1)"
   cmp -s preset.raw ref.raw && fail "program $program sounds as the texts before it: the test would not see it"
+  # The bundle's preset file of that name (native bundles carry them), loaded by the SDK's preset classes.
+  file=$bundle/Contents/Resources/presets/$program.vstpreset
+  if [ -z "${runner[0]:-}" ] || [ -f "$file" ]; then
+    run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --preset-file "$(path x "$file")" \
+      --out preset-file.raw
+    cmp -s preset-file.raw preset.raw || fail "$program.vstpreset: $(cmp preset-file.raw preset.raw | head -1)"
+  fi
 fi
 
 # The class id is the name-based UUID of the module's identifier, as Python's uuid module makes it.

@@ -49,15 +49,15 @@ typedef struct Generator {
     void* lost; /* a block never released, in the variant that leaks */
 } Generator;
 
-typedef struct PinSpec {
+typedef struct PinEntry {
     const char* name;
     Word direction;
     Word datatype;
     Word flags;
     ptrdiff_t variable; /* offset in Generator, or noVariable */
-} PinSpec;
+} PinEntry;
 
-static const PinSpec pins[pinCount] = {
+static const PinEntry pins[pinCount] = {
     {"Left", VL_PIN_OUT, VL_PIN_AUDIO, 0, offsetof(Generator, left)},
     {"Right", VL_PIN_OUT, VL_PIN_AUDIO, 0, offsetof(Generator, right)},
     {"level", VL_PIN_IN, VL_PIN_TEXT, 0, offsetof(Generator, levelText)},
@@ -169,14 +169,14 @@ static void VL_CDECL takeEvent(void* object, HostEvent* event) {
 }
 
 static int32_t describePin(Generator* self, SignedWord index, PinProperties* properties) {
-    const PinSpec* spec;
+    const PinEntry* row;
     if (!properties || index < 0 || index >= pinCount) return 0;
-    spec = &pins[index];
-    properties->variable = spec->variable == noVariable ? NULL : (char*)self + spec->variable;
-    properties->direction = spec->direction;
-    properties->datatype = spec->datatype;
-    properties->name = spec->name;
-    properties->flags = spec->flags;
+    row = &pins[index];
+    properties->variable = row->variable == noVariable ? NULL : (char*)self + row->variable;
+    properties->direction = row->direction;
+    properties->datatype = row->datatype;
+    properties->name = row->name;
+    properties->flags = row->flags;
     return 1;
 }
 

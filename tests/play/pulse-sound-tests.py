@@ -120,16 +120,6 @@ def played_frames(err):
     return int(re.search(r"played (\d+) frames", err).group(1))
 
 
-def process(name, args):
-    subprocess.run([native, "process", *args, "--out", f"{where}-{name}.wav"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return sound.read_wav(f"{where}-{name}.wav")[0]
-
-
-def played_frames(err):
-    return int(re.search(r"played (\d+) frames", err).group(1))
-
-
 def gap_text(gaps):
     return f"{len(gaps)} gaps" + (f" ({sum(g[1] for g in gaps)} frames, longest {max(g[1] for g in gaps)})"
                                   if gaps else "")

@@ -17,13 +17,7 @@ function(vl_layout_module target source)
   endif()
 endfunction()
 
-if(CMAKE_CROSSCOMPILING)
-  set(vlhost_command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE_NAME:vlhost>)
-else()
-  set(vlhost_command $<TARGET_FILE:vlhost>)
-endif()
-string(REPLACE ";" "|" command "${vlhost_command}")
-
+# ${command}: vlhost as the tests run it, from the CMakeLists.txt that includes this file.
 # vl_layout_test(NAME LIB [FAIL checks...] [ARGS ...] MATCH regex...): vlhost validate on LIB fails exactly
 # the checks named (none when none are), ends on its tally with exit 0 (1 when some fail), and its output
 # matches every MATCH.

@@ -27,9 +27,10 @@ function(vl_add_test name)
 endfunction()
 
 if(CMAKE_CROSSCOMPILING)
-  # Create the Wine prefix once, before the tests that share it start at the same time.
-  add_test(NAME wineprefix_setup
-           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-                   wineboot -i)
+  # Create the Wine prefix once, before the tests that share it start at the same time, and keep one Wine
+  # server running for the whole run (see cmake/wine-server.sh for why).
+  add_test(NAME wineprefix_setup COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-server.sh up ${CMAKE_BINARY_DIR}/wineprefix)
   set_tests_properties(wineprefix_setup PROPERTIES FIXTURES_SETUP wineprefix)
+  add_test(NAME wineprefix_teardown COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-server.sh down ${CMAKE_BINARY_DIR}/wineprefix)
+  set_tests_properties(wineprefix_teardown PROPERTIES FIXTURES_CLEANUP wineprefix)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the presets and runs every test: natively, the 32-bit Windows build under Wine, the 64-bit Windows
 # part of the VST 3 bundles under Wine, the native build again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzzer for a minute.
+# UndefinedBehaviorSanitizer, and each fuzzer for a minute (as many at a time as there are cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -105,14 +105,14 @@ void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) n
     const int next = 1 - text.current;
     if (!text.audio[next].assign(chars, length)) {
         droppedTexts.fetch_add(1, std::memory_order_relaxed);
-        text.notifyPending = true; // tell the sender what the text still is
+        text.notifyPending = notifyPending = true; // tell the sender what the text still is
         return;
     }
     shaper->pointTextPin(text.pin, text.audio[next].chars);
     shaper->reportPin(text.pin, VL_PLUG_CHANGED);
     text.current = next;
-    text.notifyPending = true;
-    text.publishPending = true;
+    text.notifyPending = notifyPending = true;
+    text.publishPending = publishPending = true;
 }
 
 void DspBridge::takePresetChoice() noexcept {
@@ -120,6 +120,9 @@ void DspBridge::takePresetChoice() noexcept {
     const auto* port = static_cast<const float*>(connections[ports.presetPort]);
     if (!port) return;
     const float value = *port;
+    // The port stays put for nearly every run: nothing to decide then.
+    if (presetSeen && value == presetValue) return;
+    presetValue = value;
     const std::int32_t choice =
         value >= 0.5f && value < float(bundlePresetCount) + 0.5f ? std::int32_t(value + 0.5f) : 0;
     const bool first = !presetSeen;
@@ -143,14 +146,15 @@ void DspBridge::takeRestoredTexts() noexcept {
 
 void DspBridge::readControl() noexcept {
     const auto* control = static_cast<const LV2_Atom_Sequence*>(connections[ports.controlPort]);
-    if (!control || !urids.mapped()) return;
+    if (!control || !urids.mapped() || control->atom.size <= sizeof(LV2_Atom_Sequence_Body)) return;
     LV2_ATOM_SEQUENCE_FOREACH(control, event) {
         const PatchMessage message = readPatchMessage(urids, &event->body);
         if (message.kind == PatchMessage::set) {
             if (BridgeText* text = textFor(message.property)) apply(*text, message.text, message.textLength);
         } else if (message.kind == PatchMessage::get) {
             for (auto& text : texts)
-                if (!message.property || text->property == message.property) text->notifyPending = true;
+                if (!message.property || text->property == message.property)
+                    text->notifyPending = notifyPending = true;
         }
     }
 }
@@ -159,6 +163,14 @@ void DspBridge::writeNotify() noexcept {
     auto* notify = static_cast<LV2_Atom_Sequence*>(connections[ports.notifyPort]);
     if (!notify) return;
     const std::uint32_t capacity = notify->atom.size;
+    if (!notifyPending && capacity >= sizeof(LV2_Atom_Sequence_Body)) {
+        // Nothing to say, as nearly every run: the empty sequence the forge would write.
+        notify->atom.type = urids.mapped() ? forge.Sequence : 0;
+        notify->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        notify->body.unit = 0;
+        notify->body.pad = 0;
+        return;
+    }
     if (!urids.mapped() || capacity < sizeof(LV2_Atom_Sequence_Body)) {
         // Nothing we can say: an empty sequence, as far as there is room for one.
         if (capacity >= sizeof(LV2_Atom_Sequence_Body)) {
@@ -172,10 +184,14 @@ void DspBridge::writeNotify() noexcept {
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notify), capacity + sizeof(LV2_Atom));
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    notifyPending = false;
     for (auto& text : texts) {
         if (!text->notifyPending) continue;
         const TextSlot& current = text->audio[text->current];
-        if (forge.size - forge.offset < current.length + messageOverhead) break; // the next run sends it
+        if (forge.size - forge.offset < current.length + messageOverhead) {
+            notifyPending = true; // the next run sends it
+            break;
+        }
         lv2_atom_forge_frame_time(&forge, 0);
         forgePatchSet(forge, urids, text->property, current.chars, current.length);
         text->notifyPending = false;
@@ -184,6 +200,8 @@ void DspBridge::writeNotify() noexcept {
 }
 
 void DspBridge::publishTexts() noexcept {
+    if (!publishPending) return;
+    publishPending = false;
     for (auto& text : texts) {
         if (!text->publishPending) continue;
         NumberedText& copy = text->published.writing();

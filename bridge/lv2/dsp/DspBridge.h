@@ -95,7 +95,11 @@ class DspBridge {
     // a text from state, patch messages or the UI stays while the port stays put. The first value run() sees
     // is taken as it is, not as a change, when state was restored before: a reloaded session keeps its text.
     std::int32_t presetChoice = 0; // run() only
+    float presetValue = 0.0f;      // run() only: the port's value last seen
     bool presetSeen = false;       // run() only
+    // run() only: some text has a patch:Set to send, or a copy to publish (each text says which).
+    bool notifyPending = false;
+    bool publishPending = false;
     std::atomic<bool> restored{false};
 
     std::atomic<std::uint32_t> droppedTexts{0}; // patch:Set texts too long for a slot, counted by run()

@@ -1,5 +1,6 @@
 #include "dsp/DspBridge.h"
 
+#include "bridgecore/BundleModule.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
@@ -34,11 +35,6 @@ OfferedFeatures featuresOf(const LV2_Feature* const* features) {
     return offered;
 }
 
-std::string joinPath(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
-
 } // namespace
 
 std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::string& bundlePath,
@@ -51,7 +47,7 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         bridge->stringTypes = StateStringTypes::map(offered.map);
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
 
-        bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
+        bridge->library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
         bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
         bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), processorBlock);
         host::Processor& p = *bridge->shaper;
@@ -60,16 +56,18 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         bridge->connections.assign(bridge->ports.portCount(), nullptr);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
+        std::vector<std::int32_t> textPins;
         for (const TextProperty& property : bridge->ports.texts) {
             auto text = std::make_unique<BridgeText>();
-            text->pin = property.pin;
+            textPins.push_back(property.pin);
             if (offered.map) text->property = offered.map->map(offered.map->handle, property.uri.c_str());
-            // From here on the processor reads the bridge's own copy: the same empty text it opened with.
-            p.pointTextPin(text->pin, text->audio[0].chars);
             text->published.writing() = NumberedText{};
             text->published.publish();
             bridge->texts.push_back(std::move(text));
         }
+        // From here on the processor reads the bridge's own copy: the same empty text it opened with.
+        bridge->handOver = std::make_unique<bridge::TextHandOver>(textPins);
+        bridge->handOver->start(*bridge->instance, {});
         return bridge;
     } catch (const std::exception& e) {
         bridge->log.error(std::string("cannot start the module of ") + bundlePluginUri + ": " + e.what());
@@ -95,23 +93,19 @@ void DspBridge::deactivate() {
     logDroppedTexts();
 }
 
-BridgeText* DspBridge::textFor(LV2_URID property) noexcept {
-    for (auto& text : texts)
-        if (property && text->property == property) return text.get();
-    return nullptr;
+std::size_t DspBridge::textFor(LV2_URID property) const noexcept {
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (property && texts[k]->property == property) return k;
+    return texts.size();
 }
 
-void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) noexcept {
-    const int next = 1 - text.current;
-    if (!text.audio[next].assign(chars, length)) {
+void DspBridge::apply(std::size_t k, const char* chars, std::size_t length) noexcept {
+    BridgeText& text = *texts[k];
+    text.notifyPending = notifyPending = true; // tells the sender what the text is now, or still is
+    if (!handOver->set(*instance, k, chars, length)) {
         droppedTexts.fetch_add(1, std::memory_order_relaxed);
-        text.notifyPending = notifyPending = true; // tell the sender what the text still is
         return;
     }
-    shaper->pointTextPin(text.pin, text.audio[next].chars);
-    shaper->reportPin(text.pin, VL_PLUG_CHANGED);
-    text.current = next;
-    text.notifyPending = notifyPending = true;
     text.publishPending = publishPending = true;
 }
 
@@ -132,16 +126,15 @@ void DspBridge::takePresetChoice() noexcept {
     presetChoice = choice;
     if (choice == 0) return; // "as set": the text stays
     const char* text = bundlePresetTexts[choice - 1];
-    apply(*texts.front(), text, std::strlen(text));
+    apply(0, text, std::strlen(text));
 }
 
 void DspBridge::takeRestoredTexts() noexcept {
-    for (auto& text : texts) {
-        if (!text->restored.take()) continue;
-        const NumberedText& restored = text->restored.reading();
-        text->restoreTaken = restored.restore;
-        apply(*text, restored.text.chars, restored.text.length);
-    }
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (handOver->take(*instance, k)) {
+            texts[k]->notifyPending = notifyPending = true;
+            texts[k]->publishPending = publishPending = true;
+        }
 }
 
 void DspBridge::readControl() noexcept {
@@ -150,7 +143,8 @@ void DspBridge::readControl() noexcept {
     LV2_ATOM_SEQUENCE_FOREACH(control, event) {
         const PatchMessage message = readPatchMessage(urids, &event->body);
         if (message.kind == PatchMessage::set) {
-            if (BridgeText* text = textFor(message.property)) apply(*text, message.text, message.textLength);
+            const std::size_t k = textFor(message.property);
+            if (k < texts.size()) apply(k, message.text, message.textLength);
         } else if (message.kind == PatchMessage::get) {
             for (auto& text : texts)
                 if (!message.property || text->property == message.property)
@@ -185,9 +179,10 @@ void DspBridge::writeNotify() noexcept {
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
     notifyPending = false;
-    for (auto& text : texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         if (!text->notifyPending) continue;
-        const TextSlot& current = text->audio[text->current];
+        const TextSlot& current = handOver->current(k);
         if (forge.size - forge.offset < current.length + messageOverhead) {
             notifyPending = true; // the next run sends it
             break;
@@ -202,11 +197,12 @@ void DspBridge::writeNotify() noexcept {
 void DspBridge::publishTexts() noexcept {
     if (!publishPending) return;
     publishPending = false;
-    for (auto& text : texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         if (!text->publishPending) continue;
         NumberedText& copy = text->published.writing();
-        copy.text.assign(text->audio[text->current]);
-        copy.restore = text->restoreTaken;
+        copy.text.assign(handOver->current(k));
+        copy.restore = handOver->taken(k);
         text->published.publish();
         text->publishPending = false;
     }
@@ -244,12 +240,14 @@ LV2_State_Status DspBridge::save(LV2_State_Store_Function store, LV2_State_Handl
     logDroppedTexts();
     if (!urids.mapped()) return LV2_STATE_ERR_NO_FEATURE;
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    for (auto& text : texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         text->published.take();
         const NumberedText& published = text->published.reading();
         // A text restored since run() last published is newer than what run() has: run() has not heard it
         // yet.
-        const TextSlot& newest = published.restore < text->restores ? text->lastRestored : published.text;
+        const TextSlot& newest =
+            published.restore < handOver->publishes(k) ? text->lastRestored : published.text;
         const LV2_State_Status stored = store(handle, text->property, newest.chars, newest.length + 1,
                                               urids.atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
         if (stored != LV2_STATE_SUCCESS) status = stored;
@@ -284,11 +282,7 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
             continue;
         }
         text.lastRestored.assign(chars, length);
-        ++text.restores;
-        NumberedText& handOver = text.restored.writing();
-        handOver.text.assign(chars, length);
-        handOver.restore = text.restores;
-        text.restored.publish();
+        handOver->publish(k, chars, length);
         restored.store(true, std::memory_order_release);
     }
     return status;

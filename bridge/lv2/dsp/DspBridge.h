@@ -9,6 +9,7 @@
 // effect at the start of the next block.
 #pragma once
 
+#include "bridgecore/TextHandOver.h"
 #include "common/PatchUrids.h"
 #include "common/PortLayout.h"
 #include "core/Instance.h"
@@ -70,11 +71,11 @@ class DspBridge {
     void takePresetChoice() noexcept;
     void takeRestoredTexts() noexcept;
     void readControl() noexcept;
-    void apply(BridgeText& text, const char* chars, std::size_t length) noexcept;
+    void apply(std::size_t k, const char* chars, std::size_t length) noexcept;
     void writeNotify() noexcept;
     void publishTexts() noexcept;
     void logDroppedTexts();
-    BridgeText* textFor(LV2_URID property) noexcept;
+    std::size_t textFor(LV2_URID property) const noexcept; // texts.size() for none
 
     PluginLog log;
     PatchUrids urids;
@@ -89,7 +90,8 @@ class DspBridge {
     PortLayout ports;
     std::vector<void*> connections;
     std::vector<AudioBuffer> inputs, outputs;
-    std::vector<std::unique_ptr<BridgeText>> texts;
+    std::vector<std::unique_ptr<BridgeText>> texts; // by text property, as in ports.texts
+    std::unique_ptr<bridge::TextHandOver> handOver; // the same order
 
     // The preset port: a preset's text is written when the port's value changes to it, and only then, so that
     // a text from state, patch messages or the UI stays while the port stays put. The first value run() sees

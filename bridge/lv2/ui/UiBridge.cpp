@@ -1,5 +1,6 @@
 #include "ui/UiBridge.h"
 
+#include "bridgecore/BundleModule.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
@@ -17,18 +18,6 @@ namespace vl::lv2 {
 namespace {
 
 constexpr std::size_t maxInFlight = 256; // beyond this the oldest unanswered text is forgotten
-
-std::string joinPath(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
-
-// The pin table, read from a processor that is made and closed again: the UI runs no audio.
-std::vector<host::PinInfo> pinsOf(const host::ModuleLibrary& library) {
-    host::SharedArrays shared;
-    host::Instance instance(library, shared, 1);
-    return instance.createProcessor(1).pins();
-}
 
 } // namespace
 
@@ -48,8 +37,8 @@ UiBridge::UiBridge(const std::string& bundlePath, LV2UI_Write_Function writeFunc
     if (!map) throw std::runtime_error("the host gave no urid:map");
     urids = PatchUrids::map(map);
 
-    library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
-    ports = PortLayout::of(pinsOf(*library), bundlePluginUri);
+    library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
+    ports = PortLayout::of(bridge::modulePins(*library), bundlePluginUri); // the UI runs no audio
     for (const TextProperty& text : ports.texts)
         propertyUrids.push_back(map->map(map->handle, text.uri.c_str()));
     inFlight.resize(ports.texts.size());

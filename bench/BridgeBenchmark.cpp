@@ -222,7 +222,19 @@ Figure vst3Process(const Options& o, int block) {
 }
 
 void row(const char* what, int block, const Figure& f) {
-    std::printf("%-28s %6d %10.1f %10.1f\n", what, block, f.best, f.median);
+    std::printf("%-32s %6d %10.1f %10.1f\n", what, block, f.best, f.median);
+}
+
+// The bridge's figure, the module's two beside it (on as many channels), and what the bridge adds to the
+// routine.
+void report(const std::string& bridge, int channels, const Figure& through,
+            const std::pair<Figure, Figure>& alone, int block) {
+    const std::string width = std::to_string(channels) + (channels == 1 ? " channel" : " channels");
+    row((bridge + ", " + width).c_str(), block, through);
+    row(("  module routine, " + width).c_str(), block, alone.first);
+    row(("  module with copies, " + width).c_str(), block, alone.second);
+    std::printf("%-32s %6d %10.1f\n", ("  " + bridge + " beyond routine").c_str(), block,
+                through.best - alone.first.best);
 }
 
 } // namespace
@@ -248,26 +260,11 @@ int main(int argc, char** argv) {
                 fail("unknown option " + a);
         }
         if (o.module.empty()) fail("usage: bridge_benchmark --module LIB [--lv2 BUNDLE] [--vst3 BUNDLE]");
-        std::printf("%-28s %6s %10s %10s\n", "ns per call", "block", "best", "median");
+        std::printf("%-32s %6s %10s %10s\n", "ns per call", "block", "best", "median");
         for (int block : o.blocks) {
-            if (!o.lv2.empty()) {
-                const Figure bridge = lv2Run(o, block);
-                const auto alone = moduleAlone(o, 1, block);
-                row("lv2 run, mono", block, bridge);
-                row("  module routine, 1", block, alone.first);
-                row("  module with copies, 1", block, alone.second);
-                std::printf("%-28s %6d %10.1f\n", "  lv2 beyond routine", block,
-                            bridge.best - alone.first.best);
-            }
-            if (!o.vst3.empty()) {
-                const Figure bridge = vst3Process(o, block);
-                const auto alone = moduleAlone(o, 2, block);
-                row("vst3 process, stereo", block, bridge);
-                row("  module routine, 2", block, alone.first);
-                row("  module with copies, 2", block, alone.second);
-                std::printf("%-28s %6d %10.1f\n", "  vst3 beyond routine", block,
-                            bridge.best - alone.first.best);
-            }
+            if (!o.lv2.empty()) report("lv2 run", 1, lv2Run(o, block), moduleAlone(o, 1, block), block);
+            if (!o.vst3.empty())
+                report("vst3 process", 2, vst3Process(o, block), moduleAlone(o, 2, block), block);
         }
         return 0;
     } catch (const std::exception& e) {

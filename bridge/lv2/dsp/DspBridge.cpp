@@ -53,7 +53,6 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         host::Processor& p = *bridge->shaper;
 
         bridge->ports = PortLayout::of(p.pins(), bundlePluginUri, bundlePresetCount);
-        bridge->connections.assign(bridge->ports.portCount(), nullptr);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
         std::vector<std::int32_t> textPins;
@@ -81,7 +80,17 @@ DspBridge::~DspBridge() {
 }
 
 void DspBridge::connect(std::uint32_t port, void* data) noexcept {
-    if (port < connections.size()) connections[port] = data;
+    if (port == ports.controlPort) {
+        control = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == ports.notifyPort) {
+        notify = static_cast<LV2_Atom_Sequence*>(data);
+    } else if (ports.hasPresetPort && port == ports.presetPort) {
+        presetPort = static_cast<const float*>(data);
+    } else {
+        for (auto* buffers : {&inputs, &outputs})
+            for (AudioBuffer& buffer : *buffers)
+                if (buffer.port == port) buffer.host = static_cast<float*>(data);
+    }
 }
 
 void DspBridge::activate() {
@@ -110,10 +119,8 @@ void DspBridge::apply(std::size_t k, const char* chars, std::size_t length) noex
 }
 
 void DspBridge::takePresetChoice() noexcept {
-    if (!ports.hasPresetPort || texts.empty()) return;
-    const auto* port = static_cast<const float*>(connections[ports.presetPort]);
-    if (!port) return;
-    const float value = *port;
+    if (!presetPort || texts.empty()) return;
+    const float value = *presetPort;
     // The port stays put for nearly every run: nothing to decide then.
     if (presetSeen && value == presetValue) return;
     presetValue = value;
@@ -138,7 +145,6 @@ void DspBridge::takeRestoredTexts() noexcept {
 }
 
 void DspBridge::readControl() noexcept {
-    const auto* control = static_cast<const LV2_Atom_Sequence*>(connections[ports.controlPort]);
     if (!control || !urids.mapped() || control->atom.size <= sizeof(LV2_Atom_Sequence_Body)) return;
     LV2_ATOM_SEQUENCE_FOREACH(control, event) {
         const PatchMessage message = readPatchMessage(urids, &event->body);
@@ -154,7 +160,6 @@ void DspBridge::readControl() noexcept {
 }
 
 void DspBridge::writeNotify() noexcept {
-    auto* notify = static_cast<LV2_Atom_Sequence*>(connections[ports.notifyPort]);
     if (!notify) return;
     const std::uint32_t capacity = notify->atom.size;
     if (!notifyPending && capacity >= sizeof(LV2_Atom_Sequence_Body)) {
@@ -217,16 +222,14 @@ void DspBridge::run(std::uint32_t frames) noexcept {
             const std::uint32_t n = std::min(frames - done, std::uint32_t(processorBlock));
             // All inputs are copied in before any output is written: the host may give one buffer for both.
             for (const AudioBuffer& in : inputs) {
-                const auto* port = static_cast<const float*>(connections[in.port]);
-                if (port)
-                    std::copy_n(port + done, n, in.samples);
+                if (in.host)
+                    std::copy_n(in.host + done, n, in.samples);
                 else
                     std::fill_n(in.samples, n, 0.0f);
             }
             instance->run(std::int32_t(n));
             for (const AudioBuffer& out : outputs)
-                if (auto* port = static_cast<float*>(connections[out.port]))
-                    std::copy_n(out.samples, n, port + done);
+                if (out.host) std::copy_n(out.samples, n, out.host + done);
             done += n;
         }
     } catch (...) {

@@ -63,7 +63,8 @@ class DspBridge {
   private:
     struct AudioBuffer {
         std::uint32_t port;
-        float* samples; // the processor's block for the pin
+        float* samples;        // the processor's block for the pin
+        float* host = nullptr; // the host's buffer connected to the port
     };
 
     DspBridge() = default;
@@ -88,7 +89,10 @@ class DspBridge {
     host::Processor* shaper = nullptr;
 
     PortLayout ports;
-    std::vector<void*> connections;
+    // What the host connected, kept where run() reads it without looking the port up.
+    const LV2_Atom_Sequence* control = nullptr;
+    LV2_Atom_Sequence* notify = nullptr;
+    const float* presetPort = nullptr;
     std::vector<AudioBuffer> inputs, outputs;
     std::vector<std::unique_ptr<BridgeText>> texts; // by text property, as in ports.texts
     std::unique_ptr<bridge::TextHandOver> handOver; // the same order

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev xvfb xdotool imagemagick pulseaudio pulseaudio-utils x11-utils
   lv2-dev sordi lilv-utils lv2file jalv libqt5x11extras5 ecasound jackd2 libx11-dev patchelf ardour
   g++-mingw-w64-x86-64-posix wine64
+  swh-lv2 invada-studio-plugins-lv2 zam-plugins # the distortion plug-ins bench/lv2bench-rank.sh ranks against
 )
 
 # A comma-decimal locale, so that the locale tests run natively too.

@@ -1,5 +1,8 @@
 #include "bridgecore/BundleModule.h"
 
+#include "core/Instance.h"
+#include "core/SharedArrays.h"
+
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -46,6 +49,21 @@ std::unique_ptr<host::ModuleLibrary> loadBundleModule(const std::string& moduleF
     const std::string self = ownLibraryPath();
     if (self.empty()) throw std::runtime_error("cannot tell where the bridge's own library lies");
     return host::ModuleLibrary::load(bundleModulePath(self, moduleFile));
+}
+
+std::unique_ptr<host::ModuleLibrary> loadModuleIn(const std::string& bundleFolder,
+                                                  const std::string& moduleFile) {
+    if (bundleFolder.empty()) return host::ModuleLibrary::load(moduleFile);
+    const std::string separator = bundleFolder.back() == '/' ? "" : "/";
+    return host::ModuleLibrary::load(bundleFolder + separator + moduleFile);
+}
+
+std::vector<host::PinInfo> modulePins(const host::ModuleLibrary& library) {
+    // The block a probe processor is made with: its pins do not depend on it.
+    constexpr std::int32_t probeBlock = 64;
+    host::SharedArrays shared;
+    host::Instance probe(library, shared, 1);
+    return probe.createProcessor(probeBlock).pins();
 }
 
 } // namespace vl::bridge

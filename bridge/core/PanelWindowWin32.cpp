@@ -1,18 +1,21 @@
 #include "bridgecore/PanelWindow.h"
 
 #include "core/PanelCanvas.h"
+#include "core/PanelSize.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace vl::bridge {
 namespace {
 
 constexpr UINT_PTR repaintTimer = 1;
 constexpr UINT repaintMilliseconds = 30;
-const char* const className = "vl-vst3-panel";
+const char* const className = "vl-bridge-panel";
 
 struct Win32Window {
     // The panel's pixels as the window shows them: the editor paints into them, so that what a paint leaves
@@ -21,6 +24,9 @@ struct Win32Window {
     int canvasWidth = 0, canvasHeight = 0;
     HWND window = nullptr;
     bool pressed = false;
+    bool input = true;
+    bool followsWindowSize = false;
+    std::string note;
 };
 
 Win32Window& state(void* native) {
@@ -76,11 +82,27 @@ struct PanelWindowProcedure {
             editor.paint(s.canvas->deviceContext());
             BitBlt(screen, 0, 0, width, height, reinterpret_cast<HDC>(s.canvas->deviceContext()), 0, 0,
                    SRCCOPY);
+            if (!s.note.empty()) {
+                SetBkColor(screen, RGB(0, 0, 0));
+                SetTextColor(screen, RGB(255, 255, 255));
+                SetBkMode(screen, OPAQUE);
+                TextOutA(screen, 4, 3, s.note.c_str(), int(s.note.size()));
+            }
             EndPaint(window, &ps);
             return 0;
         }
+        case WM_SIZE: {
+            if (!s.followsWindowSize) break;
+            const std::int32_t width = std::clamp(xOf(l), 1, host::maxPanelSide);
+            const std::int32_t height = std::clamp(yOf(l), 1, host::maxPanelSide);
+            if (width != editor.panel().width || height != editor.panel().height) {
+                editor.setPanelSize(width, height);
+                InvalidateRect(window, nullptr, FALSE);
+            }
+            return 0;
+        }
         case WM_LBUTTONDOWN:
-            if (!s.pressed) {
+            if (!s.pressed && s.input) {
                 s.pressed = true;
                 SetCapture(window); // the press and its moves belong together, as on X
                 editor.mouseDown(xOf(l), yOf(l));
@@ -88,7 +110,7 @@ struct PanelWindowProcedure {
             }
             return 0;
         case WM_MOUSEMOVE:
-            if (s.pressed || editor.captured()) {
+            if (s.input && (s.pressed || editor.captured())) {
                 editor.mouseMove(xOf(l), yOf(l));
                 after();
             }
@@ -96,7 +118,7 @@ struct PanelWindowProcedure {
         case WM_LBUTTONUP:
             if (s.pressed) {
                 s.pressed = false;
-                editor.mouseUp(xOf(l), yOf(l));
+                if (s.input) editor.mouseUp(xOf(l), yOf(l));
                 after();
             }
             return 0;
@@ -109,7 +131,8 @@ struct PanelWindowProcedure {
     }
 };
 
-PanelWindow::PanelWindow(void* parent, host::Editor& panelEditor) : editor(panelEditor) {
+PanelWindow::PanelWindow(void* parent, host::Editor& panelEditor, const char* name, bool followsWindowSize)
+    : editor(panelEditor) {
     if (!parent) throw std::runtime_error("the host gave no parent window");
     static const bool registered = [] {
         WNDCLASSA c = {};
@@ -121,9 +144,10 @@ PanelWindow::PanelWindow(void* parent, host::Editor& panelEditor) : editor(panel
     }();
     if (!registered) throw std::runtime_error("cannot register the panel's window class");
     auto* s = new Win32Window;
+    s->followsWindowSize = followsWindowSize;
     native = s;
     const int width = editor.panel().width, height = editor.panel().height;
-    s->window = CreateWindowExA(0, className, "vl-vst3-panel", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
+    s->window = CreateWindowExA(0, className, name, WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                                 static_cast<HWND>(parent), nullptr, ownInstance(), this);
     if (!s->window) {
         delete s;
@@ -138,6 +162,19 @@ PanelWindow::~PanelWindow() {
     SetWindowLongPtrA(s.window, GWLP_USERDATA, 0); // no message reaches the editor while it goes
     DestroyWindow(s.window);
     delete &s;
+}
+
+std::uintptr_t PanelWindow::id() const {
+    return reinterpret_cast<std::uintptr_t>(state(native).window);
+}
+
+void PanelWindow::takeInput(bool take) {
+    state(native).input = take;
+}
+
+void PanelWindow::setNote(const std::string& note) {
+    state(native).note = note;
+    InvalidateRect(state(native).window, nullptr, FALSE);
 }
 
 int PanelWindow::fd() const {

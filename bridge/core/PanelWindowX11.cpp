@@ -1,10 +1,12 @@
 #include "bridgecore/PanelWindow.h"
 
 #include "core/PanelCanvas.h"
+#include "core/PanelSize.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -20,7 +22,25 @@ struct X11Window {
     GC gc = nullptr;
     int canvasWidth = 0, canvasHeight = 0;
     bool pressed = false;
+    bool input = true;
+    bool followsWindowSize = false;
+    bool dirty = false; // a paint is due at the next handleEvents
+    std::string note;
 };
+
+// The note's band: in the server's default font, white on black.
+void drawNote(X11Window& x) {
+    const int screen = DefaultScreen(x.display);
+    XFontStruct* font = XQueryFont(x.display, XGContextFromGC(x.gc));
+    const int ascent = font ? font->ascent : 10, descent = font ? font->descent : 3;
+    const int length = int(x.note.size());
+    const int textWidth = font ? XTextWidth(font, x.note.c_str(), length) : 6 * length;
+    XSetForeground(x.display, x.gc, BlackPixel(x.display, screen));
+    XFillRectangle(x.display, x.window, x.gc, 0, 0, unsigned(textWidth + 8), unsigned(ascent + descent + 6));
+    XSetForeground(x.display, x.gc, WhitePixel(x.display, screen));
+    XDrawString(x.display, x.window, x.gc, 4, 3 + ascent, x.note.c_str(), length);
+    if (font) XFreeFontInfo(nullptr, font, 1);
+}
 
 X11Window& state(void* native) {
     return *static_cast<X11Window*>(native);
@@ -28,19 +48,30 @@ X11Window& state(void* native) {
 
 } // namespace
 
-PanelWindow::PanelWindow(void* parent, host::Editor& panelEditor) : editor(panelEditor) {
+PanelWindow::PanelWindow(void* parent, host::Editor& panelEditor, const char* name, bool followsWindowSize)
+    : editor(panelEditor) {
     auto* x = new X11Window;
     native = x;
+    x->followsWindowSize = followsWindowSize;
     x->display = XOpenDisplay(nullptr);
     if (!x->display) {
         delete x;
         throw std::runtime_error("cannot open the X display");
     }
-    const int width = editor.panel().width, height = editor.panel().height;
+    const int width = std::max(editor.panel().width, 1), height = std::max(editor.panel().height, 1);
     x->window = XCreateSimpleWindow(x->display, Window(reinterpret_cast<std::uintptr_t>(parent)), 0, 0,
-                                    unsigned(width > 0 ? width : 1), unsigned(height > 0 ? height : 1), 0, 0,
+                                    unsigned(width), unsigned(height), 0, 0,
                                     BlackPixel(x->display, DefaultScreen(x->display)));
-    XStoreName(x->display, x->window, "vl-vst3-panel");
+    XStoreName(x->display, x->window, name);
+    if (XSizeHints* hints = XAllocSizeHints()) {
+        hints->flags = PSize | PBaseSize | PMinSize | PMaxSize;
+        hints->width = hints->base_width = width;
+        hints->height = hints->base_height = height;
+        hints->min_width = hints->min_height = 1;
+        hints->max_width = hints->max_height = host::maxPanelSide;
+        XSetWMNormalHints(x->display, x->window, hints);
+        XFree(hints);
+    }
     XSelectInput(x->display, x->window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      StructureNotifyMask);
@@ -64,6 +95,20 @@ PanelWindow::~PanelWindow() {
     delete &x;
 }
 
+std::uintptr_t PanelWindow::id() const {
+    return state(native).window;
+}
+
+void PanelWindow::takeInput(bool take) {
+    state(native).input = take;
+}
+
+void PanelWindow::setNote(const std::string& note) {
+    X11Window& x = state(native);
+    x.note = note;
+    x.dirty = true;
+}
+
 int PanelWindow::fd() const {
     return ConnectionNumber(state(native).display);
 }
@@ -77,7 +122,7 @@ void PanelWindow::handleEvents() {
         switch (e.type) {
         case Expose: exposed |= e.xexpose.count == 0; break;
         case ButtonPress:
-            if (e.xbutton.button == Button1) {
+            if (e.xbutton.button == Button1 && x.input) {
                 x.pressed = true;
                 editor.mouseDown(e.xbutton.x, e.xbutton.y);
             }
@@ -85,17 +130,27 @@ void PanelWindow::handleEvents() {
         case ButtonRelease:
             if (e.xbutton.button == Button1 && x.pressed) {
                 x.pressed = false;
-                editor.mouseUp(e.xbutton.x, e.xbutton.y);
+                if (x.input) editor.mouseUp(e.xbutton.x, e.xbutton.y);
             }
             break;
         case MotionNotify:
             // Moves belong to a press (or to the editor's capture), as in the play window and vlhost panel.
-            if (x.pressed || editor.captured()) editor.mouseMove(e.xmotion.x, e.xmotion.y);
+            if (x.input && (x.pressed || editor.captured())) editor.mouseMove(e.xmotion.x, e.xmotion.y);
             break;
+        case ConfigureNotify: {
+            if (!x.followsWindowSize) break;
+            const std::int32_t width = std::clamp(e.xconfigure.width, 1, host::maxPanelSide);
+            const std::int32_t height = std::clamp(e.xconfigure.height, 1, host::maxPanelSide);
+            if (width != editor.panel().width || height != editor.panel().height) {
+                editor.setPanelSize(width, height);
+                exposed = true;
+            }
+            break;
+        }
         default: break;
         }
     }
-    if (exposed || editor.repaintWanted()) paint();
+    if (exposed || x.dirty || editor.repaintWanted()) paint();
 }
 
 void PanelWindow::resize(std::int32_t width, std::int32_t height) {
@@ -107,6 +162,7 @@ void PanelWindow::resize(std::int32_t width, std::int32_t height) {
 
 void PanelWindow::paint() {
     X11Window& x = state(native);
+    x.dirty = false;
     const int width = editor.panel().width, height = editor.panel().height;
     if (!x.canvas || x.canvasWidth != width || x.canvasHeight != height) {
         x.canvas = std::make_unique<host::PanelCanvas>(width, height);
@@ -126,6 +182,7 @@ void PanelWindow::paint() {
               unsigned(picture.height));
     image->data = nullptr;
     XDestroyImage(image);
+    if (!x.note.empty()) drawNote(x);
     XFlush(x.display);
 }
 

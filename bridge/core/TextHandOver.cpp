@@ -9,10 +9,12 @@ TextHandOver::TextHandOver(const std::vector<std::int32_t>& textPins) {
     }
 }
 
-bool TextHandOver::publish(std::size_t k, const std::string& text) noexcept {
-    if (k >= pins.size() || text.size() > maxTextBytes) return false;
+bool TextHandOver::publish(std::size_t k, const char* text, std::size_t length) noexcept {
+    if (k >= pins.size() || length > maxTextBytes) return false;
     Pin& pin = *pins[k];
-    pin.published.writing().assign(text);
+    Numbered& next = pin.published.writing();
+    next.text.assign(text, length);
+    next.number = ++pin.publishes;
     pin.published.publish();
     return true;
 }
@@ -28,21 +30,34 @@ void TextHandOver::start(host::Instance& instance, const std::vector<std::string
         Pin& pin = *pins[k];
         while (pin.published.take()) {
         } // what waits is older than texts
+        pin.taken = pin.published.reading().number;
         pin.audio[pin.current].assign(k < texts.size() ? texts[k] : std::string());
         point(instance, pin, false);
     }
 }
 
+bool TextHandOver::set(host::Instance& instance, std::size_t k, const char* text,
+                       std::size_t length) noexcept {
+    Pin& pin = *pins[k];
+    const int next = 1 - pin.current;
+    if (!pin.audio[next].assign(text, length)) return false;
+    pin.current = next;
+    point(instance, pin, true);
+    return true;
+}
+
+bool TextHandOver::take(host::Instance& instance, std::size_t k) noexcept {
+    Pin& pin = *pins[k];
+    if (!pin.published.take()) return false;
+    const Numbered& fresh = pin.published.reading();
+    pin.taken = fresh.number;
+    set(instance, k, fresh.text.chars, fresh.text.length);
+    return true;
+}
+
 void TextHandOver::take(host::Instance& instance) noexcept {
-    for (auto& p : pins) {
-        Pin& pin = *p;
-        if (!pin.published.take()) continue;
-        const TextSlot& fresh = pin.published.reading();
-        const int next = 1 - pin.current;
-        pin.audio[next].assign(fresh.chars, fresh.length);
-        pin.current = next;
-        point(instance, pin, true);
-    }
+    for (std::size_t k = 0; k < pins.size(); ++k)
+        take(instance, k);
 }
 
 } // namespace vl::bridge

@@ -2,8 +2,6 @@
 
 #include "bridgecore/BridgeLog.h"
 #include "bridgecore/BundleModule.h"
-#include "core/Instance.h"
-#include "core/SharedArrays.h"
 
 #include <exception>
 #include <stdexcept>
@@ -13,9 +11,6 @@ namespace {
 
 std::unique_ptr<BundleModule> loaded;
 bool tried = false;
-
-// The block a probe processor is made with: its pins do not depend on it.
-constexpr std::int32_t probeBlock = 64;
 
 } // namespace
 
@@ -29,11 +24,7 @@ const BundleModule* BundleModule::get() {
     try {
         auto module = std::make_unique<BundleModule>();
         module->library = bridge::loadBundleModule(bundleModuleFile);
-        {
-            host::SharedArrays shared;
-            host::Instance probe(*module->library, shared, 1);
-            module->pins = probe.createProcessor(probeBlock).pins();
-        }
+        module->pins = bridge::modulePins(*module->library);
         for (const host::PinInfo& pin : module->pins)
             if (pin.isText()) {
                 module->textPins.push_back(pin.index);

@@ -102,6 +102,8 @@ tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
 tresult PLUGIN_API Component::setActive(TBool state) {
     if (!state) {
         if (instance) instance->setStreaming(false);
+        inputRoutes.clear();
+        outputRoutes.clear();
         instance.reset();
         return AudioEffect::setActive(state);
     }
@@ -116,9 +118,21 @@ tresult PLUGIN_API Component::setActive(TBool state) {
         for (int32 p = 0; p < processors; ++p)
             instance->addProcessor(rate, block > 0 ? block : defaultBlock);
         handOver->start(*instance, texts);
+        const bridge::ChannelLayout& layout = module->channels;
+        inputRoutes.clear();
+        outputRoutes.clear();
+        const auto& made = instance->processors();
+        for (std::size_t p = 0; p < made.size(); ++p) {
+            for (int32 i = 0; i < layout.inputPins; ++i)
+                inputRoutes.push_back({layout.perChannel() ? int32(p) : i, made[p]->input(i)});
+            for (int32 o = 0; o < layout.outputPins; ++o)
+                outputRoutes.push_back({int32(p) * layout.outputPins + o, made[p]->output(o)});
+        }
         instance->setStreaming(true);
     } catch (const std::exception& e) {
         logLine(std::string("cannot start the module: ") + e.what());
+        inputRoutes.clear();
+        outputRoutes.clear();
         instance.reset();
         return kResultFalse;
     }
@@ -156,31 +170,23 @@ void Component::bypass(ProcessData& data) noexcept {
 }
 
 void Component::run(ProcessData& data) noexcept {
-    const auto& processors = instance->processors();
-    const bridge::ChannelLayout& layout = module->channels;
     AudioBusBuffers& out = data.outputs[0];
     const AudioBusBuffers* in = inputOf(data);
     const int32 inputs = in ? in->numChannels : 0;
     for (int32 done = 0; done < data.numSamples;) {
         const int32 n = std::min(data.numSamples - done, block);
         // Every input is copied in before any output is written: the host may give one buffer for both.
-        for (std::size_t p = 0; p < processors.size(); ++p)
-            for (int32 i = 0; i < layout.inputPins; ++i) {
-                float* to = processors[p]->input(i);
-                const int32 channel = layout.perChannel() ? int32(p) : i;
-                const float* from = channel < inputs ? in->channelBuffers32[channel] : nullptr;
-                if (from)
-                    std::copy_n(from + done, n, to);
-                else
-                    std::fill_n(to, n, 0.0f);
-            }
+        for (const Route& route : inputRoutes) {
+            const float* from = route.channel < inputs ? in->channelBuffers32[route.channel] : nullptr;
+            if (from)
+                std::copy_n(from + done, n, route.samples);
+            else
+                std::fill_n(route.samples, n, 0.0f);
+        }
         instance->run(n);
-        for (std::size_t p = 0; p < processors.size(); ++p)
-            for (int32 o = 0; o < layout.outputPins; ++o) {
-                const int32 channel = int32(p) * layout.outputPins + o;
-                if (channel >= out.numChannels || !out.channelBuffers32[channel]) continue;
-                std::copy_n(processors[p]->output(o), n, out.channelBuffers32[channel] + done);
-            }
+        for (const Route& route : outputRoutes)
+            if (route.channel < out.numChannels && out.channelBuffers32[route.channel])
+                std::copy_n(route.samples, n, out.channelBuffers32[route.channel] + done);
         done += n;
     }
 }

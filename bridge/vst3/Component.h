@@ -55,6 +55,13 @@ class Component : public Steinberg::Vst::AudioEffect {
     host::SharedArrays shared; // this instance's own: tables are never shared with other plug-in instances
     std::unique_ptr<host::Instance> instance;
     Steinberg::int32 block = 0;
+    // A bus channel and the processor's block it is copied into or out of: found once per activation, so that
+    // process only copies.
+    struct Route {
+        Steinberg::int32 channel;
+        float* samples;
+    };
+    std::vector<Route> inputRoutes, outputRoutes;
 };
 
 } // namespace vl::vst3

@@ -67,7 +67,7 @@ tresult PLUGIN_API PanelView::isPlatformTypeSupported(FIDString type) {
 tresult PLUGIN_API PanelView::attached(void* parent, FIDString type) {
     if (isPlatformTypeSupported(type) != kResultTrue || !parent) return kResultFalse;
     try {
-        window = std::make_unique<bridge::PanelWindow>(parent, *pins->editor());
+        window = std::make_unique<bridge::PanelWindow>(parent, *pins->editor(), "vl-vst3-panel");
 #ifndef _WIN32
         FUnknownPtr<Linux::IRunLoop> loop(plugFrame);
         if (!loop) {

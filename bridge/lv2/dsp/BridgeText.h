@@ -1,9 +1,10 @@
-// One text property of the plug-in (one text pin of the module) on its way between the threads:
-//   restore() -> run(): the restored text, through a triple buffer, numbered so that save() can tell whether
-//                       run() has taken it yet;
-//   run():              two slots of its own, one that the processor's pin variable points at and one to
-//                       fill with the next text, so that the processor never sees a text being written;
-//   run() -> save():    a copy of the current text, published whenever it changes.
+// What the plug-in keeps of one text property (one text pin of the module) beside the core's hand-over of its
+// texts to run() (bridgecore/TextHandOver, which numbers each restored text):
+//   run():             whether the text has a patch:Set to send on the notify port and a copy to publish;
+//   run() -> save():   a copy of the current text, published whenever it changes, with the number of the
+//                      last restored text run() had taken, so that save() can tell whether run() has heard
+//                      it;
+//   restore(), save(): the last text restored.
 // Every slot has the fixed size of TextSlot: no side allocates after instantiation.
 #pragma once
 
@@ -25,21 +26,14 @@ struct NumberedText {
 };
 
 struct BridgeText {
-    std::int32_t pin = 0;
     LV2_URID property = 0;
 
-    // restore() to run()
-    TripleBuffer<NumberedText> restored;
-    // restore() and save() only (one threading class): the last text restored and its number.
+    // restore() and save() only (one threading class): the last text restored.
     TextSlot lastRestored;
-    std::uint64_t restores = 0;
 
     // run() only
-    TextSlot audio[2];
-    int current = 0;                // the slot the processor points at
-    std::uint64_t restoreTaken = 0; // the number of the last restore run() has heard
-    bool notifyPending = false;     // a patch:Set to send on the notify port
-    bool publishPending = false;    // a copy to publish for save()
+    bool notifyPending = false;  // a patch:Set to send on the notify port
+    bool publishPending = false; // a copy to publish for save()
 
     // run() to save()
     TripleBuffer<NumberedText> published;

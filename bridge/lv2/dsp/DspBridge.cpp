@@ -1,5 +1,6 @@
 #include "dsp/DspBridge.h"
 
+#include "bridgecore/BundleModule.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
@@ -34,11 +35,6 @@ OfferedFeatures featuresOf(const LV2_Feature* const* features) {
     return offered;
 }
 
-std::string joinPath(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
-
 } // namespace
 
 std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::string& bundlePath,
@@ -51,25 +47,26 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         bridge->stringTypes = StateStringTypes::map(offered.map);
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
 
-        bridge->library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
+        bridge->library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
         bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
         bridge->shaper = &bridge->instance->addProcessor(float(sampleRate), processorBlock);
         host::Processor& p = *bridge->shaper;
 
         bridge->ports = PortLayout::of(p.pins(), bundlePluginUri, bundlePresetCount);
-        bridge->connections.assign(bridge->ports.portCount(), nullptr);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
+        std::vector<std::int32_t> textPins;
         for (const TextProperty& property : bridge->ports.texts) {
             auto text = std::make_unique<BridgeText>();
-            text->pin = property.pin;
+            textPins.push_back(property.pin);
             if (offered.map) text->property = offered.map->map(offered.map->handle, property.uri.c_str());
-            // From here on the processor reads the bridge's own copy: the same empty text it opened with.
-            p.pointTextPin(text->pin, text->audio[0].chars);
             text->published.writing() = NumberedText{};
             text->published.publish();
             bridge->texts.push_back(std::move(text));
         }
+        // From here on the processor reads the bridge's own copy: the same empty text it opened with.
+        bridge->handOver = std::make_unique<bridge::TextHandOver>(textPins);
+        bridge->handOver->start(*bridge->instance, {});
         return bridge;
     } catch (const std::exception& e) {
         bridge->log.error(std::string("cannot start the module of ") + bundlePluginUri + ": " + e.what());
@@ -83,7 +80,17 @@ DspBridge::~DspBridge() {
 }
 
 void DspBridge::connect(std::uint32_t port, void* data) noexcept {
-    if (port < connections.size()) connections[port] = data;
+    if (port == ports.controlPort) {
+        control = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == ports.notifyPort) {
+        notify = static_cast<LV2_Atom_Sequence*>(data);
+    } else if (ports.hasPresetPort && port == ports.presetPort) {
+        presetPort = static_cast<const float*>(data);
+    } else {
+        for (auto* buffers : {&inputs, &outputs})
+            for (AudioBuffer& buffer : *buffers)
+                if (buffer.port == port) buffer.host = static_cast<float*>(data);
+    }
 }
 
 void DspBridge::activate() {
@@ -95,31 +102,28 @@ void DspBridge::deactivate() {
     logDroppedTexts();
 }
 
-BridgeText* DspBridge::textFor(LV2_URID property) noexcept {
-    for (auto& text : texts)
-        if (property && text->property == property) return text.get();
-    return nullptr;
+std::size_t DspBridge::textFor(LV2_URID property) const noexcept {
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (property && texts[k]->property == property) return k;
+    return texts.size();
 }
 
-void DspBridge::apply(BridgeText& text, const char* chars, std::size_t length) noexcept {
-    const int next = 1 - text.current;
-    if (!text.audio[next].assign(chars, length)) {
+void DspBridge::apply(std::size_t k, const char* chars, std::size_t length) noexcept {
+    BridgeText& text = *texts[k];
+    text.notifyPending = notifyPending = true; // tells the sender what the text is now, or still is
+    if (!handOver->set(*instance, k, chars, length)) {
         droppedTexts.fetch_add(1, std::memory_order_relaxed);
-        text.notifyPending = true; // tell the sender what the text still is
         return;
     }
-    shaper->pointTextPin(text.pin, text.audio[next].chars);
-    shaper->reportPin(text.pin, VL_PLUG_CHANGED);
-    text.current = next;
-    text.notifyPending = true;
-    text.publishPending = true;
+    text.publishPending = publishPending = true;
 }
 
 void DspBridge::takePresetChoice() noexcept {
-    if (!ports.hasPresetPort || texts.empty()) return;
-    const auto* port = static_cast<const float*>(connections[ports.presetPort]);
-    if (!port) return;
-    const float value = *port;
+    if (!presetPort || texts.empty()) return;
+    const float value = *presetPort;
+    // The port stays put for nearly every run: nothing to decide then.
+    if (presetSeen && value == presetValue) return;
+    presetValue = value;
     const std::int32_t choice =
         value >= 0.5f && value < float(bundlePresetCount) + 0.5f ? std::int32_t(value + 0.5f) : 0;
     const bool first = !presetSeen;
@@ -129,36 +133,43 @@ void DspBridge::takePresetChoice() noexcept {
     presetChoice = choice;
     if (choice == 0) return; // "as set": the text stays
     const char* text = bundlePresetTexts[choice - 1];
-    apply(*texts.front(), text, std::strlen(text));
+    apply(0, text, std::strlen(text));
 }
 
 void DspBridge::takeRestoredTexts() noexcept {
-    for (auto& text : texts) {
-        if (!text->restored.take()) continue;
-        const NumberedText& restored = text->restored.reading();
-        text->restoreTaken = restored.restore;
-        apply(*text, restored.text.chars, restored.text.length);
-    }
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (handOver->take(*instance, k)) {
+            texts[k]->notifyPending = notifyPending = true;
+            texts[k]->publishPending = publishPending = true;
+        }
 }
 
 void DspBridge::readControl() noexcept {
-    const auto* control = static_cast<const LV2_Atom_Sequence*>(connections[ports.controlPort]);
-    if (!control || !urids.mapped()) return;
+    if (!control || !urids.mapped() || control->atom.size <= sizeof(LV2_Atom_Sequence_Body)) return;
     LV2_ATOM_SEQUENCE_FOREACH(control, event) {
         const PatchMessage message = readPatchMessage(urids, &event->body);
         if (message.kind == PatchMessage::set) {
-            if (BridgeText* text = textFor(message.property)) apply(*text, message.text, message.textLength);
+            const std::size_t k = textFor(message.property);
+            if (k < texts.size()) apply(k, message.text, message.textLength);
         } else if (message.kind == PatchMessage::get) {
             for (auto& text : texts)
-                if (!message.property || text->property == message.property) text->notifyPending = true;
+                if (!message.property || text->property == message.property)
+                    text->notifyPending = notifyPending = true;
         }
     }
 }
 
 void DspBridge::writeNotify() noexcept {
-    auto* notify = static_cast<LV2_Atom_Sequence*>(connections[ports.notifyPort]);
     if (!notify) return;
     const std::uint32_t capacity = notify->atom.size;
+    if (!notifyPending && capacity >= sizeof(LV2_Atom_Sequence_Body)) {
+        // Nothing to say, as nearly every run: the empty sequence the forge would write.
+        notify->atom.type = urids.mapped() ? forge.Sequence : 0;
+        notify->atom.size = sizeof(LV2_Atom_Sequence_Body);
+        notify->body.unit = 0;
+        notify->body.pad = 0;
+        return;
+    }
     if (!urids.mapped() || capacity < sizeof(LV2_Atom_Sequence_Body)) {
         // Nothing we can say: an empty sequence, as far as there is room for one.
         if (capacity >= sizeof(LV2_Atom_Sequence_Body)) {
@@ -172,10 +183,15 @@ void DspBridge::writeNotify() noexcept {
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notify), capacity + sizeof(LV2_Atom));
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-    for (auto& text : texts) {
+    notifyPending = false;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         if (!text->notifyPending) continue;
-        const TextSlot& current = text->audio[text->current];
-        if (forge.size - forge.offset < current.length + messageOverhead) break; // the next run sends it
+        const TextSlot& current = handOver->current(k);
+        if (forge.size - forge.offset < current.length + messageOverhead) {
+            notifyPending = true; // the next run sends it
+            break;
+        }
         lv2_atom_forge_frame_time(&forge, 0);
         forgePatchSet(forge, urids, text->property, current.chars, current.length);
         text->notifyPending = false;
@@ -184,11 +200,14 @@ void DspBridge::writeNotify() noexcept {
 }
 
 void DspBridge::publishTexts() noexcept {
-    for (auto& text : texts) {
+    if (!publishPending) return;
+    publishPending = false;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         if (!text->publishPending) continue;
         NumberedText& copy = text->published.writing();
-        copy.text.assign(text->audio[text->current]);
-        copy.restore = text->restoreTaken;
+        copy.text.assign(handOver->current(k));
+        copy.restore = handOver->taken(k);
         text->published.publish();
         text->publishPending = false;
     }
@@ -203,16 +222,14 @@ void DspBridge::run(std::uint32_t frames) noexcept {
             const std::uint32_t n = std::min(frames - done, std::uint32_t(processorBlock));
             // All inputs are copied in before any output is written: the host may give one buffer for both.
             for (const AudioBuffer& in : inputs) {
-                const auto* port = static_cast<const float*>(connections[in.port]);
-                if (port)
-                    std::copy_n(port + done, n, in.samples);
+                if (in.host)
+                    std::copy_n(in.host + done, n, in.samples);
                 else
                     std::fill_n(in.samples, n, 0.0f);
             }
             instance->run(std::int32_t(n));
             for (const AudioBuffer& out : outputs)
-                if (auto* port = static_cast<float*>(connections[out.port]))
-                    std::copy_n(out.samples, n, port + done);
+                if (out.host) std::copy_n(out.samples, n, out.host + done);
             done += n;
         }
     } catch (...) {
@@ -226,12 +243,14 @@ LV2_State_Status DspBridge::save(LV2_State_Store_Function store, LV2_State_Handl
     logDroppedTexts();
     if (!urids.mapped()) return LV2_STATE_ERR_NO_FEATURE;
     LV2_State_Status status = LV2_STATE_SUCCESS;
-    for (auto& text : texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        BridgeText* text = texts[k].get();
         text->published.take();
         const NumberedText& published = text->published.reading();
         // A text restored since run() last published is newer than what run() has: run() has not heard it
         // yet.
-        const TextSlot& newest = published.restore < text->restores ? text->lastRestored : published.text;
+        const TextSlot& newest =
+            published.restore < handOver->publishes(k) ? text->lastRestored : published.text;
         const LV2_State_Status stored = store(handle, text->property, newest.chars, newest.length + 1,
                                               urids.atomString, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
         if (stored != LV2_STATE_SUCCESS) status = stored;
@@ -266,11 +285,7 @@ LV2_State_Status DspBridge::restore(LV2_State_Retrieve_Function retrieve, LV2_St
             continue;
         }
         text.lastRestored.assign(chars, length);
-        ++text.restores;
-        NumberedText& handOver = text.restored.writing();
-        handOver.text.assign(chars, length);
-        handOver.restore = text.restores;
-        text.restored.publish();
+        handOver->publish(k, chars, length);
         restored.store(true, std::memory_order_release);
     }
     return status;

@@ -9,6 +9,7 @@
 // effect at the start of the next block.
 #pragma once
 
+#include "bridgecore/TextHandOver.h"
 #include "common/PatchUrids.h"
 #include "common/PortLayout.h"
 #include "core/Instance.h"
@@ -62,7 +63,8 @@ class DspBridge {
   private:
     struct AudioBuffer {
         std::uint32_t port;
-        float* samples; // the processor's block for the pin
+        float* samples;        // the processor's block for the pin
+        float* host = nullptr; // the host's buffer connected to the port
     };
 
     DspBridge() = default;
@@ -70,11 +72,11 @@ class DspBridge {
     void takePresetChoice() noexcept;
     void takeRestoredTexts() noexcept;
     void readControl() noexcept;
-    void apply(BridgeText& text, const char* chars, std::size_t length) noexcept;
+    void apply(std::size_t k, const char* chars, std::size_t length) noexcept;
     void writeNotify() noexcept;
     void publishTexts() noexcept;
     void logDroppedTexts();
-    BridgeText* textFor(LV2_URID property) noexcept;
+    std::size_t textFor(LV2_URID property) const noexcept; // texts.size() for none
 
     PluginLog log;
     PatchUrids urids;
@@ -87,15 +89,23 @@ class DspBridge {
     host::Processor* shaper = nullptr;
 
     PortLayout ports;
-    std::vector<void*> connections;
+    // What the host connected, kept where run() reads it without looking the port up.
+    const LV2_Atom_Sequence* control = nullptr;
+    LV2_Atom_Sequence* notify = nullptr;
+    const float* presetPort = nullptr;
     std::vector<AudioBuffer> inputs, outputs;
-    std::vector<std::unique_ptr<BridgeText>> texts;
+    std::vector<std::unique_ptr<BridgeText>> texts; // by text property, as in ports.texts
+    std::unique_ptr<bridge::TextHandOver> handOver; // the same order
 
     // The preset port: a preset's text is written when the port's value changes to it, and only then, so that
     // a text from state, patch messages or the UI stays while the port stays put. The first value run() sees
     // is taken as it is, not as a change, when state was restored before: a reloaded session keeps its text.
     std::int32_t presetChoice = 0; // run() only
+    float presetValue = 0.0f;      // run() only: the port's value last seen
     bool presetSeen = false;       // run() only
+    // run() only: some text has a patch:Set to send, or a copy to publish (each text says which).
+    bool notifyPending = false;
+    bool publishPending = false;
     std::atomic<bool> restored{false};
 
     std::atomic<std::uint32_t> droppedTexts{0}; // patch:Set texts too long for a slot, counted by run()

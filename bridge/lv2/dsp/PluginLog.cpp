@@ -1,6 +1,6 @@
 #include "dsp/PluginLog.h"
 
-#include <cstdio>
+#include "bridgecore/BridgeLog.h"
 
 namespace vl::lv2 {
 
@@ -15,7 +15,7 @@ void PluginLog::write(LV2_URID type, const std::string& text) const {
     if (log)
         log->printf(log->handle, type, "vl-lv2: %s\n", text.c_str());
     else
-        std::fprintf(stderr, "vl-lv2: %s\n", text.c_str());
+        bridge::logLine("vl-lv2", text);
 }
 
 } // namespace vl::lv2

@@ -1,11 +1,11 @@
 #include "ui/UiBridge.h"
 
+#include "bridgecore/BundleModule.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
 #include "core/Instance.h"
 #include "core/PanelCanvas.h"
-#include "core/PanelSize.h"
 #include "core/SharedArrays.h"
 
 #include <lv2/atom/forge.h>
@@ -18,18 +18,6 @@ namespace vl::lv2 {
 namespace {
 
 constexpr std::size_t maxInFlight = 256; // beyond this the oldest unanswered text is forgotten
-
-std::string joinPath(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
-
-// The pin table, read from a processor that is made and closed again: the UI runs no audio.
-std::vector<host::PinInfo> pinsOf(const host::ModuleLibrary& library) {
-    host::SharedArrays shared;
-    host::Instance instance(library, shared, 1);
-    return instance.createProcessor(1).pins();
-}
 
 } // namespace
 
@@ -49,8 +37,8 @@ UiBridge::UiBridge(const std::string& bundlePath, LV2UI_Write_Function writeFunc
     if (!map) throw std::runtime_error("the host gave no urid:map");
     urids = PatchUrids::map(map);
 
-    library = host::ModuleLibrary::load(joinPath(bundlePath, bundleModuleFile));
-    ports = PortLayout::of(pinsOf(*library), bundlePluginUri);
+    library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
+    ports = PortLayout::of(bridge::modulePins(*library), bundlePluginUri); // the UI runs no audio
     for (const TextProperty& text : ports.texts)
         propertyUrids.push_back(map->map(map->handle, text.uri.c_str()));
     inFlight.resize(ports.texts.size());
@@ -60,12 +48,14 @@ UiBridge::UiBridge(const std::string& bundlePath, LV2UI_Write_Function writeFunc
     pins = std::make_unique<bridge::EditorPins>(
         *library, [this](std::int32_t pin, const std::string& text) { send(pin, text); });
     host::Editor& editor = pins->createEditor();
-    const std::int32_t width = editor.panel().width, height = editor.panel().height;
-    panelWindow =
-        std::make_unique<PanelWindow>(reinterpret_cast<unsigned long>(parent), width, height, windowName);
-    if (resize) resize->ui_resize(resize->handle, width, height);
+    // The panel takes any window size the host gives it.
+    panelWindow = std::make_unique<bridge::PanelWindow>(parent, editor, windowName, true);
+    if (resize) resize->ui_resize(resize->handle, editor.panel().width, editor.panel().height);
     pins->startEditor();
-    if (ports.texts.empty()) pins->goLive(); // nothing to wait for
+    // The editor takes no input before it has the plug-in's texts, and the panel says that it waits.
+    panelWindow->takeInput(false);
+    panelWindow->setNote(waitingNote);
+    if (ports.texts.empty()) goLive(); // nothing to wait for
     askForTexts();
 }
 
@@ -120,47 +110,17 @@ void UiBridge::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t f
         heard[k] = true;
         pins->receive(ports.texts[k].pin, text);
     }
-    if (!pins->live() && std::all_of(heard.begin(), heard.end(), [](bool h) { return h; })) {
-        pins->goLive();
-        paint(); // without the note
-    }
+    if (!pins->live() && std::all_of(heard.begin(), heard.end(), [](bool h) { return h; })) goLive();
 }
 
-void UiBridge::paint() {
-    host::Editor* editor = pins->editor();
-    if (!editor || !pins->started()) return;
-    panelWindow->show(host::paintPanel(*editor), pins->live() ? std::string() : waitingNote);
+void UiBridge::goLive() {
+    pins->goLive();
+    panelWindow->takeInput(true);
+    panelWindow->setNote({}); // painted without it at the next idle call
 }
 
 int UiBridge::idle() {
-    host::Editor* editor = pins->editor();
-    if (!editor) return 0;
-    bool exposed = false;
-    for (PanelEvent e = panelWindow->next(); e.kind != PanelEvent::none; e = panelWindow->next()) {
-        // The editor takes no input before it has the plug-in's texts; the window's size it keeps.
-        const bool input =
-            e.kind == PanelEvent::press || e.kind == PanelEvent::move || e.kind == PanelEvent::release;
-        if (input && !pins->live()) continue;
-        switch (e.kind) {
-        case PanelEvent::expose: exposed = true; break;
-        case PanelEvent::press: editor->mouseDown(e.x, e.y); break;
-        case PanelEvent::move: editor->mouseMove(e.x, e.y); break;
-        case PanelEvent::release: editor->mouseUp(e.x, e.y); break;
-        case PanelEvent::resize: {
-            // The panel takes any window size up to the host's limit of a panel; a larger window shows the
-            // panel at that limit in its top left corner.
-            const std::int32_t width = std::clamp(e.x, 1, host::maxPanelSide);
-            const std::int32_t height = std::clamp(e.y, 1, host::maxPanelSide);
-            if (width != editor->panel().width || height != editor->panel().height) {
-                editor->setPanelSize(width, height);
-                exposed = true;
-            }
-            break;
-        }
-        case PanelEvent::none: break;
-        }
-    }
-    if (exposed || editor->repaintWanted()) paint();
+    if (pins->editor()) panelWindow->handleEvents();
     return 0;
 }
 

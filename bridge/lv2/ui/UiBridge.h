@@ -10,10 +10,10 @@
 #pragma once
 
 #include "bridgecore/EditorPins.h"
+#include "bridgecore/PanelWindow.h"
 #include "common/PatchUrids.h"
 #include "common/PortLayout.h"
 #include "core/ModuleLibrary.h"
-#include "ui/PanelWindow.h"
 
 #include <lv2/ui/ui.h>
 
@@ -35,7 +35,7 @@ class UiBridge {
              const LV2_Feature* const* features);
     ~UiBridge();
 
-    unsigned long window() const { return panelWindow->id(); }
+    std::uintptr_t window() const { return panelWindow->id(); }
     // A message from the plug-in's notify port.
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer);
     // Window events in, painting out. 0 while the UI lives.
@@ -44,7 +44,7 @@ class UiBridge {
   private:
     void send(std::int32_t pin, const std::string& text);
     void askForTexts();
-    void paint();
+    void goLive();
 
     std::unique_ptr<host::ModuleLibrary> library;
     PortLayout ports;
@@ -58,7 +58,7 @@ class UiBridge {
     std::vector<std::deque<std::string>> inFlight;
     std::vector<bool> heard;
     std::unique_ptr<bridge::EditorPins> pins;
-    std::unique_ptr<PanelWindow> panelWindow;
+    std::unique_ptr<bridge::PanelWindow> panelWindow;
     std::vector<std::uint8_t> message;
 };
 

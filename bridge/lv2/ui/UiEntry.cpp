@@ -1,12 +1,12 @@
 // The UI library's only export, lv2ui_descriptor, and the UI entries: each turns the handle into the UiBridge
 // and forwards. No exception leaves an entry.
+#include "bridgecore/BridgeLog.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "ui/UiBridge.h"
 
 #include <lv2/ui/ui.h>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -24,7 +24,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char* bundl
         *widget = reinterpret_cast<LV2UI_Widget>(ui->window());
         return ui;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vl-lv2: cannot open the panel of %s: %s\n", bundlePluginUri, e.what());
+        bridge::logLine("vl-lv2",
+                        std::string("cannot open the panel of ") + bundlePluginUri + ": " + e.what());
         return nullptr;
     }
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Where the build's LV2 bundles (the waveshaper, drive) rank by lv2bench (lilv-utils) among the distortion and waveshaper
+# plug-ins installed in /usr/lib/lv2 (Debian's swh-lv2, invada-studio-plugins-lv2, zam-plugins where
+# installed), at each block: ns per frame, fastest first, mono plug-ins and stereo ones as lv2bench runs them
+# (every audio port on lv2bench's own buffers, control ports at their defaults). Prints figures; asserts
+# nothing.
+# Usage: lv2bench-rank.sh BUILD_LV2_DIR [FRAMES] [BLOCK...]
+set -euo pipefail
+ours=$(realpath "$1") frames=${2:-1048576}
+shift $(($# < 2 ? $# : 2))
+blocks=("${@:-64 256 1024}")
+read -r -a blocks <<<"${blocks[*]}"
+# Every plug-in of the build's bundles, and the installed ones of those classes (lilv may print a class's
+# label in another language: the build's are taken by where they lie).
+mapfile -t candidates < <(LV2_PATH=$ours lv2ls)
+export LV2_PATH=/usr/lib/lv2:$ours
+while read -r uri; do
+  class=$(LV2_PATH=/usr/lib/lv2 lv2info "$uri" 2>/dev/null | sed -n 's/^\tClass: *//p' | head -n 1)
+  case $class in *Distortion* | *Waveshaper*) candidates+=("$uri") ;; esac
+done < <(LV2_PATH=/usr/lib/lv2 lv2ls)
+echo "${#candidates[@]} plug-ins, $frames frames a run (a plug-in lv2bench skips is not listed)"
+for block in "${blocks[@]}"; do
+  echo "block $block: rank, ns per frame, plug-in"
+  for uri in "${candidates[@]}"; do
+    seconds=$(lv2bench -n "$frames" -b "$block" "$uri" 2>/dev/null | awk -v u="$uri" '$2 == u { print $1 }' | tail -n 1)
+    if [ -n "$seconds" ]; then
+      awk -v s="$seconds" -v n="$frames" -v u="$uri" 'BEGIN { printf "%.3f %s\n", s * 1e9 / n, u }'
+    fi
+  done | sort -g | awk '{ printf "%4d %9s %s\n", NR, $1, $2 }'
+done

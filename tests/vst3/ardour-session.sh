@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Linux VST 3 bundles in Ardour, headless through its Lua interpreter (ardour7-lua), on a JACK dummy
+# server of this test's own. Ardour finds the bundles through VST3_PATH (the build's vst3 folder alone) and
+# knows them once its own scanner has indexed them into its cache, kept in this test's HOME as every setting
+# is. Three tracks, each a sine from Ardour's SinGen: two into the waveshaper with a program chosen by its
+# label while the engine runs, one at -12 dBFS into drive with its default texts. The tracks' peak meters
+# read what vlhost process predicts for the same sine and texts; the session saves the programs' texts in
+# the plug-in's state. Before the reload drive's state in the session file is replaced by one with another
+# gain, written as Ardour writes it: reloaded, the waveshaper tracks meter the same and drive's the new gain.
+# Usage: ardour-session.sh VLHOST RENDER VST3_DIR WORK_DIR
+#   RENDER: vst3-render, which names each bundle's class id; VST3_DIR: the build's folder of bundles.
+set -euo pipefail
+vlhost=$1 render=$2 vst3=$3 work=$4
+# JACK's dummy server now and then garbles its protocol under Ardour on a loaded machine (the engine halted):
+# the run is tried once more, on servers of its own; a wrong meter or text in both runs is a failure.
+if [ -z "${VL_ARDOUR_RETRY:-}" ]; then
+  VL_ARDOUR_RETRY=1 bash "$0" "$@" && exit 0
+  status=$?
+  [ $status -eq 77 ] && exit 77
+  echo "retrying once, on fresh JACK servers"
+  VL_ARDOUR_RETRY=2 exec bash "$0" "$@"
+fi
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+for tool in ardour7-lua jackd jack_lsp sox $scanner; do
+  command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work"
+export HOME=$work/home # Ardour's settings and plug-in cache, not the user's
+mkdir -p "$HOME"
+export VST3_PATH=$(cd "$vst3" && pwd)
+modules=$(dirname "$vlhost")
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
+start_jack() {
+  export JACK_DEFAULT_SERVER=vl-vst3-ardour-$$-$1
+  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd-$1.log" 2>&1 &
+  jack=$!
+  pids+=($jack)
+  for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+}
+stop_jack() { kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; }
+
+# Ardour's scanner, as its plug-in manager runs it, writes what each bundle offers into the cache.
+for name in waveshaper drive; do
+  LD_LIBRARY_PATH=/usr/lib/ardour7 $scanner -f -q "$VST3_PATH/$name.vst3" >"$work/scan-$name.log" 2>&1 ||
+    { cat "$work/scan-$name.log"; echo "FAIL: Ardour's scanner refuses $name.vst3"; exit 1; }
+done
+class_of() { "$render" "$VST3_PATH/$1.vst3" --classes | awk -F'\t' '$1 == "Audio Module Class" {print $3}'; }
+waveshaper=$(class_of waveshaper) drive=$(class_of drive)
+
+# Each track: its module, the program loaded by label (none for drive), the sine's gain in dB, and the text
+# its state holds on reload (- for the one it saved). Neither curve meters as the default would.
+tracks=("waveshaper hard-clip 0 -" "waveshaper dead-zone 0 -" "drive - -12 gain=6.0")
+sox -n -r 48000 -c 1 -b 32 -e float "$work/sine.wav" synth 1 sine 1000 2>/dev/null
+# predict VAR MODULE GAIN ARGS...: the peak in dBFS of the sine at GAIN through vlhost process.
+predict() {
+  sox "$work/sine.wav" "$work/sine-in.wav" vol "$3" dB 2>/dev/null
+  local p
+  p=$("$vlhost" process --lib "$modules/$2.so" --in "$work/sine-in.wav" "${@:4}" | awk '/^peak out/{print $3}')
+  printf -v "$1" %s "$(awk -v p="$p" 'BEGIN{printf "%.2f", 20 * log(p) / log(10)}')"
+}
+created=() reloaded=()
+for track in "${tracks[@]}"; do
+  read -r module program gain text <<<"$track"
+  args=()
+  [ "$program" = - ] || args+=(--preset "$program")
+  predict peak "$module" "$gain" "${args[@]}"
+  created+=("$peak")
+  [ "$text" = - ] || predict peak "$module" "$gain" --pin "$text"
+  reloaded+=("$peak")
+done
+
+meters='
+ARDOUR.LuaAPI.usleep(1000000)
+local n = 1
+for t in s:get_tracks():iter() do
+  print(string.format("meter %d %.2f", n, t:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)))
+  n = n + 1
+end'
+lua_tracks=$(for track in "${tracks[@]}"; do
+  read -r module program gain _ <<<"$track"
+  id=${!module}
+  echo "  {\"$id\", \"$program\", $gain},"
+done)
+cat >"$work/create.lua" <<LUA
+AudioEngine:set_backend("JACK", "", "")
+s = create_session("$work/session", "vst3test", 48000)
+assert(s, "no session")
+local plan = {
+$lua_tracks
+}
+local tracks = s:new_audio_track(1, 1, nil, #plan, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local k = 1
+for t in tracks:iter() do
+  local id, program, gain = plan[k][1], plan[k][2], plan[k][3]
+  local sine = ARDOUR.LuaAPI.new_luaproc(s, "SinGen")
+  t:add_processor_by_index(sine, 0, nil, true)
+  ARDOUR.LuaAPI.set_processor_param(sine, 1, gain)
+  local plugin = ARDOUR.LuaAPI.new_plugin(s, id, ARDOUR.PluginType.VST3, "")
+  assert(not plugin:isnil(), "the plug-in " .. id .. " did not load")
+  t:add_processor_by_index(plugin, 1, nil, true)
+  if program ~= "-" then
+    local p = plugin:to_insert():plugin(0)
+    assert(p:load_preset(p:preset_by_label(program)), "program " .. program)
+  end
+  k = k + 1
+end
+$meters
+s:save_state("", false, false, false, false, false)
+close_session()
+LUA
+cat >"$work/reload.lua" <<LUA
+AudioEngine:set_backend("JACK", "", "")
+s = load_session("$work/session", "vst3test")
+assert(s, "the session did not load")
+$meters
+close_session()
+LUA
+
+check_meters() {
+  local log=$1 what=$2
+  local -n predicted=$2
+  for k in "${!tracks[@]}"; do
+    got=$(awk -v n=$((k + 1)) '$1 == "meter" && $2 == n {print $3}' "$log")
+    [ "$got" = "${predicted[$k]}" ] ||
+      { cat "$log"; echo "FAIL: $what: track $((k + 1)) (${tracks[$k]}) meters '$got' dB, vlhost predicts ${predicted[$k]}"; exit 1; }
+    echo "$what: track $((k + 1)) (${tracks[$k]}) meters $got dB as vlhost predicts"
+  done
+}
+start_jack create
+timeout 120 ardour7-lua "$work/create.lua" >"$work/create.log" 2>&1 || { cat "$work/create.log"; echo "FAIL: create"; exit 1; }
+check_meters "$work/create.log" created
+# Ardour keeps the component's state in the session file as base64 chunks, one per plug-in.
+chunks=$(sed -n 's/.*<chunk>\(.*\)<\/chunk>.*/\1/p' "$work/session/vst3test.ardour" | while read -r chunk; do
+  base64 -d <<<"$chunk" | tr -c '[:print:]' '\n'
+done)
+for program in hard-clip dead-zone; do
+  text=$(sed -n 2p "$(dirname "$0")/../../presets/$program.shape")
+  grep -qF -- "$text" <<<"$chunks" || { echo "FAIL: the session holds no state '$text'"; exit 1; }
+done
+echo "saved: the session holds both programs' texts in the plug-in's state"
+# Ardour's chunk is a preset file of the format: header, the component's state, a list naming it.
+for k in "${!tracks[@]}"; do
+  read -r module _ _ text <<<"${tracks[$k]}"
+  [ "$text" = - ] && continue
+  "$render" "$VST3_PATH/$module.vst3" --seconds 0 --channels 1 --text "$text" --out /dev/null \
+    --save-state "$work/state-$k"
+  python3 - "$work/session/vst3test.ardour" "${!module}" "$work/state-$k" <<'PY'
+import base64, re, struct, sys
+session, cid, state = sys.argv[1], sys.argv[2], open(sys.argv[3], "rb").read()
+chunk = b"VST3" + struct.pack("<i", 1) + cid.encode() + struct.pack("<q", 48 + len(state)) + state
+chunk += b"List" + struct.pack("<i", 1) + b"Comp" + struct.pack("<qq", 48, len(state))
+xml = open(session).read()
+pattern = r'(unique-id="%s".*?<chunk>)[^<]*(</chunk>)' % cid
+xml, n = re.subn(pattern, lambda m: m.group(1) + base64.b64encode(chunk).decode() + m.group(2), xml, flags=re.S)
+assert n == 1, "no chunk of class " + cid
+open(session, "w").write(xml)
+PY
+done
+stop_jack
+start_jack reload
+timeout 120 ardour7-lua "$work/reload.lua" >"$work/reload.log" 2>&1 || { cat "$work/reload.log"; echo "FAIL: reload"; exit 1; }
+check_meters "$work/reload.log" reloaded
+echo "PASS"

@@ -150,7 +150,7 @@ check_exports() {
   done
 }
 start_jack create
-timeout 120 ardour7-lua "$work/create.lua" >"$work/create.log" 2>&1 || { cat "$work/create.log"; echo "FAIL: create"; exit 1; }
+timeout 120 ardour7-lua "$work/create.lua" >"$work/created.log" 2>&1 || { cat "$work/created.log"; echo "FAIL: create"; exit 1; }
 check_exports created
 # Ardour keeps the component's state in the session file as base64 chunks, one per plug-in.
 chunks=$(sed -n 's/.*<chunk>\(.*\)<\/chunk>.*/\1/p' "$work/session/vst3test.ardour" | while read -r chunk; do
@@ -181,6 +181,6 @@ PY
 done
 stop_jack
 start_jack reload
-timeout 120 ardour7-lua "$work/reload.lua" >"$work/reload.log" 2>&1 || { cat "$work/reload.log"; echo "FAIL: reload"; exit 1; }
+timeout 120 ardour7-lua "$work/reload.lua" >"$work/reloaded.log" 2>&1 || { cat "$work/reloaded.log"; echo "FAIL: reload"; exit 1; }
 check_exports reloaded
 echo "PASS"

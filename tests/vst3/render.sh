@@ -19,21 +19,11 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 # Windows programs are given Windows paths for what they open by name.
 # (Wine maps the root folder to drive Z:.)
 path() { if [ -n "$1" ] && [ "${runner[0]:-}" != "" ]; then printf 'Z:%s\n' "${2//\//\\}"; else echo "$2"; fi; }
-# Under Wine a server the first Windows program starts may outlive the test holding whatever output it
-# inherited, and the test would wait for that server: each program's output goes to a file first.
-quiet() {
-  local status=0
-  "$@" </dev/null >"$work/program.out" 2>"$work/program.err" || status=$?
-  cat "$work/program.out"
-  cat "$work/program.err" >&2
-  return $status
-}
-run() { quiet "${runner[@]}" "$render" "$@"; }
-reference() { quiet "${vlhost[@]}" "$@"; }
+run() { "${runner[@]}" "$render" "$@"; }
 
 sox -n -r 48000 -c 2 -b 32 -e float in.wav synth 0.25 sine 440 sine 1013 vol $level remix 1 2 2>/dev/null
 python3 "$here/wav-data.py" in.wav >in.raw
-reference process --lib "$(path "${vlhost[1]:-}" "$module")" --pin "$pin=$text" --in in.wav --out ref.wav >/dev/null
+"${vlhost[@]}" process --lib "$(path "${vlhost[1]:-}" "$module")" --pin "$pin=$text" --in in.wav --out ref.wav >/dev/null
 python3 "$here/wav-data.py" ref.wav >ref.raw
 b=$(path x "$bundle")
 fail() { echo "FAIL: $*"; exit 1; }
@@ -49,7 +39,7 @@ run "$b" --in in.raw --channels 2 --block 64 --load-state state4096 --out loaded
 cmp -s loaded.raw ref.raw || fail "a state saved by one instance gives another output in the next"
 
 if [ -n "$program" ]; then
-  reference process --lib "$(path "${vlhost[1]:-}" "$module")" --preset "$program" --in in.wav --out preset.wav \
+  "${vlhost[@]}" process --lib "$(path "${vlhost[1]:-}" "$module")" --preset "$program" --in in.wav --out preset.wav \
     >/dev/null
   python3 "$here/wav-data.py" preset.wav >preset.raw
   run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --program "$program" --out program.raw \
@@ -66,7 +56,7 @@ if [ -n "$program" ]; then
 fi
 
 # The class id is the name-based UUID of the module's identifier, as Python's uuid module makes it.
-id=$(reference info --lib "$(path "${vlhost[1]:-}" "$module")" | tr -d '\r' | sed -n 's/^  id  *//p')
+id=$("${vlhost[@]}" info --lib "$(path "${vlhost[1]:-}" "$module")" | tr -d '\r' | sed -n 's/^  id  *//p')
 want=$(python3 -c 'import sys, uuid, re
 slug = re.sub("-+", "-", re.sub("[^a-z0-9]", "-", sys.argv[1].lower())).strip("-")
 print(str(uuid.uuid5(uuid.NAMESPACE_URL, "urn:vl-vst3:" + slug)).replace("-", "").upper())' "$id")

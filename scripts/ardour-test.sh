@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The LV2 bridge in Ardour, headless: a session with two tracks and two presets meters what vlhost process
-# predicts, saves and reloads the same. Apart from scripts/test.sh: it wants a quiet machine.
+# The LV2 and the VST 3 bridges in Ardour, headless: sessions whose tracks meter what vlhost process
+# predicts, save the plug-ins' texts and reload the same. Apart from scripts/test.sh: it wants a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

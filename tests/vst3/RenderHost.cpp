@@ -17,6 +17,7 @@
 //   vst3-render BUNDLE --bench --channels N --block B [--seconds S] [--module LIB]
 //       the time per process call through the bundle and, with --module, through the module alone as
 //       vlhost's process runs it, on a test tone.
+#include "HostedPlugin.h"
 #include "bridgecore/ChannelLayout.h"
 #include "bridgecore/StateChunk.h"
 #include "core/Instance.h"
@@ -29,12 +30,9 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
-#include "public.sdk/source/vst/hosting/connectionproxy.h"
-#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/hosting/module.h"
 #include "public.sdk/source/vst/hosting/processdata.h"
 #include "public.sdk/source/vst/utility/stringconvert.h"
@@ -139,31 +137,10 @@ SpeakerArrangement arrangementOf(int channels) {
 // A plug-in of the bundle, set up for offline processing of channels at block.
 class Plugin {
   public:
-    Plugin(const std::string& bundle, int channels, double rate, int block) : block(block) {
-        std::string error;
-        module = VST3::Hosting::Module::create(bundle, error);
-        if (!module) fail("cannot load " + bundle + ": " + error);
-        for (const auto& info : module->getFactory().classInfos())
-            if (info.category() == kVstAudioEffectClass) {
-                classId = info.ID();
-                component = module->getFactory().createInstance<IComponent>(classId);
-                break;
-            }
-        if (!component) fail("the bundle offers no audio effect");
-        if (component->initialize(&host) != kResultOk) fail("the component does not initialise");
+    Plugin(const std::string& bundle, int channels, double rate, int block)
+        : hosted(bundle), component(hosted.component), controller(hosted.controller), block(block) {
         processor = FUnknownPtr<IAudioProcessor>(component);
-        TUID controllerId;
-        if (component->getControllerClassId(controllerId) == kResultOk)
-            controller = module->getFactory().createInstance<IEditController>(VST3::UID(controllerId));
-        if (controller && controller->initialize(&host) != kResultOk)
-            fail("the controller does not initialise");
-        FUnknownPtr<IConnectionPoint> componentPoint(component), controllerPoint(controller);
-        if (componentPoint && controllerPoint) {
-            componentProxy = owned(new ConnectionProxy(componentPoint));
-            controllerProxy = owned(new ConnectionProxy(controllerPoint));
-            componentProxy->connect(controllerPoint);
-            controllerProxy->connect(componentPoint);
-        }
+        if (!processor) fail("the component processes no audio");
         SpeakerArrangement in = arrangementOf(channels), out = arrangementOf(channels);
         if (processor->setBusArrangements(&in, 1, &out, 1) != kResultTrue)
             fail("the plug-in refuses " + std::to_string(channels) + " channels");
@@ -173,22 +150,9 @@ class Plugin {
         component->activateBus(kAudio, kOutput, 0, true);
         data.prepare(*component, block, kSample32);
     }
-    ~Plugin() {
-        data.unprepare();
-        if (componentProxy) componentProxy->disconnect();
-        if (controllerProxy) controllerProxy->disconnect();
-        if (controller) controller->terminate();
-        component->terminate();
-    }
+    ~Plugin() { data.unprepare(); }
 
-    // The state into component and controller, as a host restores a project; false when refused.
-    bool setState(const std::string& bytes) {
-        MemoryStream stream(const_cast<char*>(bytes.data()), TSize(bytes.size()));
-        if (component->setState(&stream) != kResultOk) return false;
-        MemoryStream again(const_cast<char*>(bytes.data()), TSize(bytes.size()));
-        if (controller) controller->setComponentState(&again);
-        return true;
-    }
+    bool setState(const std::string& bytes) { return hosted.setState(bytes); }
     // The program of that name, chosen through the program-change parameter of the controller's first list.
     void selectProgram(const std::string& name) {
         FUnknownPtr<IUnitInfo> units(controller);
@@ -216,14 +180,10 @@ class Plugin {
     void loadPresetFile(const std::string& path) {
         const std::string bytes = readFile(path);
         MemoryStream stream(const_cast<char*>(bytes.data()), TSize(bytes.size()));
-        if (!PresetFile::loadPreset(&stream, FUID::fromTUID(classId.data()), component, controller))
+        if (!PresetFile::loadPreset(&stream, FUID::fromTUID(hosted.classId.data()), component, controller))
             fail("the plug-in does not load " + path);
     }
-    std::string state() {
-        MemoryStream stream;
-        if (component->getState(&stream) != kResultOk) fail("the component gives no state");
-        return std::string(stream.getData(), std::size_t(stream.getSize()));
-    }
+    std::string state() { return hosted.state(); }
     void start() {
         if (component->setActive(true) != kResultOk) fail("the plug-in does not activate");
         processor->setProcessing(true);
@@ -254,14 +214,11 @@ class Plugin {
     }
 
   private:
+    HostedPlugin hosted;
+    IPtr<IComponent>& component;
+    IPtr<IEditController>& controller;
     int block;
-    HostApplication host;
-    VST3::Hosting::Module::Ptr module;
-    VST3::UID classId;
-    IPtr<IComponent> component;
-    IPtr<IEditController> controller;
     FUnknownPtr<IAudioProcessor> processor;
-    IPtr<ConnectionProxy> componentProxy, controllerProxy;
 
   public:
     long allocations = 0; // operator new calls inside process, where counted

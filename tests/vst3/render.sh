@@ -3,15 +3,16 @@
 # 4096; its class id is the name-based UUID of the module's identifier; a state saved by one instance and loaded into another gives the same output; state chunks that are
 # truncated, of another version, oversized or not UTF-8 are refused, with a log line, and the texts set
 # before stay; a copy of the bundle without its module library (its drawing layer kept) offers no class, with a log line.
-# Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK [PROGRAM]
+# Usage: render.sh RUNNER RENDER VLHOST BUNDLE MODULE PIN TEXT LEVEL WORK [PROGRAM PRESET_FILES]
 #   RUNNER: the emulator that runs RENDER (';'-separated, empty natively); VLHOST: the reference host (and its
 #   emulator, ';'-separated); MODULE: the module library for vlhost; PIN=TEXT: the text set on both sides;
 #   LEVEL: the input sines' peak; PROGRAM: a program of the bundle, chosen through the controller, whose
-#   render equals vlhost process --preset PROGRAM, as does the bundle's PROGRAM.vstpreset loaded as a file.
+#   render equals vlhost process --preset PROGRAM, as does PROGRAM.vstpreset loaded as a file from
+#   PRESET_FILES (the bundle's own natively; under Wine the native build's, which the Windows package carries).
 set -euo pipefail
 IFS=';' read -r -a runner <<<"$1"
 IFS=';' read -r -a vlhost <<<"$3"
-render=$2 bundle=$4 module=$5 pin=$6 text=$7 level=$8 work=$9 program=${10:-}
+render=$2 bundle=$4 module=$5 pin=$6 text=$7 level=$8 work=$9 program=${10:-} preset_files=${11:-}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "${vlhost[-1]}" ] || { echo "reference host ${vlhost[-1]} not built, skipped"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -45,13 +46,13 @@ if [ -n "$program" ]; then
     --save-state program.state
   cmp -s program.raw preset.raw || fail "program $program: $(cmp program.raw preset.raw | head -1)"
   cmp -s preset.raw ref.raw && fail "program $program sounds as the texts before it: the test would not see it"
-  # The bundle's preset file of that name (native bundles carry them), loaded by the SDK's preset classes.
-  file=$bundle/Contents/Resources/presets/$program.vstpreset
-  if [ -z "${runner[0]:-}" ] || [ -f "$file" ]; then
-    run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --preset-file "$(path x "$file")" \
-      --out preset-file.raw
-    cmp -s preset-file.raw preset.raw || fail "$program.vstpreset: $(cmp preset-file.raw preset.raw | head -1)"
-  fi
+  # The preset file of that name, loaded by the SDK's preset classes as a host's preset browser loads it.
+  file=$preset_files/$program.vstpreset
+  [ -f "$file" ] || fail "no $file (under Wine the native build writes the preset files: build it first)"
+  run "$b" --in in.raw --channels 2 --block 64 --text "$pin=$text" --preset-file "$(path x "$file")" \
+    --out preset-file.raw
+  cmp -s preset-file.raw preset.raw || fail "$program.vstpreset: $(cmp preset-file.raw preset.raw | head -1)"
+  echo "$program.vstpreset renders as vlhost process --preset $program"
 fi
 
 # The class id is the name-based UUID of the module's identifier, as Python's uuid module makes it.

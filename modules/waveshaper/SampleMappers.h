@@ -8,8 +8,11 @@
 // 3. In double precision, (x + w y) - w x: both products are exact (24 by 24 bits), so the value is rounded
 //    twice in double and once to 32 bits; taking the nearer entry keeps the first sum from losing more than
 //    the 32 bits need however far apart the entries are. Where a and b share sign and exponent and w is a
-//    multiple of 2^-28 (|t| >= 2^-5), both sums are exact and the output is x + w (y - x) rounded once, which
-//    a mapper with FMA may compute so, in 32 bits, for the same bits.
+//    multiple of 2^-28 (|t| >= 2^-5), both sums are exact and the output is x + w (y - x) rounded once. So
+//    they are where a and b share their sign and lie within a factor of two of each other (exponents at most
+//    one apart) and w is a multiple of 2^-27 (|t| >= 2^-4). Where moreover b - a and f are exact in 32 bits
+//    (the first by the factor of two, the second for t >= 0 or t <= -1/2), a mapper with FMA may compute
+//    a + f (b - a) so, in 32 bits, for the same bits.
 // 4. Where f is 0 the output is a itself.
 // 5. Where the blend of step 3 is not finite, a or b is not (finite entries never give it), and the output is
 //    what the formula a + f (b - a) gives, computed in that order by the processor's own instructions:

@@ -406,11 +406,20 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
     std::vector<float> inputs(4099);
     std::vector<std::vector<float>> outputs(sampleMapperCount, std::vector<float>(inputs.size()));
     double worst = 0.0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 80; ++round) {
         Table table;
         for (float& entry : table)
             entry = wildEntry(int(random() % 7));
-        if (round % 3 == 2) {
+        if (round % 4 == 3) {
+            // Neighbours of one sign in neighbouring binades, within a factor of two of each other or not:
+            // where a mapper blends by one FMA and where it must not.
+            const int exponent = int(random() % 200) - 100;
+            const float sign = random() & 1 ? 1.0f : -1.0f;
+            for (int n = 0; n < transferTableLength; ++n)
+                table[std::size_t(n)] =
+                    sign * std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(random),
+                                      exponent + int(random() % 2));
+        } else if (round % 4 == 2) {
             // A smooth curve, as users draw them: neighbours mostly share their sign and exponent, which
             // lets a mapper take a shorter way to the same bits.
             const double scale = std::ldexp(1.0, int(random() % 40) - 20), steep = 1.0 + random() % 8;
@@ -419,7 +428,17 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
                 table[std::size_t(n)] = float(offset + scale * std::tanh(steep * (n / 256.0 - 1.0)));
         }
         for (std::size_t j = 0; j < inputs.size(); ++j) {
-            switch (random() % 5) {
+            switch (random() % 6) {
+            case 5: {
+                // Where t = 512 s crosses 2^-4, 1/2 or -1/2, the bounds of the weights that a mapper may
+                // blend by one FMA, a step or two either side.
+                const float bounds[] = {0x1p-4f, -0x1p-4f, 0.5f, -0.5f};
+                float t = bounds[random() % 4];
+                for (int step = int(random() % 5); step > 0; --step)
+                    t = std::nextafter(t, random() & 1 ? 1.0f : -1.0f);
+                inputs[j] = t / 512.0f;
+                break;
+            }
             case 0: inputs[j] = anyFloat(); break;
             case 1: inputs[j] = std::uniform_real_distribution<float>(-0.6f, 0.6f)(random); break;
             case 2: inputs[j] = std::ldexp(float(random() % 2000) - 1000.0f, -int(random() % 150)); break;

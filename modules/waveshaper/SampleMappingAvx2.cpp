@@ -57,12 +57,12 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     // Read back from memory: left to itself the compiler takes each index out of the register in two
     // instructions, which costs this loop about 3 % more here.
     __asm__("" : "+m"(at));
-#define VL_PAIR(i) _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i])))
-    const __m256 pairs0 =
-        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(4), VL_PAIR(5)), _mm_movelh_ps(VL_PAIR(0), VL_PAIR(1)));
-    const __m256 pairs1 =
-        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(6), VL_PAIR(7)), _mm_movelh_ps(VL_PAIR(2), VL_PAIR(3)));
-#undef VL_PAIR
+#define VL_PAIRS(i, j)                                                                                       \
+    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i]))),               \
+                 reinterpret_cast<const __m64*>(entries + at[j]))
+    const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
+    const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
+#undef VL_PAIRS
     g.a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
     g.b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
     return g;

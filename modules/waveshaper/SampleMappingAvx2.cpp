@@ -33,8 +33,8 @@ struct Group {
 VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
-    const __m256 within =
-        _mm256_and_ps(_mm256_cmp_ps(t, low, _CMP_GT_OQ), _mm256_cmp_ps(t, high, _CMP_LT_OQ));
+    // |t| < 256, never so for a NaN.
+    const __m256 within = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), t), high, _CMP_LT_OQ);
     Group g;
     if (!_mm256_movemask_ps(within)) {
         // All beyond a clamp: entry 0 or entry 512.

@@ -102,6 +102,12 @@ void countSamples(benchmark::State& state, std::int32_t count) {
         benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Where a short stretch starts: at a sample between two entries (the first of each signal is 0 or a clamp,
+// which a mapper serves on the entry).
+std::int32_t shortStart(std::int32_t count) {
+    return count < 64 ? 5 : 0;
+}
+
 void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
     for (int signal = 0; signal < 3; ++signal) {
         for (std::int32_t count : stretches) {
@@ -136,10 +142,11 @@ void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
     for (int which = 0; which <= mapperCap; ++which) {
         const SampleMapperChoice mapper = sampleMapper(which);
         if (!mapper.map) continue;
-        // A short stretch beside a long one: what each instruction set's mapper pays per call.
+        // Short stretches beside a long one: what each instruction set's mapper pays per call, and whether
+        // one sample more than a group of vectors costs more than that sample.
         for (int signal = 0; signal < 3; ++signal) {
-            for (std::int32_t count : {16, 1024}) {
-                const float* input = signals[signal].data();
+            for (std::int32_t count : {1, 16, 17, 1024}) {
+                const float* input = signals[signal].data() + shortStart(count);
                 benchmark::RegisterBenchmark(
                     nameOf((std::string("mapper-") + mapper.name).c_str(), signal, count).c_str(),
                     [&processor, mapper, input, count](benchmark::State& state) {
@@ -156,8 +163,8 @@ void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
         const host::PlainLoopChoice plain = host::plainLoop(which);
         if (!plain.loop) continue;
         for (int signal = 0; signal < 3; ++signal) {
-            for (std::int32_t count : {16, 1024}) {
-                const float* input = signals[signal].data();
+            for (std::int32_t count : {1, 16, 17, 1024}) {
+                const float* input = signals[signal].data() + shortStart(count);
                 benchmark::RegisterBenchmark(
                     nameOf((std::string("plain-") + plain.name).c_str(), signal, count).c_str(),
                     [&processor, plain, input, count](benchmark::State& state) {

@@ -22,6 +22,7 @@
 // output is entry 0 or entry 512, the very bits the steps give there.
 #pragma once
 
+#include "waveshaper/DefaultControl.h"
 #include "waveshaper/SampleMapping.h"
 
 #include <cstdint>
@@ -86,6 +87,64 @@ __attribute__((always_inline)) inline float mapOne(float s, const float* entries
     const float blended = float((x + w * y) - w * x);
     if ((bitsOf(blended) & exponentBits) == exponentBits) return nonFiniteBlend(pair[0], pair[1]);
     return blended;
+}
+
+// Steps 1 to 4 for the sample at in, in integer instructions alone, which no control setting of the caller
+// touches (nor do they raise an exception flag), writing out and answering true: for a sample at or beyond a
+// clamp or not a number; on an entry (for |t| >= 2^-5, and 0); and where |t| >= 2^-5 between entries that
+// are normal and share sign and exponent, where the double-precision blend of step 3 is exact and its one
+// rounding to 32 bits that of the exact value a + f (b - a), which this computes. False, nothing written,
+// for any other sample. Reads and writes bits, never a float value (see nonFiniteBlend).
+__attribute__((always_inline)) inline bool mapOneByBits(const float* in, float* out, const float* entries) {
+    std::uint32_t s;
+    std::memcpy(&s, in, sizeof s);
+    const std::uint32_t magnitude = s & 0x7fffffffu;
+    std::uint32_t n = 256; // for s = +0 or -0
+    std::uint64_t fraction = 0;
+    if (magnitude >= 0x3f000000u) {
+        // |s| >= 0.5, infinities and NaN: entry 512 for s >= 0.5, else entry 0.
+        n = magnitude <= exponentBits && !(s >> 31) ? 512u : 0u;
+    } else if (magnitude >= 0x38800000u) {
+        // |s| >= 2^-14, |t| >= 2^-5: the position 256 + t in units of 2^-28, exact, from the significand
+        // shifted by the exponent (113 to 125).
+        const std::uint64_t units = std::uint64_t((magnitude & 0x7fffffu) | 0x800000u)
+                                    << ((magnitude >> 23) - 113u);
+        const std::uint64_t position = (std::uint64_t(256) << 28) + (s >> 31 ? 0u - units : units);
+        n = std::uint32_t(position >> 28);
+        fraction = position & ((std::uint64_t(1) << 28) - 1u);
+    } else if (magnitude) {
+        return false;
+    }
+    std::uint32_t a;
+    std::memcpy(&a, entries + n, sizeof a);
+    if (fraction) {
+        std::uint32_t b;
+        std::memcpy(&b, entries + n + 1, sizeof b);
+        const std::uint32_t exponent = (a >> 23) & 0xffu;
+        if (((a ^ b) >> 23) || exponent == 0u || exponent == 0xffu) return false;
+        // The exact blend in units of 2^-28 of the entries' last place, in [2^51, 2^52), rounded to 24 bits,
+        // to the nearest and ties to even; a carry into bit 24 moves the exponent up by itself.
+        const std::int64_t ma = std::int64_t((a & 0x7fffffu) | 0x800000u);
+        const std::int64_t mb = std::int64_t((b & 0x7fffffu) | 0x800000u);
+        const std::uint64_t r =
+            std::uint64_t(ma * (std::int64_t(1) << 28) + std::int64_t(fraction) * (mb - ma));
+        const std::uint64_t q = (r + ((std::uint64_t(1) << 27) - 1u) + ((r >> 28) & 1u)) >> 28;
+        a = (a & 0xff800000u) + std::uint32_t(q) - 0x800000u;
+    }
+    std::memcpy(out, &a, sizeof a);
+    return true;
+}
+
+// A stretch shorter than one group of vectors: each sample by its bits where mapOneByBits serves it, so
+// that the control register is neither read nor set (which costs about 5 ns, more than a sample), else by
+// mapOne under the default control setting.
+__attribute__((always_inline)) inline void mapShortStretch(const float* in, float* out, std::int32_t count,
+                                                           const float* entries) {
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (mapOneByBits(in + j, out + j, entries)) continue;
+        const DefaultControl control;
+        out[j] = mapOne(in[j], entries);
+    }
 }
 
 void mapSse2(const float* in, float* out, std::int32_t count, const float* entries);

@@ -125,8 +125,8 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     return _mm256_blendv_ps(blended, g.a, onEntry);
 }
 
-VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
-                                                              const float* entries) {
+VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
+                                                 const float* entries) {
     const DefaultControl control;
     prefetchTable(entries, count);
     std::int32_t j = 0;
@@ -136,6 +136,16 @@ VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, f
     // samples themselves.
     for (; j < count; ++j)
         out[j] = mapOne(in[j], entries);
+}
+
+// A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.
+VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
+                                                              const float* entries) {
+    if (count < 8) {
+        mapShortStretch(in, out, count, entries);
+        return;
+    }
+    mapGroups(in, out, count, entries);
 }
 
 } // namespace

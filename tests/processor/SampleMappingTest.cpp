@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -317,11 +318,18 @@ TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItB
                     const unsigned caller = (saved & ~controlBits) | rounding | flush | masks;
                     _mm_setcsr(caller);
                     mapper.map(in.data(), out.data(), std::int32_t(in.size()), table.data());
+                    // And in stretches of 1 to 7 samples, shorter than a group of vectors.
+                    std::vector<float> pieces(in.size());
+                    for (std::size_t at = 0, length = 1; at < in.size();
+                         at += length, length = length % 7 + 1)
+                        mapper.map(in.data() + at, pieces.data() + at,
+                                   std::int32_t(std::min(length, in.size() - at)), table.data());
                     const unsigned after = _mm_getcsr();
                     _mm_setcsr(saved);
                     SCOPED_TRACE(testing::Message() << "control " << std::hex << caller);
                     EXPECT_EQ(after & controlBits, caller & controlBits);
                     EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * in.size()), 0);
+                    EXPECT_EQ(std::memcmp(pieces.data(), expected.data(), sizeof(float) * in.size()), 0);
                 }
             }
         }
@@ -469,6 +477,15 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
                 ASSERT_EQ(bitsOf(output), bitsOf(outputs[0][j]))
                     << mapper.name << " against SSE2, input " << inputs[j];
             }
+            // Stretches of 1 to 7 samples, shorter than a group of vectors, take another way to the
+            // same bits.
+            std::vector<float> pieces(inputs.size());
+            for (std::size_t at = 0, length = 1; at < inputs.size(); at += length, length = length % 7 + 1)
+                mapper.map(inputs.data() + at, pieces.data() + at,
+                           std::int32_t(std::min(length, inputs.size() - at)), table.data());
+            for (std::size_t j = 0; j < inputs.size(); ++j)
+                ASSERT_EQ(bitsOf(pieces[j]), bitsOf(outputs[0][j]))
+                    << mapper.name << " in short stretches against SSE2, input " << inputs[j];
         }
     }
     std::cout << "largest distance from the formula: " << worst << " units of the last place\n";

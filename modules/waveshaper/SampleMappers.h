@@ -99,19 +99,25 @@ __attribute__((always_inline)) inline bool mapOneByBits(const float* in, float* 
     std::uint32_t s;
     std::memcpy(&s, in, sizeof s);
     const std::uint32_t magnitude = s & 0x7fffffffu;
-    std::uint32_t n = 256; // for s = +0 or -0
-    std::uint64_t fraction = 0;
+    std::uint32_t n = 256;      // for s = +0 or -0
+    std::uint32_t fraction = 0; // in units of 2^-28
     if (magnitude >= 0x3f000000u) {
         // |s| >= 0.5, infinities and NaN: entry 512 for s >= 0.5, else entry 0.
         n = magnitude <= exponentBits && !(s >> 31) ? 512u : 0u;
     } else if (magnitude >= 0x38800000u) {
-        // |s| >= 2^-14, |t| >= 2^-5: the position 256 + t in units of 2^-28, exact, from the significand
-        // shifted by the exponent (113 to 125).
-        const std::uint64_t units = std::uint64_t((magnitude & 0x7fffffu) | 0x800000u)
-                                    << ((magnitude >> 23) - 113u);
-        const std::uint64_t position = (std::uint64_t(256) << 28) + (s >> 31 ? 0u - units : units);
-        n = std::uint32_t(position >> 28);
-        fraction = position & ((std::uint64_t(1) << 28) - 1u);
+        // |s| >= 2^-14, |t| >= 2^-5: |t| in units of 2^-28 is the significand shifted left by the exponent
+        // less 113 (0 to 12), exact; its whole part and fraction taken apart in 32 bits (which a 32-bit
+        // target does in single instructions), the low 28 bits surviving the shift.
+        const std::uint32_t significand = (magnitude & 0x7fffffu) | 0x800000u,
+                            shift = (magnitude >> 23) - 113u;
+        const std::uint32_t whole = significand >> (28u - shift);
+        fraction = (significand << shift) & 0x0fffffffu;
+        if (s >> 31) {
+            n = 256u - whole - (fraction ? 1u : 0u);
+            fraction = fraction ? 0x10000000u - fraction : 0u;
+        } else {
+            n = 256u + whole;
+        }
     } else if (magnitude) {
         return false;
     }
@@ -124,10 +130,11 @@ __attribute__((always_inline)) inline bool mapOneByBits(const float* in, float* 
         if (((a ^ b) >> 23) || exponent == 0u || exponent == 0xffu) return false;
         // The exact blend in units of 2^-28 of the entries' last place, in [2^51, 2^52), rounded to 24 bits,
         // to the nearest and ties to even; a carry into bit 24 moves the exponent up by itself.
-        const std::int64_t ma = std::int64_t((a & 0x7fffffu) | 0x800000u);
-        const std::int64_t mb = std::int64_t((b & 0x7fffffu) | 0x800000u);
-        const std::uint64_t r =
-            std::uint64_t(ma * (std::int64_t(1) << 28) + std::int64_t(fraction) * (mb - ma));
+        // One 32 by 32 bit product: f below 2^28, the step between significands below 2^23 either way.
+        const std::int32_t ma = std::int32_t((a & 0x7fffffu) | 0x800000u);
+        const std::int32_t step = std::int32_t((b & 0x7fffffu) | 0x800000u) - ma;
+        const std::uint64_t r = (std::uint64_t(std::uint32_t(ma)) << 28) +
+                                std::uint64_t(std::int64_t(std::int32_t(fraction)) * std::int64_t(step));
         const std::uint64_t q = (r + ((std::uint64_t(1) << 27) - 1u) + ((r >> 28) & 1u)) >> 28;
         a = (a & 0xff800000u) + std::uint32_t(q) - 0x800000u;
     }

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include <cmath>
+
 #define VL_AVX2 __attribute__((target("avx2,fma")))
 
 namespace vl::mappers {
@@ -101,25 +103,27 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendInDouble(const Group& 
 // The second half. The short way, a + f (b - a) by one FMA, gives the very bits of the blend in double
 // precision on the lanes where both of its sums are exact, so that its one rounding to 32 bits is that of
 // the exact value, and where b - a and f are exact in 32 bits:
-// - a and b share their sign and lie within a factor of two of each other, |a| < 2 |b| and |b| <= 2 |a| (so
-//   b - a is exact and their exponents differ by one at most; the strict side leaves out a pair of zeros,
-//   which the long way serves as well, and a pair of infinities, which only it serves);
+// - the bits of a and b, as integers, lie less than 2^23 apart: the two share their sign and lie within a
+//   factor of two of each other (so b - a is exact and their exponents differ by one at most). The
+//   difference of +x and -x wraps to -2^31 and passes too: their exponents are equal and b - a = -2x exact.
 // - t lies at or above 2^-4 or at or below -1/2: f is then exact, and both it and the weight of the nearer
-//   entry are multiples of 2^-27, which with exponents one apart keeps either sum within 53 bits.
+//   entry are multiples of 2^-27, which with exponents one apart keeps either sum within 53 bits;
+// - the FMA's result is finite: where an entry is not finite, it is not (for f > 0), and the long way
+//   gives what the formula does.
 // Lanes on an entry take a whatever the blend gives. Every other lane sends the group the long way.
 VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) {
     if (g.beyond) return g.a;
     const __m256 onEntry = _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     const __m256 blended = _mm256_fmadd_ps(g.f, _mm256_sub_ps(g.b, g.a), g.a);
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    const __m256 ma = _mm256_and_ps(g.a, magnitude), mb = _mm256_and_ps(g.b, magnitude);
-    const __m256 nearEachOther = _mm256_and_ps(_mm256_cmp_ps(ma, _mm256_add_ps(mb, mb), _CMP_LT_OQ),
-                                               _mm256_cmp_ps(mb, _mm256_add_ps(ma, ma), _CMP_LE_OQ));
+    const __m256i apart =
+        _mm256_abs_epi32(_mm256_sub_epi32(_mm256_castps_si256(g.a), _mm256_castps_si256(g.b)));
+    const __m256 nearEachOther = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x800000), apart));
     const __m256 coarse = _mm256_or_ps(_mm256_cmp_ps(g.c, _mm256_set1_ps(0x1p-4f), _CMP_GE_OQ),
                                        _mm256_cmp_ps(g.c, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
-    // Only the sign bits count: that of a xor b is clear where the signs agree.
-    const __m256 shortWay = _mm256_or_ps(
-        _mm256_andnot_ps(_mm256_xor_ps(g.a, g.b), _mm256_and_ps(nearEachOther, coarse)), onEntry);
+    const __m256 finite =
+        _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), blended), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
+    const __m256 shortWay =
+        _mm256_or_ps(_mm256_and_ps(_mm256_and_ps(nearEachOther, coarse), finite), onEntry);
     if (__builtin_expect(_mm256_movemask_ps(shortWay) != 0xff, 0)) return blendInDouble(g, onEntry);
     // Where f is 0, entry n itself.
     return _mm256_blendv_ps(blended, g.a, onEntry);

@@ -110,6 +110,8 @@ const std::vector<Row>& rows() {
          inputAt(384, 0.0009765625), -3.32307e35f, false},
         {"small entries of both signs", [](Table& t) { t[200] = 1e-30f, t[201] = -1e-38f; },
          inputAt(200, 0.5), float((double(1e-30f) + double(-1e-38f)) / 2.0), false},
+        {"x beside -x a quarter apart", [](Table& t) { t[300] = 1.5f, t[301] = -1.5f; }, inputAt(300, 0.25),
+         0.75f, true},
         {"-1 beside 2^100 at f = 2^-100", [](Table& t) { t[256] = -1.0f, t[257] = 0x1p100f; }, 0x1p-109f,
          0x1p-100f, true},
         {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,

@@ -26,6 +26,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,6 +103,45 @@ void countSamples(benchmark::State& state, std::int32_t count) {
         benchmark::Counter(double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Where a short stretch starts: at a sample between two entries (the first of each signal is 0 or a clamp,
+// which a mapper serves on the entry).
+std::int32_t shortStart(std::int32_t count) {
+    return count < 64 ? 5 : 0;
+}
+
+// Many processors, each on a driver of its own (so with a table of its own) and with buffers of its own, each
+// called in turn for one block of in-range samples, as a host with that many voices or tracks calls them;
+// beside one alone. Made once, on first use, and kept for the program's life.
+constexpr std::int32_t instanceBlock = 64;
+constexpr std::size_t manyInstances = 256;
+
+void registerInstances() {
+    struct Voice {
+        StreamingProcessor processor;
+        std::vector<float> input = std::vector<float>(instanceBlock),
+                           output = std::vector<float>(instanceBlock);
+    };
+    static std::vector<std::unique_ptr<Voice>> voices;
+    std::uint32_t seed = 777;
+    for (std::size_t i = 0; i < manyInstances; ++i) {
+        voices.push_back(std::make_unique<Voice>());
+        for (float& sample : voices.back()->input)
+            sample = float(double(nextRandom(seed) % 12000) / 10000.0 - 0.6);
+        voices.back()->processor.bind(voices.back()->input.data(), voices.back()->output.data());
+    }
+    for (const std::size_t count : {std::size_t(1), manyInstances}) {
+        benchmark::RegisterBenchmark(("instances/" + std::to_string(count)).c_str(),
+                                     [count](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             for (std::size_t i = 0; i < count; ++i)
+                                                 voices[i]->processor.process(instanceBlock);
+                                             benchmark::ClobberMemory();
+                                         }
+                                         countSamples(state, instanceBlock * std::int32_t(count));
+                                     });
+    }
+}
+
 void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
     for (int signal = 0; signal < 3; ++signal) {
         for (std::int32_t count : stretches) {
@@ -136,10 +176,11 @@ void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
     for (int which = 0; which <= mapperCap; ++which) {
         const SampleMapperChoice mapper = sampleMapper(which);
         if (!mapper.map) continue;
-        // A short stretch beside a long one: what each instruction set's mapper pays per call.
+        // Short stretches beside a long one: what each instruction set's mapper pays per call, and whether
+        // one sample more than a group of vectors costs more than that sample.
         for (int signal = 0; signal < 3; ++signal) {
-            for (std::int32_t count : {16, 1024}) {
-                const float* input = signals[signal].data();
+            for (std::int32_t count : {1, 16, 17, 1024}) {
+                const float* input = signals[signal].data() + shortStart(count);
                 benchmark::RegisterBenchmark(
                     nameOf((std::string("mapper-") + mapper.name).c_str(), signal, count).c_str(),
                     [&processor, mapper, input, count](benchmark::State& state) {
@@ -156,8 +197,8 @@ void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
         const host::PlainLoopChoice plain = host::plainLoop(which);
         if (!plain.loop) continue;
         for (int signal = 0; signal < 3; ++signal) {
-            for (std::int32_t count : {16, 1024}) {
-                const float* input = signals[signal].data();
+            for (std::int32_t count : {1, 16, 17, 1024}) {
+                const float* input = signals[signal].data() + shortStart(count);
                 benchmark::RegisterBenchmark(
                     nameOf((std::string("plain-") + plain.name).c_str(), signal, count).c_str(),
                     [&processor, plain, input, count](benchmark::State& state) {
@@ -170,6 +211,7 @@ void registerBenchmarks(StreamingProcessor& processor, int mapperCap) {
             }
         }
     }
+    registerInstances();
     benchmark::RegisterBenchmark("table/build/default", [](benchmark::State& state) {
         CurvePoints points{};
         parseShapeText(points, defaultShapeText());
@@ -226,6 +268,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             out << std::setw(8) << count << " samples: " << std::setprecision(1)
                 << 100.0 * ratio(high - low, low) << " %\n";
         }
+        const double one = figure("instances/1"), many = figure("instances/" + std::to_string(manyInstances));
+        if (one > 0.0 && many > 0.0)
+            out << '\n'
+                << manyInstances << " instances, each with its own buffers and table, block " << instanceBlock
+                << ": " << std::setprecision(3) << 1.0 / many << " ns per sample, one instance " << 1.0 / one
+                << " (+" << std::setprecision(0) << 100.0 * (one / many - 1.0) << " %)\n";
         const auto build = nanoseconds.find("table/build/default");
         if (build != nanoseconds.end())
             out << "\nOne table build from the default curve: " << std::setprecision(0) << build->second

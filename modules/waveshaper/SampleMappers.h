@@ -8,8 +8,11 @@
 // 3. In double precision, (x + w y) - w x: both products are exact (24 by 24 bits), so the value is rounded
 //    twice in double and once to 32 bits; taking the nearer entry keeps the first sum from losing more than
 //    the 32 bits need however far apart the entries are. Where a and b share sign and exponent and w is a
-//    multiple of 2^-28 (|t| >= 2^-5), both sums are exact and the output is x + w (y - x) rounded once, which
-//    a mapper with FMA may compute so, in 32 bits, for the same bits.
+//    multiple of 2^-28 (|t| >= 2^-5), both sums are exact and the output is x + w (y - x) rounded once. So
+//    they are where a and b share their sign and lie within a factor of two of each other (exponents at most
+//    one apart) and w is a multiple of 2^-27 (|t| >= 2^-4). Where moreover b - a and f are exact in 32 bits
+//    (the first by the factor of two, the second for t >= 0 or t <= -1/2), a mapper with FMA may compute
+//    a + f (b - a) so, in 32 bits, for the same bits.
 // 4. Where f is 0 the output is a itself.
 // 5. Where the blend of step 3 is not finite, a or b is not (finite entries never give it), and the output is
 //    what the formula a + f (b - a) gives, computed in that order by the processor's own instructions:
@@ -19,6 +22,7 @@
 // output is entry 0 or entry 512, the very bits the steps give there.
 #pragma once
 
+#include "waveshaper/DefaultControl.h"
 #include "waveshaper/SampleMapping.h"
 
 #include <cstdint>
@@ -83,6 +87,71 @@ __attribute__((always_inline)) inline float mapOne(float s, const float* entries
     const float blended = float((x + w * y) - w * x);
     if ((bitsOf(blended) & exponentBits) == exponentBits) return nonFiniteBlend(pair[0], pair[1]);
     return blended;
+}
+
+// Steps 1 to 4 for the sample at in, in integer instructions alone, which no control setting of the caller
+// touches (nor do they raise an exception flag), writing out and answering true: for a sample at or beyond a
+// clamp or not a number; on an entry (for |t| >= 2^-5, and 0); and where |t| >= 2^-5 between entries that
+// are normal and share sign and exponent, where the double-precision blend of step 3 is exact and its one
+// rounding to 32 bits that of the exact value a + f (b - a), which this computes. False, nothing written,
+// for any other sample. Reads and writes bits, never a float value (see nonFiniteBlend).
+__attribute__((always_inline)) inline bool mapOneByBits(const float* in, float* out, const float* entries) {
+    std::uint32_t s;
+    std::memcpy(&s, in, sizeof s);
+    const std::uint32_t magnitude = s & 0x7fffffffu;
+    std::uint32_t n = 256;      // for s = +0 or -0
+    std::uint32_t fraction = 0; // in units of 2^-28
+    if (magnitude >= 0x3f000000u) {
+        // |s| >= 0.5, infinities and NaN: entry 512 for s >= 0.5, else entry 0.
+        n = magnitude <= exponentBits && !(s >> 31) ? 512u : 0u;
+    } else if (magnitude >= 0x38800000u) {
+        // |s| >= 2^-14, |t| >= 2^-5: |t| in units of 2^-28 is the significand shifted left by the exponent
+        // less 113 (0 to 12), exact; its whole part and fraction taken apart in 32 bits (which a 32-bit
+        // target does in single instructions), the low 28 bits surviving the shift.
+        const std::uint32_t significand = (magnitude & 0x7fffffu) | 0x800000u,
+                            shift = (magnitude >> 23) - 113u;
+        const std::uint32_t whole = significand >> (28u - shift);
+        fraction = (significand << shift) & 0x0fffffffu;
+        if (s >> 31) {
+            n = 256u - whole - (fraction ? 1u : 0u);
+            fraction = fraction ? 0x10000000u - fraction : 0u;
+        } else {
+            n = 256u + whole;
+        }
+    } else if (magnitude) {
+        return false;
+    }
+    std::uint32_t a;
+    std::memcpy(&a, entries + n, sizeof a);
+    if (fraction) {
+        std::uint32_t b;
+        std::memcpy(&b, entries + n + 1, sizeof b);
+        const std::uint32_t exponent = (a >> 23) & 0xffu;
+        if (((a ^ b) >> 23) || exponent == 0u || exponent == 0xffu) return false;
+        // The exact blend in units of 2^-28 of the entries' last place, in [2^51, 2^52), rounded to 24 bits,
+        // to the nearest and ties to even; a carry into bit 24 moves the exponent up by itself.
+        // One 32 by 32 bit product: f below 2^28, the step between significands below 2^23 either way.
+        const std::int32_t ma = std::int32_t((a & 0x7fffffu) | 0x800000u);
+        const std::int32_t step = std::int32_t((b & 0x7fffffu) | 0x800000u) - ma;
+        const std::uint64_t r = (std::uint64_t(std::uint32_t(ma)) << 28) +
+                                std::uint64_t(std::int64_t(std::int32_t(fraction)) * std::int64_t(step));
+        const std::uint64_t q = (r + ((std::uint64_t(1) << 27) - 1u) + ((r >> 28) & 1u)) >> 28;
+        a = (a & 0xff800000u) + std::uint32_t(q) - 0x800000u;
+    }
+    std::memcpy(out, &a, sizeof a);
+    return true;
+}
+
+// A stretch shorter than one group of vectors: each sample by its bits where mapOneByBits serves it, so
+// that the control register is neither read nor set (which costs about 5 ns, more than a sample), else by
+// mapOne under the default control setting.
+__attribute__((always_inline)) inline void mapShortStretch(const float* in, float* out, std::int32_t count,
+                                                           const float* entries) {
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (mapOneByBits(in + j, out + j, entries)) continue;
+        const DefaultControl control;
+        out[j] = mapOne(in[j], entries);
+    }
 }
 
 void mapSse2(const float* in, float* out, std::int32_t count, const float* entries);

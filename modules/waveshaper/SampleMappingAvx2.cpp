@@ -1,12 +1,15 @@
 // The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
-// words, each eight's before the blend of the eight before them; the last samples of a stretch by the same
-// steps one by one. Eight samples all beyond a clamp take entry 0 or 512 straight away.
+// words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
+// otherwise; the last samples of a stretch by the same steps one by one. Eight samples all beyond a clamp
+// take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"
 #include "waveshaper/WaveshaperProcessor.h"
 
 #include <immintrin.h>
+
+#include <cmath>
 
 #define VL_AVX2 __attribute__((target("avx2,fma")))
 
@@ -23,18 +26,17 @@ VL_AVX2 __attribute__((always_inline)) inline __m128 blendFour(__m128 x, __m128 
 // One group of eight samples between its two halves: the entries read, the blend not yet made. Beyond holds
 // the output where every lane lies at or beyond a clamp, and then nothing else counts.
 struct Group {
-    __m256 a, b, w, fromB, onEntry;
-    __m256 coarse; // |t| at least 2^-5: w a whole multiple of 2^-28
+    __m256 a, b;
+    __m256 c, kf, f; // the clamped position t, its floor and f = t - k
     bool beyond;
 };
 
-// The first half of the steps: positions, weights and the pairs of entries.
+// The first half of the steps: positions and the pairs of entries.
 VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
-    const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
-    const __m256 within =
-        _mm256_and_ps(_mm256_cmp_ps(t, low, _CMP_GT_OQ), _mm256_cmp_ps(t, high, _CMP_LT_OQ));
+    // |t| < 256, never so for a NaN.
+    const __m256 within = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), t), high, _CMP_LT_OQ);
     Group g;
     if (!_mm256_movemask_ps(within)) {
         // All beyond a clamp: entry 0 or entry 512.
@@ -45,62 +47,47 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     }
     g.beyond = false;
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(t, low), high);
-    const __m256 kf = _mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __m256 f = _mm256_sub_ps(c, kf);
-    const __m256 q = _mm256_sub_ps(_mm256_add_ps(kf, one), c);
-    g.fromB = _mm256_cmp_ps(q, f, _CMP_LT_OQ);
-    g.onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
-    g.w = _mm256_min_ps(f, q);
-    g.coarse = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), c), _mm256_set1_ps(0x1p-5f), _CMP_GE_OQ);
-    const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(kf), _mm256_set1_epi32(256));
+    g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
+    g.kf = _mm256_round_ps(g.c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    g.f = _mm256_sub_ps(g.c, g.kf);
+    const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(g.kf), _mm256_set1_epi32(256));
     // Each pair a, b as one 64-bit element, read one by one from the indices stored: on some processors
     // (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order n0 n1 n4 n5 |
     // n2 n3 n6 n7, the pairs come apart into a and b in order with one in-lane shuffle each.
-    std::int32_t at[8];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), n);
-#define VL_PAIR(i) _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i])))
-    const __m256 pairs0 =
-        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(4), VL_PAIR(5)), _mm_movelh_ps(VL_PAIR(0), VL_PAIR(1)));
-    const __m256 pairs1 =
-        _mm256_set_m128(_mm_movelh_ps(VL_PAIR(6), VL_PAIR(7)), _mm_movelh_ps(VL_PAIR(2), VL_PAIR(3)));
-#undef VL_PAIR
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
+    // Read back from memory: left to itself the compiler takes each index out of the register in two
+    // instructions, which costs this loop about 3 % more here.
+    __asm__("" : "+m"(at));
+#define VL_PAIRS(i, j)                                                                                       \
+    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i]))),               \
+                 reinterpret_cast<const __m64*>(entries + at[j]))
+    const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
+    const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
+#undef VL_PAIRS
     g.a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
     g.b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
     return g;
 }
 
-// The second half: the blend from the nearer entry x and the farther y.
-VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) {
-    if (g.beyond) return g.a;
-    const __m256 x = _mm256_blendv_ps(g.a, g.b, g.fromB);
-    const __m256 y = _mm256_blendv_ps(g.b, g.a, g.fromB);
-    // Where a and b share their sign and exponent and w is a multiple of 2^-28, both sums of the blend in
-    // double precision are exact (53 bits hold them), so its one rounding to 32 bits is that of the exact
-    // x + w (y - x); y - x is exact too, and FMA rounds x + w (y - x) once: the same bits for less work.
-    // Lanes on an entry take a whatever the blend gives.
-    const __m256i sameBinade =
-        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(_mm256_xor_ps(g.a, g.b)),
-                                            _mm256_set1_epi32(std::int32_t(0xff800000u))),
-                           _mm256_setzero_si256());
-    const __m256 exact = _mm256_or_ps(_mm256_and_ps(_mm256_castsi256_ps(sameBinade), g.coarse), g.onEntry);
-    __m256 blended;
-    if (_mm256_movemask_ps(exact) == 0xff) {
-        blended = _mm256_fmadd_ps(g.w, _mm256_sub_ps(y, x), x);
-    } else {
-        const __m128 lower =
-            blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(g.w));
-        const __m128 upper = blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1),
-                                       _mm256_extractf128_ps(g.w, 1));
-        blended = _mm256_set_m128(upper, lower);
-    }
-    // Step 5 where an entry is not finite: a or b with all exponent bits set. Told from the entries, not
-    // from the blend, so that the test does not wait for the blend.
-    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
-    const __m256i larger = _mm256_max_epu32(_mm256_and_si256(_mm256_castps_si256(g.a), magnitude),
-                                            _mm256_and_si256(_mm256_castps_si256(g.b), magnitude));
-    const __m256 notFinite = _mm256_castsi256_ps(_mm256_cmpgt_epi32(larger, _mm256_set1_epi32(0x7f7fffff)));
-    if (__builtin_expect(_mm256_movemask_ps(_mm256_andnot_ps(g.onEntry, notFinite)), 0)) {
+// Every step for a group some lane of which the short way does not serve: the blend in double precision
+// from the nearer entry x and the farther y, then the entries that are not finite.
+VL_AVX2 __attribute__((always_inline)) inline __m256 blendInDouble(const Group& g, __m256 onEntry) {
+    const __m256 q = _mm256_sub_ps(_mm256_add_ps(g.kf, _mm256_set1_ps(1.0f)), g.c);
+    const __m256 fromB = _mm256_cmp_ps(q, g.f, _CMP_LT_OQ);
+    const __m256 w = _mm256_min_ps(g.f, q);
+    const __m256 x = _mm256_blendv_ps(g.a, g.b, fromB);
+    const __m256 y = _mm256_blendv_ps(g.b, g.a, fromB);
+    const __m128 lower =
+        blendFour(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(w));
+    const __m128 upper =
+        blendFour(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(w, 1));
+    __m256 blended = _mm256_set_m128(upper, lower);
+    // Step 5 where the blend is not finite (finite entries never make it so).
+    const __m256i exponent = _mm256_set1_epi32(std::int32_t(exponentBits));
+    const __m256 notFinite = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(blended), exponent), exponent));
+    if (_mm256_movemask_ps(_mm256_andnot_ps(onEntry, notFinite))) {
         float as[8], bs[8], blends[8];
         _mm256_storeu_ps(as, g.a);
         _mm256_storeu_ps(bs, g.b);
@@ -110,31 +97,59 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
                 blends[lane] = nonFiniteBlend(as[lane], bs[lane]);
         blended = _mm256_loadu_ps(blends);
     }
-    // Where f is 0, entry n itself.
-    return _mm256_blendv_ps(blended, g.a, g.onEntry);
+    return _mm256_blendv_ps(blended, g.a, onEntry);
 }
 
-VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
-                                                              const float* entries) {
+// The second half. The short way, a + f (b - a) by one FMA, gives the very bits of the blend in double
+// precision on the lanes where both of its sums are exact, so that its one rounding to 32 bits is that of
+// the exact value, and where b - a and f are exact in 32 bits:
+// - the bits of a and b, as integers, lie less than 2^23 apart: the two share their sign and lie within a
+//   factor of two of each other (so b - a is exact and their exponents differ by one at most). The
+//   difference of +x and -x wraps to -2^31 and passes too: their exponents are equal and b - a = -2x exact.
+// - t lies at or above 2^-4 or at or below -1/2: f is then exact, and both it and the weight of the nearer
+//   entry are multiples of 2^-27, which with exponents one apart keeps either sum within 53 bits;
+// - the FMA's result is finite: where an entry is not finite, it is not (for f > 0), and the long way
+//   gives what the formula does.
+// Lanes on an entry take a whatever the blend gives. Every other lane sends the group the long way.
+VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) {
+    if (g.beyond) return g.a;
+    const __m256 onEntry = _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ);
+    const __m256 blended = _mm256_fmadd_ps(g.f, _mm256_sub_ps(g.b, g.a), g.a);
+    const __m256i apart =
+        _mm256_abs_epi32(_mm256_sub_epi32(_mm256_castps_si256(g.a), _mm256_castps_si256(g.b)));
+    const __m256 nearEachOther = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x800000), apart));
+    const __m256 coarse = _mm256_or_ps(_mm256_cmp_ps(g.c, _mm256_set1_ps(0x1p-4f), _CMP_GE_OQ),
+                                       _mm256_cmp_ps(g.c, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
+    const __m256 finite =
+        _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), blended), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
+    const __m256 shortWay =
+        _mm256_or_ps(_mm256_and_ps(_mm256_and_ps(nearEachOther, coarse), finite), onEntry);
+    if (__builtin_expect(_mm256_movemask_ps(shortWay) != 0xff, 0)) return blendInDouble(g, onEntry);
+    // Where f is 0, entry n itself.
+    return _mm256_blendv_ps(blended, g.a, onEntry);
+}
+
+VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
+                                                 const float* entries) {
     const DefaultControl control;
     prefetchTable(entries, count);
     std::int32_t j = 0;
-    if (count >= 8) {
-        // Each group's entries read before the blend of the group before it: the reads of the next group
-        // wait for the memory while this one's blend is worked out.
-        Group next = lookUp(_mm256_loadu_ps(in), entries);
-        for (; j + 16 <= count; j += 8) {
-            const Group current = next;
-            next = lookUp(_mm256_loadu_ps(in + j + 8), entries);
-            _mm256_storeu_ps(out + j, blendGroup(current));
-        }
-        _mm256_storeu_ps(out + j, blendGroup(next));
-        j += 8;
-    }
+    for (; j + 8 <= count; j += 8)
+        _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
     // The last one to seven samples one by one: masked reads and writes cost some processors more than the
     // samples themselves.
     for (; j < count; ++j)
         out[j] = mapOne(in[j], entries);
+}
+
+// A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.
+VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
+                                                              const float* entries) {
+    if (count < 8) {
+        mapShortStretch(in, out, count, entries);
+        return;
+    }
+    mapGroups(in, out, count, entries);
 }
 
 } // namespace

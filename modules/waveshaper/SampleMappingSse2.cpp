@@ -95,8 +95,8 @@ __attribute__((always_inline)) inline __m128 blendGroup(const Group& g) {
     return _mm_or_ps(_mm_and_ps(g.onEntry, g.a), _mm_andnot_ps(g.onEntry, blended));
 }
 
-__attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
-                                                      const float* entries) {
+__attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
+                                         const float* entries) {
     const DefaultControl control;
     prefetchTable(entries, count);
     std::int32_t j = 0;
@@ -116,6 +116,16 @@ __attribute__((always_inline)) inline void mapStretch(const float* in, float* ou
     // would cost a short stretch more than the samples themselves.
     for (; j < count; ++j)
         out[j] = mapOne(in[j], entries);
+}
+
+// A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.
+__attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
+                                                      const float* entries) {
+    if (count < 4) {
+        mapShortStretch(in, out, count, entries);
+        return;
+    }
+    mapGroups(in, out, count, entries);
 }
 
 } // namespace

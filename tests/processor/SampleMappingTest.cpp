@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -109,6 +110,8 @@ const std::vector<Row>& rows() {
          inputAt(384, 0.0009765625), -3.32307e35f, false},
         {"small entries of both signs", [](Table& t) { t[200] = 1e-30f, t[201] = -1e-38f; },
          inputAt(200, 0.5), float((double(1e-30f) + double(-1e-38f)) / 2.0), false},
+        {"x beside -x a quarter apart", [](Table& t) { t[300] = 1.5f, t[301] = -1.5f; }, inputAt(300, 0.25),
+         0.75f, true},
         {"-1 beside 2^100 at f = 2^-100", [](Table& t) { t[256] = -1.0f, t[257] = 0x1p100f; }, 0x1p-109f,
          0x1p-100f, true},
         {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,
@@ -317,11 +320,18 @@ TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItB
                     const unsigned caller = (saved & ~controlBits) | rounding | flush | masks;
                     _mm_setcsr(caller);
                     mapper.map(in.data(), out.data(), std::int32_t(in.size()), table.data());
+                    // And in stretches of 1 to 7 samples, shorter than a group of vectors.
+                    std::vector<float> pieces(in.size());
+                    for (std::size_t at = 0, length = 1; at < in.size();
+                         at += length, length = length % 7 + 1)
+                        mapper.map(in.data() + at, pieces.data() + at,
+                                   std::int32_t(std::min(length, in.size() - at)), table.data());
                     const unsigned after = _mm_getcsr();
                     _mm_setcsr(saved);
                     SCOPED_TRACE(testing::Message() << "control " << std::hex << caller);
                     EXPECT_EQ(after & controlBits, caller & controlBits);
                     EXPECT_EQ(std::memcmp(out.data(), expected.data(), sizeof(float) * in.size()), 0);
+                    EXPECT_EQ(std::memcmp(pieces.data(), expected.data(), sizeof(float) * in.size()), 0);
                 }
             }
         }
@@ -406,11 +416,20 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
     std::vector<float> inputs(4099);
     std::vector<std::vector<float>> outputs(sampleMapperCount, std::vector<float>(inputs.size()));
     double worst = 0.0;
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 80; ++round) {
         Table table;
         for (float& entry : table)
             entry = wildEntry(int(random() % 7));
-        if (round % 3 == 2) {
+        if (round % 4 == 3) {
+            // Neighbours of one sign in neighbouring binades, within a factor of two of each other or not:
+            // where a mapper blends by one FMA and where it must not.
+            const int exponent = int(random() % 200) - 100;
+            const float sign = random() & 1 ? 1.0f : -1.0f;
+            for (int n = 0; n < transferTableLength; ++n)
+                table[std::size_t(n)] =
+                    sign * std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(random),
+                                      exponent + int(random() % 2));
+        } else if (round % 4 == 2) {
             // A smooth curve, as users draw them: neighbours mostly share their sign and exponent, which
             // lets a mapper take a shorter way to the same bits.
             const double scale = std::ldexp(1.0, int(random() % 40) - 20), steep = 1.0 + random() % 8;
@@ -419,7 +438,17 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
                 table[std::size_t(n)] = float(offset + scale * std::tanh(steep * (n / 256.0 - 1.0)));
         }
         for (std::size_t j = 0; j < inputs.size(); ++j) {
-            switch (random() % 5) {
+            switch (random() % 6) {
+            case 5: {
+                // Where t = 512 s crosses 2^-4, 1/2 or -1/2, the bounds of the weights that a mapper may
+                // blend by one FMA, a step or two either side.
+                const float bounds[] = {0x1p-4f, -0x1p-4f, 0.5f, -0.5f};
+                float t = bounds[random() % 4];
+                for (int step = int(random() % 5); step > 0; --step)
+                    t = std::nextafter(t, random() & 1 ? 1.0f : -1.0f);
+                inputs[j] = t / 512.0f;
+                break;
+            }
             case 0: inputs[j] = anyFloat(); break;
             case 1: inputs[j] = std::uniform_real_distribution<float>(-0.6f, 0.6f)(random); break;
             case 2: inputs[j] = std::ldexp(float(random() % 2000) - 1000.0f, -int(random() % 150)); break;
@@ -450,6 +479,15 @@ TEST(SampleMapping, RandomTablesAndInputsStayWithinOneUnitOfTheFormula) {
                 ASSERT_EQ(bitsOf(output), bitsOf(outputs[0][j]))
                     << mapper.name << " against SSE2, input " << inputs[j];
             }
+            // Stretches of 1 to 7 samples, shorter than a group of vectors, take another way to the
+            // same bits.
+            std::vector<float> pieces(inputs.size());
+            for (std::size_t at = 0, length = 1; at < inputs.size(); at += length, length = length % 7 + 1)
+                mapper.map(inputs.data() + at, pieces.data() + at,
+                           std::int32_t(std::min(length, inputs.size() - at)), table.data());
+            for (std::size_t j = 0; j < inputs.size(); ++j)
+                ASSERT_EQ(bitsOf(pieces[j]), bitsOf(outputs[0][j]))
+                    << mapper.name << " in short stretches against SSE2, input " << inputs[j];
         }
     }
     std::cout << "largest distance from the formula: " << worst << " units of the last place\n";

@@ -4,6 +4,7 @@
 #include "bench/FloorPeer.h"
 #include "bench/PlainLoops.h"
 #include "cli/NumberCheck.h"
+#include "core/ChannelLayout.h"
 #include "core/Host.h"
 #include "core/Instance.h"
 #include "testkit/ShapeTexts.h"
@@ -125,8 +126,8 @@ void manyInstances(Host& host, double samplesPerRun) {
         Instance& instance = *instances.back();
         instance.writePinText(0, testkit::softSaturationShape);
         Processor& processor = instance.addProcessor(44100.0f, block);
-        instance.setStreaming(true);
         if (!processor.input() || !processor.output()) return;
+        ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(instance, true);
         std::mt19937 random{std::uint32_t(i)};
         std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
         for (std::int32_t j = 0; j < block; ++j)
@@ -174,11 +175,12 @@ int BenchVerb::run() {
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
     Processor& processor = instance->addProcessor(44100.0f, longest);
-    instance->setStreaming(true);
     float* in = processor.input();
     float* out = processor.output();
     if (!in || !out)
         throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
+    // The signal is one channel, into the first audio input: that input streams.
+    ChannelLayout(processor.pins(), 1, lib->path()).reportStreaming(*instance, true);
 
     // The table: the module's shared one, or for a module without one the straight line's (entry n the input
     // n / 512 - 0.5).

@@ -64,8 +64,9 @@ void addCurveOptions(CLI::App* verb, CurveOptions& curve, const std::string& sha
     CLI::Option* shapeOption = verb->add_option("--shape", curve.shape, shapeHelp);
     CLI::Option* presetOption = addPresetOption(verb, curve.preset);
     shapeOption->excludes(presetOption);
-    // Empty text is a curve too: whether --shape stood at all.
-    verb->callback([&curve, shapeOption] { curve.shapeGiven = shapeOption->count() > 0; });
+    // Empty text is a curve too: whether --shape stood at all (the verb's own facts of this kind are taken in
+    // its final callback).
+    verb->parse_complete_callback([&curve, shapeOption] { curve.shapeGiven = shapeOption->count() > 0; });
     if (!withFile) return;
     CLI::Option* fileOption =
         verb->add_option("--shape-file", curve.shapeFile, "File holding the shape text");
@@ -275,10 +276,7 @@ VerbCommand analyzeCommand(CLI::App& app) {
         ->check(CLI::IsMember({"all", "transfer", "period", "spectrum", "thd"}))
         ->needs(out)
         ->capture_default_str();
-    verb->callback([options = o.get(), sweep, verb] {
-        options->sweepGiven = sweep->count() > 0;
-        options->curve.shapeGiven = verb->get_option("--shape")->count() > 0;
-    });
+    verb->final_callback([options = o.get(), sweep] { options->sweepGiven = sweep->count() > 0; });
     return command(verb, o, runAnalyze);
 }
 

@@ -46,8 +46,8 @@ TEST(StreamingState, EveryInputThatHearsAChannelStreamsAndTheOthersAreLeftAlone)
     };
     const Case cases[] = {
         // channel n into input n; input B hears silence with one channel
-        {VL_MIXER_PATH, 1, {{VL_PLUG_STREAMING, untold}}, {{VL_PLUG_STEADY, untold}}},
-        {VL_MIXER_PATH, 2, {{VL_PLUG_STREAMING, VL_PLUG_STREAMING}}, {{VL_PLUG_STEADY, VL_PLUG_STEADY}}},
+        {VL_MIXER_LIBRARY, 1, {{VL_PLUG_STREAMING, untold}}, {{VL_PLUG_STEADY, untold}}},
+        {VL_MIXER_LIBRARY, 2, {{VL_PLUG_STREAMING, VL_PLUG_STREAMING}}, {{VL_PLUG_STEADY, VL_PLUG_STEADY}}},
         // a processor per channel for a one-input module
         {VL_MODULE_PATH, 2, {{VL_PLUG_STREAMING}, {VL_PLUG_STREAMING}}, {{VL_PLUG_STEADY}, {VL_PLUG_STEADY}}},
     };
@@ -69,7 +69,7 @@ TEST(StreamingState, EveryInputThatHearsAChannelStreamsAndTheOthersAreLeftAlone)
 }
 
 TEST(StreamingState, APlugInHostsConnectedPortsAllStream) {
-    Host host(library(VL_MIXER_PATH));
+    Host host(library(VL_MIXER_LIBRARY));
     auto instance = host.newInstance();
     instance->addProcessor(48000.0f, 64);
     instance->setStreaming(true);

@@ -9,6 +9,9 @@
 
 namespace vl::host {
 
+// The entries of the table that every plain loop (and the floor peer) reads: 0 .. 512, and 513 beside.
+constexpr std::int32_t plainLoopTableLength = 514;
+
 // [any thread] count samples of input through the 514-entry table into output.
 using PlainLoop = void (*)(const float* table, const float* input, float* output, std::int32_t count);
 

@@ -1,5 +1,7 @@
 #include "analyze/ModuleCurve.h"
 
+#include "core/ChannelLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -28,8 +30,9 @@ std::vector<float> ModuleCurve::process(const std::vector<float>& input, double 
         for (const auto& [pin, pinText] : others)
             instance->writePinText(pin, pinText);
         if (text) instance->writePinText(where.curve, *text);
-        instance->addProcessor(float(rate), blockSize);
-        instance->setStreaming(true);
+        Processor& processor = instance->addProcessor(float(rate), blockSize);
+        // The sine is the one channel, into the first audio input: that input streams.
+        ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(*instance, true);
     }
     Processor& processor = *instance->processors().front();
     float* in = processor.buffer(where.input);

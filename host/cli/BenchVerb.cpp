@@ -1,13 +1,10 @@
-#include "cli/Verbs.h"
-
 #include "base/Format.h"
 #include "bench/FloorPeer.h"
 #include "bench/PlainLoops.h"
-#include "cli/NumberCheck.h"
+#include "cli/Verbs.h"
+#include "core/ChannelLayout.h"
 #include "core/Host.h"
 #include "core/Instance.h"
-#include "testkit/ShapeTexts.h"
-#include "testkit/TransferOracle.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,7 +108,7 @@ std::string percentAbove(double figure, double best) {
 // Many instances, each with its processor, buffers and table of its own, each called in turn for one block of
 // 64 in-range samples, as a host with that many voices or tracks calls them: the cost per sample beside that
 // of one instance alone, the best of the rounds of each.
-void manyInstances(Host& host, double samplesPerRun) {
+void manyInstances(Host& host, const std::vector<PinText>& texts, double samplesPerRun) {
     constexpr std::int32_t block = 64;
     constexpr std::size_t counts[] = {1, 256};
     std::vector<std::unique_ptr<Instance>> instances;
@@ -123,10 +120,11 @@ void manyInstances(Host& host, double samplesPerRun) {
     for (std::size_t i = 0; i < counts[1]; ++i) {
         instances.push_back(host.newInstance());
         Instance& instance = *instances.back();
-        instance.writePinText(0, testkit::softSaturationShape);
+        for (const PinText& text : texts)
+            instance.writePinText(text.pin, text.text);
         Processor& processor = instance.addProcessor(44100.0f, block);
-        instance.setStreaming(true);
         if (!processor.input() || !processor.output()) return;
+        ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(instance, true);
         std::mt19937 random{std::uint32_t(i)};
         std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
         for (std::int32_t j = 0; j < block; ++j)
@@ -154,40 +152,34 @@ void manyInstances(Host& host, double samplesPerRun) {
 
 } // namespace
 
-void BenchVerb::add(CLI::App& app) {
-    CLI::App* verb =
-        addCommand(app, "bench",
-                   "Time the module's process routine against plain loops, a std::floor peer and memcpy "
-                   "(each of the waveshaper's mappers: process_benchmark)");
-    verb->add_option("--samples", samplesPerRun, "Samples per timed round of each figure (15 rounds each)")
-        ->check(numberIn(1.0e3, 1.0e10))
-        ->capture_default_str();
-    pinOptions.add(verb);
-}
-
-int BenchVerb::run() {
-    auto lib = ModuleLibrary::load(library);
+int runBench(const BenchOptions& o) {
+    auto lib = ModuleLibrary::load(o.library);
     Host host(*lib);
-    std::vector<PinText> texts; // the waveshaper's "shape" a soft saturation unless given
-    if (!pinOptions.resolve(modulePins(host), CurveOptions(), testkit::softSaturationShape, texts)) return 2;
+    std::vector<PinText> texts; // the waveshaper's "shape" the default curve unless given
+    if (!o.pins.resolve(modulePins(host), CurveOptions(), true, texts)) return 2;
     auto instance = host.newInstance();
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
     Processor& processor = instance->addProcessor(44100.0f, longest);
-    instance->setStreaming(true);
     float* in = processor.input();
     float* out = processor.output();
     if (!in || !out)
         throw std::runtime_error("'" + lib->path() + "': the module has no audio input and output pin");
+    // The signal is one channel, into the first audio input: that input streams.
+    ChannelLayout(processor.pins(), 1, lib->path()).reportStreaming(*instance, true);
 
-    // The table: the module's shared one, or for a module without one the straight line's (entry n the input
-    // n / 512 - 0.5).
-    std::vector<float> identity(transferTableLength);
-    for (int n = 0; n < transferTableLength; ++n)
-        identity[std::size_t(n)] = float(n) / float(transferTableLastEntry) - 0.5f;
+    // The table the plain loops and the peer read: the module's shared one where it is long enough for them,
+    // else the straight line's (entry n the input n / 512 - 0.5).
+    std::int32_t moduleTableLength = 0;
+    float* moduleTable = processor.sharedArray()
+                             ? host.sharedArrays().find(processor.sharedArrayName(), &moduleTableLength)
+                             : nullptr;
+    std::vector<float> identity(plainLoopTableLength);
+    for (std::int32_t n = 0; n < plainLoopTableLength; ++n)
+        identity[std::size_t(n)] = float(n) / float(plainLoopTableLength - 2) - 0.5f;
     const Bench bench{
         processor, reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object))),
-        processor.sharedArray() ? processor.sharedArray() : identity.data(), in, out};
+        moduleTable && moduleTableLength >= plainLoopTableLength ? moduleTable : identity.data(), in, out};
 
     std::vector<Contender> contenders{{Contender::routine, "module"}};
     std::cout << "plain loops:\n";
@@ -202,7 +194,7 @@ int BenchVerb::run() {
     contenders.push_back({Contender::peer, "floor peer"});
     contenders.push_back({Contender::copy, "memcpy"});
     std::cout << "  " << padded("floor peer", 13) << "double, std::floor, branches\n"
-              << "ns per sample, the best of " << rounds << " rounds of " << fixed(samplesPerRun, 0)
+              << "ns per sample, the best of " << rounds << " rounds of " << fixed(o.samplesPerRun, 0)
               << " samples each\n";
 
     const auto heading = [&] {
@@ -226,7 +218,7 @@ int BenchVerb::run() {
             for (int s = 0; s < stretchCount; ++s) {
                 for (std::size_t c = 0; c < contenders.size(); ++c) {
                     figures[std::size_t(s)][c].push_back(
-                        round(contenders[c], bench, stretches[s], samplesPerRun));
+                        round(contenders[c], bench, stretches[s], o.samplesPerRun));
                     sink = sink + out[stretches[s] - 1];
                 }
             }
@@ -314,7 +306,7 @@ int BenchVerb::run() {
         }
         if (longCost > 0.0) worstShortToLong = std::max(worstShortToLong, shortCost / longCost);
     }
-    manyInstances(host, samplesPerRun);
+    manyInstances(host, texts, o.samplesPerRun);
     std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << " (stretches of " << shortStretch
               << " samples and more)\n"
               << "worst short/long (cost per sample, " << shortStretch << " against " << longStretch

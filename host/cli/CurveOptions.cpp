@@ -1,13 +1,14 @@
 #include "cli/CurveOptions.h"
-#include "base/Utf8Path.h"
 
 #include "base/RegularFile.h"
+#include "base/Utf8Path.h"
 #include "cli/ExecutableFolder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 
@@ -45,12 +46,6 @@ std::string readShapeFile(const std::string& path) {
     return trimmedShape(text);
 }
 
-CLI::Option* addPresetOption(CLI::App* verb, std::string& name) {
-    return verb
-        ->add_option("--preset", name, "Named curve from the presets beside vlhost (see vlhost presets)")
-        ->check([](const std::string& text) { return installedPresets().whyUnknown(text); });
-}
-
 } // namespace
 
 PresetLibrary installedPresets() {
@@ -61,26 +56,19 @@ std::string presetShape(const std::string& name) {
     return installedPresets().shape(name);
 }
 
-void CurveOptions::add(CLI::App* verb, const std::string& shapeHelp, bool withFile) {
-    shapeOption = verb->add_option("--shape", shape, shapeHelp);
-    presetOption = addPresetOption(verb, preset);
-    shapeOption->excludes(presetOption);
-    if (!withFile) return;
-    fileOption = verb->add_option("--shape-file", shapeFile, "File holding the shape text");
-    shapeOption->excludes(fileOption);
-    fileOption->excludes(presetOption);
-}
-
-bool CurveOptions::given() const {
-    for (const CLI::Option* option : {shapeOption, fileOption, presetOption})
-        if (option && option->count()) return true;
-    return false;
+std::optional<std::string> defaultCurveText() {
+    try {
+        return presetShape(defaultCurvePreset);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vlhost: " << e.what() << " (the module keeps its own curve)\n";
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> CurveOptions::text() const {
     if (!preset.empty()) return presetShape(preset);
     if (!shapeFile.empty()) return readShapeFile(shapeFile);
-    if (shapeOption && shapeOption->count()) return trimmedShape(shape);
+    if (shapeGiven) return trimmedShape(shape);
     return std::nullopt;
 }
 

@@ -46,12 +46,8 @@ const char* datatypeName(Word datatype) {
 
 } // namespace
 
-void InfoVerb::add(CLI::App& app) {
-    addCommand(app, "info", "Show the module's properties, its pins and the words of both records");
-}
-
-int InfoVerb::run() {
-    auto lib = ModuleLibrary::load(library);
+int runInfo(const InfoOptions& options) {
+    auto lib = ModuleLibrary::load(options.library);
     const ModuleDescription& d = lib->description();
     std::cout << "vlhost          " << VL_PROJECT_VERSION << "\n"
               << "library         " << lib->path() << "\n";

@@ -59,16 +59,8 @@ std::string fillTemplate(const std::string& text, const std::string& name) {
     return filled;
 }
 
-void NewVerb::add(CLI::App& app) {
-    // No --lib: the verb makes a module rather than loading one.
-    command =
-        app.add_subcommand("new", "Write a new module project in folder NAME: a processor, an editor with "
-                                  "one control, its description, a CMakeLists.txt that builds NAME.so / "
-                                  "NAME.dll against the installed kit, and a test that validates it");
-    command->add_option("NAME", name, "The module's name: a-z first, then a-z, 0-9 or _")->required();
-}
-
-int NewVerb::run() {
+int runNew(const NewOptions& options) {
+    const std::string& name = options.name;
     if (!isModuleName(name)) {
         std::cerr << "vlhost: new: '" << name
                   << "' is no module name: a-z first, then a-z, 0-9 or _ (40 at most)\n";

@@ -2,20 +2,14 @@
 // system and for Windows, with a test that runs vlhost validate on its library.
 #pragma once
 
-#include "cli/Verbs.h"
-
 #include <string>
 
 namespace vl::host::cli {
 
-class NewVerb : public Verb {
-  public:
-    void add(CLI::App& app) override;
-    int run() override;
-
-  private:
+struct NewOptions {
     std::string name;
 };
+int runNew(const NewOptions& options);
 
 // The project's text for module NAME: every placeholder of text replaced.
 std::string fillTemplate(const std::string& text, const std::string& name);

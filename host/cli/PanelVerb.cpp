@@ -1,6 +1,5 @@
 #include "cli/Verbs.h"
 
-#include "cli/CommonOptions.h"
 #include "cli/FileIdentity.h"
 #include "cli/PanelArguments.h"
 #include "core/Host.h"
@@ -33,48 +32,25 @@ void printTexts(const std::vector<PinInfo>& pins, const RequestLog& log, Instanc
 
 } // namespace
 
-void PanelVerb::add(CLI::App& app) {
-    CLI::App* verb = addCommand(
-        app, "panel",
-        "Open the editor, apply drags, paint the panel into a PNG and print the texts the editor wrote");
-    curveOptions.add(verb,
-                     "The waveshaper's curve, its pin \"shape\", before the editor opens (default: the "
-                     "editor's own; empty or blank text is the module's default, the straight line)",
-                     false);
-    pinOptions.add(verb);
-    addSizeOption(verb, size, "Panel size WxH in pixels (default: the size the editor asks for)", "200x100");
-    verb->add_option(
-            "--drag", drags,
-            "Press at the first point, move through the others, release at the last (X,Y:X,Y[:X,Y...]); "
-            "repeatable")
-        ->check([](const std::string& text) {
-            return parseDragPath(text) ? std::string() : "expected X,Y:X,Y[:X,Y...], e.g. 100,50:110,45";
-        });
-    verb->add_flag("--hold", hold, "Do not release the last drag, so the coordinate read-out shows");
-    verb->add_option("--out", pngPath, "PNG file to write")->capture_default_str();
-    verb->add_option("--raw", rawPath,
-                     "Also write the raw pixels: W x H little-endian words 0x00RRGGBB, rows top down");
-}
-
-int PanelVerb::run() {
-    if (!rawPath.empty() && sameFile(pngPath, rawPath)) {
-        std::cerr << "vlhost: '" << rawPath << "': --out and --raw name the same file\n";
+int runPanel(const PanelOptions& o) {
+    if (!o.rawPath.empty() && sameFile(o.pngPath, o.rawPath)) {
+        std::cerr << "vlhost: '" << o.rawPath << "': --out and --raw name the same file\n";
         return 2;
     }
-    auto lib = ModuleLibrary::load(library);
+    auto lib = ModuleLibrary::load(o.library);
     Host host(*lib);
     auto instance = host.newInstance();
     std::vector<PinText> texts; // the editor's own curve unless one is given
     const std::vector<PinInfo> pins = modulePins(host);
-    if (!pinOptions.resolve(pins, curveOptions, nullptr, texts)) return 2;
+    if (!o.pins.resolve(pins, o.curve, false, texts)) return 2;
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);
     instance->addProcessor(44100.0f, 1024); // the processor that the editor's curve feeds
 
     Editor& editor = instance->createEditor();
     editor.log().enable(); // which text pins the editor writes, from its first call on
-    if (!size.empty()) {
-        PanelSize panel = *parsePanelSize(size);
+    if (!o.size.empty()) {
+        PanelSize panel = *parsePanelSize(o.size);
         editor.setPanelSize(panel.width, panel.height);
     }
     editor.initialise();
@@ -98,22 +74,22 @@ int PanelVerb::run() {
     }
     held.clear();
 
-    for (std::size_t d = 0; d < drags.size(); ++d) {
-        std::vector<PixelPoint> path = *parseDragPath(drags[d]);
+    for (std::size_t d = 0; d < o.drags.size(); ++d) {
+        std::vector<PixelPoint> path = *parseDragPath(o.drags[d]);
         editor.mouseDown(path.front().x, path.front().y);
         for (std::size_t i = 1; i < path.size(); ++i)
             editor.mouseMove(path[i].x, path[i].y);
-        if (!(hold && d + 1 == drags.size())) editor.mouseUp(path.back().x, path.back().y);
+        if (!(o.hold && d + 1 == o.drags.size())) editor.mouseUp(path.back().x, path.back().y);
     }
 
     try {
         PanelPicture picture = paintPanel(editor);
-        writePng(pngPath, picture);
-        if (!rawPath.empty()) writeRaw(rawPath, picture);
+        writePng(o.pngPath, picture);
+        if (!o.rawPath.empty()) writeRaw(o.rawPath, picture);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(pictureName + ": not enough memory to paint and encode");
     }
-    std::cerr << "vlhost: wrote " << pngPath << " (" << width << " x " << height << ")\n";
+    std::cerr << "vlhost: wrote " << o.pngPath << " (" << width << " x " << height << ")\n";
     printTexts(pins, editor.log(), *instance);
     return 0;
 }

@@ -43,17 +43,8 @@ std::vector<PinInfo> modulePins(Host& host) {
     return probe->createProcessor(1024).pins();
 }
 
-void PinOptions::add(CLI::App* verb) {
-    verb->add_option("--pin", assignments,
-                     "A text pin set by its name, NAME=TEXT (repeatable; see vlhost info)")
-        ->check([](const std::string& text) { return pinAssignmentProblem(text); })
-        ->expected(1)
-        ->allow_extra_args(false) // one word per --pin: a second is no pin's assignment
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-}
-
 bool PinOptions::resolve(const std::vector<PinInfo>& pins, const CurveOptions& curveOptions,
-                         const char* fallback, std::vector<PinText>& texts) const {
+                         bool defaultCurve, std::vector<PinText>& texts) const {
     const char* option = "--pin";
     try {
         bool shapeGiven = false;
@@ -70,8 +61,9 @@ bool PinOptions::resolve(const std::vector<PinInfo>& pins, const CurveOptions& c
         if (curve && shapeGiven)
             throw std::invalid_argument("'shape': set twice, by --pin and by a curve option");
         if (curve) texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), *curve});
-        if (!curve && !shapeGiven && fallback && hasTextPin(pins, shapePinName))
-            texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), fallback});
+        if (!curve && !shapeGiven && defaultCurve && hasTextPin(pins, shapePinName))
+            if (std::optional<std::string> fallback = defaultCurveText())
+                texts.insert(texts.begin(), {textPinNamed(pins, shapePinName), *fallback});
     } catch (const std::invalid_argument& e) {
         std::cerr << "vlhost: " << option << ": " << e.what() << "\n";
         return false;

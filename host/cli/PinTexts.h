@@ -6,8 +6,6 @@
 #include "core/Host.h"
 #include "core/PinInfo.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,18 +40,17 @@ constexpr const char* shapePinName = "shape";
 std::vector<PinInfo> modulePins(Host& host);
 
 // --pin NAME=TEXT, repeatable, beside a verb's curve options: the texts the verb writes to the module's
-// pins before it runs it.
-class PinOptions {
-  public:
-    void add(CLI::App* verb);
-    // In order: the curve option's text for the pin "shape", then each --pin; where neither sets "shape"
-    // and the module has that pin, fallback (unless null). False after saying the usage error on standard
-    // error: an unknown pin name, or a pin set twice (by two --pin, or "shape" by --pin and a curve option).
-    bool resolve(const std::vector<PinInfo>& pins, const CurveOptions& curve, const char* fallback,
-                 std::vector<PinText>& texts) const;
+// pins before it runs it. Each assignment's form was checked while the command line was read
+// (pinAssignmentProblem).
+struct PinOptions {
+    std::vector<std::string> assignments; // in the order given
 
-  private:
-    std::vector<std::string> assignments;
+    // In order: the curve option's text for the pin "shape", then each --pin; where neither sets "shape",
+    // the module has that pin and defaultCurve is set, the text of defaultCurveText() where there is one.
+    // False after saying the usage error on standard error: an unknown pin name, or a pin set twice (by two
+    // --pin, or "shape" by --pin and a curve option).
+    bool resolve(const std::vector<PinInfo>& pins, const CurveOptions& curve, bool defaultCurve,
+                 std::vector<PinText>& texts) const;
 };
 
 } // namespace vl::host::cli

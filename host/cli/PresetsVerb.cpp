@@ -24,20 +24,13 @@ std::string thdColumns(const Figures& f) {
 }
 } // namespace
 
-void PresetsVerb::add(CLI::App& app) {
-    addCommand(app, "presets",
-               "List the named curves beside vlhost with their description and THD of a 1 kHz sine at -6 dB "
-               "(48 kHz), measured through the module (one that takes a curve: the waveshaper). A file that "
-               "is no preset is listed with its reason, and the exit code is then 1");
-}
-
-int PresetsVerb::run() {
+int runPresets(const PresetsOptions& options) {
     PresetLibrary presets = installedPresets();
     if (presets.list().empty()) {
         std::cerr << "vlhost: no presets in " << presets.folder() << "\n";
         return 1;
     }
-    auto lib = ModuleLibrary::load(library);
+    auto lib = ModuleLibrary::load(options.library);
     if (!findMeasuredPins(*lib).takesCurve()) {
         std::cerr << "vlhost: presets: '" << lib->description().name
                   << "' takes no curve (it has no text pin '" << curvePinName

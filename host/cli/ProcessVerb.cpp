@@ -1,17 +1,14 @@
 #include "cli/Verbs.h"
 
 #include "base/Format.h"
-#include "cli/CommonOptions.h"
 #include "cli/FileIdentity.h"
 #include "cli/ModuleChannels.h"
-#include "cli/NumberCheck.h"
 #include "cli/PinTexts.h"
 #include "cli/Progress.h"
 #include "core/Host.h"
 #include "sound/SignalStats.h"
 #include "sound/SoundFiles.h"
 #include "sound/TestTone.h"
-#include "testkit/ShapeTexts.h"
 
 #include <chrono>
 #include <cmath>
@@ -91,84 +88,14 @@ void report(const Totals& totals, std::int32_t channels, std::int32_t outputChan
               << " x real time\n";
 }
 
-} // namespace
-
-void ProcessVerb::add(CLI::App& app) {
-    CLI::App* verb =
-        addCommand(app, "process", "Run a sound file (or a generated test tone) through the module");
-    curveOptions.add(verb,
-                     "The waveshaper's curve, its pin \"shape\", as shape text (default: a soft "
-                     "saturation; empty or blank text, here or in the file, is the module's default, the "
-                     "straight line)");
-    pinOptions.add(verb);
-    verb->add_option("--in", inPath, std::string(readableSoundFiles()) + " (default: a generated test tone)")
-        ->check(CLI::ExistingFile);
-    auto isSoundName = [](const std::string& path) { return soundFileTypeProblem(path); };
-    verb->add_option("--out", outPath, "Sound file to write the module's output to")->check(isSoundName);
-    verb->add_option("--save-input", savedInputPath,
-                     "Sound file to write the input to, as the module received it")
-        ->check(isSoundName);
-    verb->add_flag("--strict", strict,
-                   "Refuse an input file whose header and contents disagree (by default a warning)");
-    verb->add_option("--block", block, "Block size in samples")
-        ->check(numberIn(1, 65536))
-        ->capture_default_str();
-    addGainOption(verb, gainDb);
-    verb->add_option(
-            "--seconds", seconds,
-            "Length of the generated test tone (for a module without an audio input, of what it renders)")
-        ->check(numberIn(0.001, 3600.0))
-        ->capture_default_str();
-    verb->add_option("--channels", channels, "Channels of the generated test tone")
-        ->check(numberIn(1, 64))
-        ->capture_default_str();
-}
-
-int ProcessVerb::run() {
-    if (!pathsNameDistinctFiles()) return 2;
-    auto lib = ModuleLibrary::load(library);
-    Host host(*lib);
-    const std::vector<PinInfo> pins = modulePins(host);
-    // A module without an audio input is a source: it renders --seconds of its outputs from silence of no
-    // channels, and a file would have nowhere to go.
-    bool sourceModule = true;
-    for (const PinInfo& pin : pins)
-        if (pin.isAudio() && pin.direction == Word(VL_PIN_IN)) sourceModule = false;
-    if (sourceModule && (!inPath.empty() || !savedInputPath.empty()))
-        throw std::runtime_error(
-            "'" + library + "': the module has no audio input, so " +
-            (inPath.empty() ? "--save-input has nothing to save" : "--in has nowhere to go") +
-            " (process renders --seconds of the module's outputs)");
-    std::unique_ptr<SoundSource> source = openSource(sourceModule ? 0 : channels);
-    if (!damageAccepted(*source)) return 1;
-
-    std::vector<PinText> texts;
-    // The waveshaper's own default for process is a soft saturation; another module keeps its own texts.
-    if (!pinOptions.resolve(pins, curveOptions, testkit::softSaturationShape, texts)) return 2;
-    auto instance = host.newInstance();
-    for (const PinText& text : texts)
-        instance->writePinText(text.pin, text.text);
-    ModuleChannels module(*instance, source->channels(), float(source->sampleRate()), block);
-
-    Sinks sinks;
-    if (!outPath.empty())
-        sinks.output = openSoundSink(outPath, source->sampleRate(), module.outputChannels());
-    if (!savedInputPath.empty())
-        sinks.input = openSoundSink(savedInputPath, source->sampleRate(), source->channels());
-
-    module.setStreaming(true);
-    Totals totals = pump(*source, module, sinks, block, gainDb);
-    module.setStreaming(false);
-    sinks.finish();
-    report(totals, source->channels(), module.outputChannels(), source->sampleRate());
-    return 0;
-}
-
-bool ProcessVerb::pathsNameDistinctFiles() const {
-    // Reading a file while writing it, or writing one file twice, leaves garbage: refuse before anything.
+// Reading a file while writing it, or writing one file twice, leaves garbage: false after saying which two
+// name one file.
+bool pathsNameDistinctFiles(const ProcessOptions& o) {
     // The last two are written; each is checked against every path before it.
-    const std::pair<const char*, const std::string*> paths[] = {
-        {"--lib", &library}, {"--in", &inPath}, {"--out", &outPath}, {"--save-input", &savedInputPath}};
+    const std::pair<const char*, const std::string*> paths[] = {{"--lib", &o.library},
+                                                                {"--in", &o.inPath},
+                                                                {"--out", &o.outPath},
+                                                                {"--save-input", &o.savedInputPath}};
     for (std::size_t b = 2; b < 4; ++b)
         for (std::size_t a = 0; a < b; ++a)
             if (sameFile(*paths[a].second, *paths[b].second)) {
@@ -179,17 +106,61 @@ bool ProcessVerb::pathsNameDistinctFiles() const {
     return true;
 }
 
-std::unique_ptr<SoundSource> ProcessVerb::openSource(std::int32_t toneChannels) const {
-    if (!inPath.empty()) return openSoundSource(inPath);
-    return std::make_unique<TestTone>(toneChannels, std::int64_t(std::llround(seconds * testToneRate)),
+// The --in file, or a test tone of toneChannels (none for a module without an audio input).
+std::unique_ptr<SoundSource> openSource(const ProcessOptions& o, std::int32_t toneChannels) {
+    if (!o.inPath.empty()) return openSoundSource(o.inPath);
+    return std::make_unique<TestTone>(toneChannels, std::int64_t(std::llround(o.seconds * testToneRate)),
                                       testToneRate);
 }
 
-bool ProcessVerb::damageAccepted(const SoundSource& source) const {
+// Warns of a damaged file, or refuses it with --strict.
+bool damageAccepted(const ProcessOptions& o, const SoundSource& source) {
     if (source.damage().empty()) return true;
-    std::cerr << "vlhost: '" << inPath << "': " << source.damage()
-              << (strict ? "\n" : " (read as it is; --strict refuses it)\n");
-    return !strict;
+    std::cerr << "vlhost: '" << o.inPath << "': " << source.damage()
+              << (o.strict ? "\n" : " (read as it is; --strict refuses it)\n");
+    return !o.strict;
+}
+
+} // namespace
+
+int runProcess(const ProcessOptions& o) {
+    if (!pathsNameDistinctFiles(o)) return 2;
+    auto lib = ModuleLibrary::load(o.library);
+    Host host(*lib);
+    const std::vector<PinInfo> pins = modulePins(host);
+    // A module without an audio input is a source: it renders --seconds of its outputs from silence of no
+    // channels, and a file would have nowhere to go.
+    bool sourceModule = true;
+    for (const PinInfo& pin : pins)
+        if (pin.isAudio() && pin.direction == Word(VL_PIN_IN)) sourceModule = false;
+    if (sourceModule && (!o.inPath.empty() || !o.savedInputPath.empty()))
+        throw std::runtime_error(
+            "'" + o.library + "': the module has no audio input, so " +
+            (o.inPath.empty() ? "--save-input has nothing to save" : "--in has nowhere to go") +
+            " (process renders --seconds of the module's outputs)");
+    std::unique_ptr<SoundSource> source = openSource(o, sourceModule ? 0 : o.channels);
+    if (!damageAccepted(o, *source)) return 1;
+
+    std::vector<PinText> texts;
+    // A module with a curve pin "shape" gets the default curve unless given one; another keeps its texts.
+    if (!o.pins.resolve(pins, o.curve, true, texts)) return 2;
+    auto instance = host.newInstance();
+    for (const PinText& text : texts)
+        instance->writePinText(text.pin, text.text);
+    ModuleChannels module(*instance, source->channels(), float(source->sampleRate()), o.block);
+
+    Sinks sinks;
+    if (!o.outPath.empty())
+        sinks.output = openSoundSink(o.outPath, source->sampleRate(), module.outputChannels());
+    if (!o.savedInputPath.empty())
+        sinks.input = openSoundSink(o.savedInputPath, source->sampleRate(), source->channels());
+
+    module.setStreaming(true);
+    Totals totals = pump(*source, module, sinks, o.block, o.gainDb);
+    module.setStreaming(false);
+    sinks.finish();
+    report(totals, source->channels(), module.outputChannels(), source->sampleRate());
+    return 0;
 }
 
 } // namespace vl::host::cli

@@ -8,22 +8,37 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vl::host {
 
+// Text pins by number, each with the text it holds.
+using PinTexts = std::vector<std::pair<std::int32_t, std::string>>;
+
 class Host {
   public:
-    explicit Host(const ModuleLibrary& library) : lib(library) {}
+    // startTexts: what the pins of every new instance hold before anything is made in it (the texts a user
+    // asked every instance of a run to have); none leaves them empty.
+    explicit Host(const ModuleLibrary& library, PinTexts startTexts = {})
+        : lib(library), startTexts(std::move(startTexts)) {}
 
     const ModuleLibrary& library() const { return lib; }
     SharedArrays& sharedArrays() { return shared; }
 
     // A new instance with a number of its own. The host outlives its instances.
-    std::unique_ptr<Instance> newInstance() { return std::make_unique<Instance>(lib, shared, nextNumber++); }
+    std::unique_ptr<Instance> newInstance() {
+        auto instance = std::make_unique<Instance>(lib, shared, nextNumber++);
+        for (const auto& [pin, text] : startTexts)
+            instance->pins().setText(pin, text);
+        return instance;
+    }
 
   private:
     const ModuleLibrary& lib;
     SharedArrays shared;
+    PinTexts startTexts;
     std::uint32_t nextNumber = 1;
 };
 

@@ -97,12 +97,9 @@ void Instance::writePinText(std::int32_t pin, const std::string& text) {
 
 void Instance::setStreaming(bool streaming) {
     for (auto& processor : list) {
-        for (const PinInfo& pin : processor->pins()) {
-            if (pin.isAudio() && pin.direction == VL_PIN_IN) {
+        for (const PinInfo& pin : processor->pins())
+            if (pin.isAudio() && pin.direction == VL_PIN_IN)
                 processor->reportPin(pin.index, streaming ? VL_PLUG_STREAMING : VL_PLUG_STEADY);
-                break;
-            }
-        }
     }
 }
 

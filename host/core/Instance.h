@@ -52,7 +52,9 @@ class Instance final : public InstanceServices {
     // with state 1 for that pin's plug on every processor.
     void writePinText(std::int32_t pin, const std::string& text) override;
 
-    // Every processor's first audio input plug set streaming (state 2) or steady (state 0).
+    // Every audio input of every processor set streaming (state 2) or steady (state 0): for a host whose
+    // every input hears sound, as a plug-in host's connected ports do. A host that lays channels onto some
+    // inputs only reports those (ChannelLayout::reportStreaming).
     void setStreaming(bool streaming);
     // Runs frames samples of every processor's current buffers; the clock then moves on by frames.
     void run(std::int32_t frames);

@@ -30,6 +30,7 @@ void Processor::attach(ProcessorHostRecord* made) {
     pinList = readPins(*record);
     plugs = plugCountOf(pinList);
     plugReports.assign(std::size_t(plugs), PlugReport{});
+    toldStates.assign(std::size_t(plugs), -1);
 }
 
 void Processor::adopt(ProcessorHostRecord* made) {
@@ -139,6 +140,8 @@ void Processor::schedule(const Event& event, std::uint64_t due) {
 
 void Processor::deliver(const Event& event) {
     if (!record) return;
+    if (event.type == VL_EVENT_PLUG_STATE && event.pointerValue < toldStates.size())
+        toldStates[event.pointerValue] = std::int32_t(event.intValue);
     scratch = event;
     asleep = false; // any event for a sleeping processor wakes it
     record->eventEntry(record->object, &scratch);
@@ -175,6 +178,10 @@ std::uint64_t Processor::clock() const {
 
 std::int32_t Processor::reportedState(std::int32_t plug) const {
     return plug >= 0 && plug < plugs ? plugReports[std::size_t(plug)].state : -1;
+}
+
+std::int32_t Processor::toldState(std::int32_t plug) const {
+    return plug >= 0 && std::size_t(plug) < toldStates.size() ? toldStates[std::size_t(plug)] : -1;
 }
 
 std::int32_t Processor::stateReports(std::int32_t plug) const {

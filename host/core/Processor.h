@@ -79,6 +79,8 @@ class Processor {
     std::int32_t settledReports() const { return settled; }
     // The last state the module reported for a plug (request 0), -1 before any report.
     std::int32_t reportedState(std::int32_t plug) const;
+    // The last state this host delivered to the module for a plug (a plug-state event), -1 before any.
+    std::int32_t toldState(std::int32_t plug) const;
     std::int32_t stateReports(std::int32_t plug) const;
     SignedWord reportedClock(std::int32_t plug) const;
 
@@ -117,6 +119,7 @@ class Processor {
     std::vector<float*> outputs;   // the audio outputs' blocks, in pin order, found once per allocation
     std::vector<float> lastOutput; // by audio output, in pin order: what a sleeping processor repeats
     std::vector<PlugReport> plugReports;
+    std::vector<std::int32_t> toldStates; // by plug, what deliver last handed the module
 
     EventQueue queue;
     Event scratch = {}; // the event being delivered; lives during the call only

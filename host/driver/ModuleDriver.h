@@ -90,6 +90,8 @@ class ModuleDriver : private InstanceServices {
     // Pin 0's text in the host's pin texts, which request 7 answers from and request 6 stores in.
     const std::string& pinText() { return store.text(0); }
     void setPinText(std::string text) { store.setText(0, std::move(text)); }
+    // Any pin's text, held for the objects made from now on (nothing is told).
+    void setPinText(std::int32_t pin, std::string text) { store.setText(pin, std::move(text)); }
     bool reportsDuringWrite = false; // request 6 reports the change back to the writing editor (dispatch 7)
     int editorWrites = 0;            // pin writes by request 6
     // Whether an editor of this driver holds the mouse (requests 18 and 19); the host taking it or giving it.

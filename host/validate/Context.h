@@ -2,6 +2,7 @@
 // the check's name, so that one check replays alone (--only) with the same inputs as in the whole run.
 #pragma once
 
+#include "core/Host.h"
 #include "core/ModuleLibrary.h"
 
 #include <cstdint>
@@ -20,6 +21,10 @@ class Context {
     bool expectsWaveshaper() const { return waveshaperExpected; }
     void expectWaveshaper(bool expected) { waveshaperExpected = expected; }
     std::mt19937& random() { return engine; }
+    // The texts the run gives every instance (validate --pin), by pin number: a check's host starts each
+    // instance with them (Host(library(), pinTexts())), and a check that writes a pin itself overrides them.
+    const PinTexts& pinTexts() const { return texts; }
+    void setPinTexts(PinTexts given) { texts = std::move(given); }
 
     // A whole number in [low, high].
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine); }
@@ -30,6 +35,7 @@ class Context {
     const ModuleLibrary& lib;
     std::mt19937 engine;
     bool waveshaperExpected = false;
+    PinTexts texts;
 };
 
 } // namespace vl::host::validate

@@ -72,7 +72,7 @@ Problem limitsHold(const std::string& text, int dragged) {
 }
 
 Outcome dragsToEveryEdge(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const Panel panels[] = {
         {100, 100, true}, {50, 50, true}, {200, 100, false}, {37, 91, false}, {4000, 3000, false}};
     for (const Panel& panel : panels) {
@@ -109,7 +109,7 @@ Outcome dragsToEveryEdge(Context& context) {
 }
 
 Outcome crossedNeighbours(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     struct Case {
         int left;     // grid x of point 4
         int right;    // grid x of point 6
@@ -151,7 +151,7 @@ Outcome crossedNeighbours(Context& context) {
 }
 
 Outcome panelsOfEverySize(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const Panel panels[] = {{0, 0, false},     {1, 1, false},     {1, 100, false},   {100, 1, false},
                             {3, 3, false},     {100, 30, false},  {100, 31, false},  {4000, 3000, false},
                             {-20, -20, false}, {-100, 50, false}, {100000, 2, false}};
@@ -218,7 +218,7 @@ Outcome paintDeletesItsObjects(Context& context) {
     if (!makesEditors(context.library())) return skip(noEditor);
     watchDrawingObjects(context.library());
     if (!liveDrawingObjects()) return skip("this system does not report the process's drawing objects");
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     bool counted = false;
     Problem problem =
         everyPaint(host, context, [&](const PaintEffect& e, const std::string& where) -> Problem {
@@ -236,7 +236,7 @@ Outcome paintDeletesItsObjects(Context& context) {
 
 Outcome paintRestoresTheDeviceContext(Context& context) {
     if (!makesEditors(context.library())) return skip(noEditor);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     return outcomeOf(everyPaint(host, context, [](const PaintEffect& e, const std::string& where) -> Problem {
         if (!e.selectionKept)
             return where + ": the pen, brush or font selected before the paint is not selected after it";
@@ -246,7 +246,7 @@ Outcome paintRestoresTheDeviceContext(Context& context) {
 
 Outcome paintChangesNothing(Context& context) {
     if (!makesEditors(context.library())) return skip(noEditor);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const std::string text = shapeText(randomCurve(context.random()));
     EditorOn on(host, text, 200, 100);
     Editor& editor = *on.editor;
@@ -271,7 +271,7 @@ Outcome paintChangesNothing(Context& context) {
 }
 
 Outcome movesWithoutCapture(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     EditorOn on(host, testkit::identityShape, 100, 100);
     Editor& editor = *on.editor;
     const GridCurve curve = *readWrittenShape(testkit::identityShape);

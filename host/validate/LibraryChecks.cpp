@@ -80,7 +80,7 @@ Outcome otherModulesAreRefused(Context& context) {
 }
 
 Outcome refusedKindsMakeNothing(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     struct Kind {
         std::int32_t index;
         std::int32_t type;
@@ -101,7 +101,7 @@ Outcome refusedKindsMakeNothing(Context& context) {
 }
 
 Outcome processorRecordsAreFilled(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     void* first = host.make(0, VL_MODULE_PROCESSOR);
     void* second = host.make(0, VL_MODULE_PROCESSOR);
     if (!first || !second) {
@@ -165,7 +165,7 @@ Outcome processorRecordsAreFilled(Context& context) {
 }
 
 Outcome editorRecordsAreFilled(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     const long straysBefore = ModuleDriver::strayRequests();
     void* record = host.make(0, VL_MODULE_EDITOR);
     if (!record) return skip(noEditor);
@@ -212,7 +212,7 @@ bool knownDatatype(Word datatype) {
 // format, a variable for a text or audio pin, and words 4, 5 and 7 left as they were; past the last pin,
 // and for negative indices, a refusal that writes nothing.
 Outcome pinsAreDescribed(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     void* record = host.make(0, VL_MODULE_PROCESSOR);
     if (!record) return fail("makeModule(0, 1) answered null");
     constexpr std::int32_t mostPins = 256;
@@ -263,7 +263,7 @@ Outcome pinsAreDescribed(Context& context) {
 }
 
 Outcome unknownOpcodesAnswerZero(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     void* processor = host.make(0, VL_MODULE_PROCESSOR);
     if (!processor) return fail("makeModule(0, 1) answered null");
     void* editor = host.make(0, VL_MODULE_EDITOR); // a module without an editor: the processor's opcodes only

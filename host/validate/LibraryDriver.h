@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/RecordHandle.h"
+#include "core/Host.h"
 #include "core/ModuleLibrary.h"
 #include "driver/ModuleDriver.h"
 
@@ -10,10 +11,15 @@ namespace vl::host::validate {
 
 class LibraryDriver : public ModuleDriver {
   public:
-    explicit LibraryDriver(const ModuleLibrary& library)
+    // startTexts: what the pins hold from the start (the run's --pin texts), as the reference host's
+    // instances hold them.
+    explicit LibraryDriver(const ModuleLibrary& library, const PinTexts& startTexts = {})
         : ModuleDriver([&library](std::int32_t index, std::int32_t type, HostCallback callback, Word handle) {
               return library.makeModule(index, type, callback, handle);
-          }) {}
+          }) {
+        for (const auto& [pin, text] : startTexts)
+            setPinText(pin, text);
+    }
 
     // Dispatch through whatever record it is, by its magic; 0 for a record of neither kind.
     SignedWord dispatch(void* record, std::int32_t opcode, SignedWord index = 0, std::int32_t value = 0,

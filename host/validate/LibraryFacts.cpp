@@ -86,6 +86,8 @@ int learnHere(const std::string& path) {
             const Processor& processor = instance->createProcessor(1024);
             fact("pins", std::to_string(processor.pins().size()));
             fact("plugs", std::to_string(processor.plugCount()));
+            for (const PinInfo& pin : processor.pins())
+                if (pin.isText()) fact("textPin", std::to_string(pin.index) + " " + pin.name);
             fact("processorWords", wordList(recordOf(processor, VL_RECORD_WORDS(ProcessorHostRecord))));
         } catch (const std::runtime_error& e) {
             fact("noProcessor", e.what());
@@ -124,6 +126,15 @@ LibraryFacts factsOf(const std::vector<Message>& messages) {
         if (name == "libraryNumber") facts.description.libraryNumber = number();
         if (name == "pins") facts.pins = int(number());
         if (name == "plugs") facts.plugs = int(number());
+        if (name == "textPin") {
+            // "INDEX NAME", the name as the module gave it (spaces and all).
+            const std::size_t gap = value.find(' ');
+            PinInfo pin;
+            pin.index = std::int32_t(std::strtol(value.c_str(), nullptr, 10));
+            pin.datatype = VL_PIN_TEXT;
+            pin.name = gap == std::string::npos ? std::string() : value.substr(gap + 1);
+            facts.textPins.push_back(pin);
+        }
         if (name == "noProcessor") facts.noProcessor = value;
         if (name == "noEditor") facts.noEditor = value;
         if (name == "processorWords") {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ModuleLibrary.h"
+#include "core/PinInfo.h"
 #include "validate/VerdictChannel.h"
 
 #include <string>
@@ -18,6 +19,7 @@ struct LibraryFacts {
     std::string noProcessor; // why module 0 gave no processor; empty when it did
     int pins = 0;
     int plugs = 0;
+    std::vector<PinInfo> textPins; // their numbers and names, for --pin
     std::vector<Word> processorWords;
     std::string noEditor; // why module 0 gave no editor; empty when it did
     std::vector<Word> editorWords;

@@ -78,7 +78,7 @@ Problem leakCheck(const AllocationCount& count, const char* what) {
 Outcome processorCycles(Context& context) {
     if (auto why = countTheModuleHeap(context.library()))
         return fail("the count cannot see the module: " + *why);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     auto instance = host.newInstance();
     AllocationCount count;
     for (int k = 0; k < cycles; ++k) {
@@ -107,7 +107,7 @@ Outcome editorCycles(Context& context) {
     if (!makesEditors(context.library())) return skip(noEditor);
     if (auto why = countTheModuleHeap(context.library()))
         return fail("the count cannot see the module: " + *why);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     auto instance = host.newInstance();
     instance->addProcessor(44100.0f, 64);
     AllocationCount count;
@@ -222,7 +222,8 @@ const Order processorOrders[] = {
 const Order waveshaperOrders[] = {
     {"an empty pin builds the straight line",
      [](Host& host, Context&) -> Problem {
-         ProcessorRig rig(host, 256, std::string(), RigStart::opened);
+         Host emptyPins(host.library()); // an empty pin's curve, whatever texts the run gives
+         ProcessorRig rig(emptyPins, 256, std::string(), RigStart::opened);
          rig.processor().reportPin(waveshaper::shapePin, VL_PLUG_CHANGED);
          if (Problem p = rig.noTable()) return p;
          for (int n = 0; n <= transferTableLastEntry; ++n) {
@@ -293,7 +294,7 @@ const Order waveshaperOrders[] = {
 };
 
 template <std::size_t n> Outcome inEveryOrder(Context& context, const Order (&orders)[n]) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     for (const Order& order : orders) {
         CrashGuard::doing(order.name);
         if (Problem p = order.run(host, context)) return fail(std::string(order.name) + ": " + *p);
@@ -327,7 +328,7 @@ Problem rawHostOddities(Context& context) {
                                   (odd.arrays ? "" : ", giving no shared array") +
                                   (odd.textVariables ? "" : ", leaving the text pins' variables unset");
         CrashGuard::doing(which);
-        LibraryDriver raw(context.library());
+        LibraryDriver raw(context.library(), context.pinTexts());
         raw.answer(VL_PROCESSOR_REQ_PLUG_COUNT, odd.plugs);
         if (!odd.arrays) raw.answer(VL_PROCESSOR_REQ_SHARED_ARRAY, 0);
         raw.blockFill = 0.0f;
@@ -360,7 +361,7 @@ Problem rawHostOddities(Context& context) {
 }
 
 Outcome eventsOutsideThePlugs(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     auto post = [](Processor& processor, Word type, Word intValue, Word extra, Word pointer) {
         processor.post(HostEvent{0, type, SignedWord(intValue), extra, pointer, 0});
     };
@@ -413,7 +414,8 @@ Outcome eventsOutsideThePlugs(Context& context) {
 }
 
 Outcome editorCallOrders(Context& context) {
-    Host host(context.library());
+    Host host(context.library()); // what the editor does on empty pins: the run's texts stay out
+
     const GridCurve zeros{};
     {
         auto instance = host.newInstance();
@@ -462,7 +464,7 @@ Outcome editorCallOrders(Context& context) {
 Outcome manyInstances(Context& context) {
     constexpr int count = 64;
     constexpr std::int32_t block = 256;
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     std::vector<std::unique_ptr<ProcessorRig>> rigs;
     std::vector<std::string> shapes;
     std::vector<float> input(block);
@@ -522,7 +524,7 @@ Outcome manyInstances(Context& context) {
 
 Outcome oneNameOneTable(Context& context) {
     constexpr std::int32_t block = 128;
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     std::unique_ptr<Instance> instance;
     while (!instance || instance->number() < 0x1a) // a number with a letter in hexadecimal
         instance = host.newInstance();

@@ -71,7 +71,7 @@ Problem difference(const Behaviour& c, const Behaviour& comma, const std::string
 }
 
 Outcome commaDecimalLocale(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const std::string curve = shapeText(randomCurve(context.random()));
     const Behaviour plain = behaviour(host, curve);
     CommaLocale comma;

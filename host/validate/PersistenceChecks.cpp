@@ -46,7 +46,7 @@ Problem sameProcessing(ProcessorRig& a, ProcessorRig& b, Context& context, const
 }
 
 Outcome emptyPinGetsDefault(Context& context) {
-    Host host(context.library());
+    Host host(context.library()); // an empty pin, whatever texts the run gives
     ProcessorRig rig(host, block);
     Editor& editor = rig.instance().createEditor();
     editor.setPanelSize(200, 100);
@@ -96,7 +96,7 @@ Problem randomDrags(DragSession& session, const PanelInfo& panel, Context& conte
 }
 
 Outcome dragSequences(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const Panel panels[] = {{100, 100, true}, {50, 50, true}, {200, 100, false}, {37, 91, false}};
     for (int round = 0; round < 60; ++round) {
         const Panel panel = panels[round % 4];
@@ -133,7 +133,7 @@ Outcome dragSequences(Context& context) {
 }
 
 Outcome ownWriteReportIgnored(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     ProcessorRig rig(host, block, testkit::identityShape);
     Editor& editor = rig.instance().createEditor();
     editor.setPanelSize(200, 100); // one pixel is half a grid unit

@@ -58,12 +58,9 @@ void ProcessorRig::pointAudioPins() {
 }
 
 void ProcessorRig::setInputState(std::int32_t state) {
-    for (const PinInfo& pin : shaper->pins()) {
-        if (pin.isAudio() && pin.direction == VL_PIN_IN) {
-            shaper->reportPin(pin.index, state);
-            return;
-        }
-    }
+    // Every audio input reads the rig's one input block (pointAudioPins): each hears it, each is told.
+    for (const PinInfo& pin : shaper->pins())
+        if (pin.isAudio() && pin.direction == VL_PIN_IN) shaper->reportPin(pin.index, state);
 }
 
 float* ProcessorRig::table() const {

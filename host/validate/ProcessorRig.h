@@ -33,7 +33,7 @@ class ProcessorRig {
     std::int32_t blockSize() const { return block; }
 
     void setShape(const std::string& text) { owner->writePinText(0, text); }
-    void setInputState(std::int32_t state); // a plug-state event for the audio input
+    void setInputState(std::int32_t state); // a plug-state event for each audio input
     // The shared table as the host holds it (transferTableLength floats); null when the module asked for
     // none, or for an array too short to be the table.
     float* table() const;

@@ -36,7 +36,7 @@ Problem countReachesTheModule(Host& host) {
 }
 
 Outcome noAllocationInRoutines(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     if (Problem p = countReachesTheModule(host)) return fail(*p);
 
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
@@ -64,7 +64,7 @@ Outcome noAllocationInRoutines(Context& context) {
 // and 21, through the event entry as the host delivers them. The host's own part (texts, pin variables) is
 // done before counting.
 Outcome noAllocationInEvents(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     if (Problem p = countReachesTheModule(host)) return fail(*p);
 
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
@@ -156,7 +156,7 @@ std::string describe(const FloatControl& c) {
 }
 
 Outcome roundingModeRestored(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), block, context.random());
     const FloatControl original = readControl();
@@ -191,7 +191,7 @@ Outcome roundingModeRestored(Context& context) {
 }
 
 Outcome routinesMakeOnlyRequest10(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     ProcessorRig rig(host, block, shapeText(randomCurve(context.random())));
     fillMixed(rig.input(), block, context.random());
     RequestLog& log = rig.processor().log();

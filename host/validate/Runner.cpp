@@ -92,6 +92,8 @@ Outcome inChild(const LibraryFacts& facts, const RunOptions& options, const Chec
     std::vector<std::string> arguments = {
         "validate", "--lib", facts.path, "--seed", std::to_string(options.seed), childOption, check.name};
     if (options.expectWaveshaper) arguments.insert(arguments.end(), {"--expect", waveshaperGroup});
+    for (const auto& [pin, text] : options.pinTexts)
+        arguments.insert(arguments.end(), {childTextOption, childText(pin, text)});
     const ChildEnd end = runChild(options.childProgram, arguments, channelOption, options.timeLimit,
                                   [](const std::string& channel) { return !messagesOf(channel).empty(); });
     const Told told(end.channel);
@@ -121,6 +123,22 @@ std::vector<Check> allChecks() {
         checks.insert(checks.end(), more.begin(), more.end());
     }
     return checks;
+}
+
+std::string childText(std::int32_t pin, const std::string& text) {
+    return std::to_string(pin) + "=" + text;
+}
+
+bool readChildText(const std::string& word, std::pair<std::int32_t, std::string>& text) {
+    const std::size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string::npos || equals > 3) return false;
+    std::int32_t pin = 0;
+    for (std::size_t i = 0; i < equals; ++i) {
+        if (word[i] < '0' || word[i] > '9') return false;
+        pin = pin * 10 + (word[i] - '0');
+    }
+    text = {pin, word.substr(equals + 1)};
+    return true;
 }
 
 std::vector<const Check*> selectChecks(const std::vector<Check>& checks, const std::string& only) {
@@ -177,7 +195,7 @@ RunResult runChecks(const ModuleLibrary& library, const RunOptions& options,
         if (!outcome) {
             standing(check->name.c_str(), report, checks.size() - i - 1);
             outcome = runWithin(*check, library, options.seed, options.timeLimit,
-                                expectsWaveshaper(library.description(), options));
+                                expectsWaveshaper(library.description(), options), options.pinTexts);
             if (!outcome) {
                 result.threadLeftBehind = true;
                 outcome = fail("no answer in " + number(options.timeLimit) + " s");
@@ -217,6 +235,7 @@ int runChild(const std::string& path, const RunOptions& options, const Check& ch
         CrashGuard::doing("");
         Context context(*library, options.seed, check.name);
         context.expectWaveshaper(expectsWaveshaper(library->description(), options));
+        context.setPinTexts(options.pinTexts);
         outcome = runHere(check, context);
     }
     const char* status = outcome->status == Status::pass   ? "pass"

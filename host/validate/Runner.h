@@ -6,12 +6,14 @@
 // for at most the time limit.
 #pragma once
 
+#include "core/Host.h"
 #include "validate/Check.h"
 #include "validate/LibraryFacts.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vl::host::validate {
@@ -27,6 +29,13 @@ std::vector<const Check*> selectChecks(const std::vector<Check>& checks, const s
 // and one that learns the library.
 constexpr const char* childOption = "--run-check";
 constexpr const char* learnOption = "--learn-library";
+// And one, repeated, that gives a child the run's texts by pin number: INDEX=TEXT.
+constexpr const char* childTextOption = "--pin-at";
+
+// A child's word for a pin's text, and the text of such a word (false for a word that is not INDEX=TEXT
+// with INDEX a pin number).
+std::string childText(std::int32_t pin, const std::string& text);
+bool readChildText(const std::string& word, std::pair<std::int32_t, std::string>& text);
 
 struct RunOptions {
     std::uint32_t seed = 0;
@@ -35,6 +44,8 @@ struct RunOptions {
     bool expectWaveshaper = false;
     // The vlhost to start for each child, as `vlhost validate --lib L --seed S --run-check NAME`.
     std::string childProgram;
+    // The texts every check's instances start with (validate --pin), by pin number.
+    PinTexts pinTexts;
 };
 
 struct RunResult {

@@ -46,7 +46,7 @@ std::string modeName(std::int32_t state) {
 
 Outcome hostileInputs(Context& context, bool table) {
     if (!ModuleLayout::of(context.library()).audioInput) return skip(noAudioInput);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     const std::vector<float> hostile = hostileSamples();
     const std::int32_t block = std::int32_t(hostile.size());
     const float after[] = {std::nanf(""), std::numeric_limits<float>::infinity(), 1.0e30f};
@@ -99,7 +99,7 @@ Problem randomStretches(ProcessorRig& rig, Context& context, const std::string& 
 
 Outcome noiseAndBitPatterns(Context& context, bool table) {
     if (!ModuleLayout::of(context.library()).audioInput) return skip(noAudioInput);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     for (int round = 0; round < 48; ++round) {
         const std::string curve = shapeText(randomCurve(context.random()));
         ProcessorRig rig(host, 1024, curve);
@@ -142,7 +142,7 @@ std::vector<std::int32_t> sampledBlockSizes(Context& context) {
 Outcome blockSizes(Context& context, bool table) {
     const ModuleLayout layout = ModuleLayout::of(context.library());
     if (!layout.audioInput && !layout.audioOutput) return skip(noAudioPin);
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     for (std::int32_t block : sampledBlockSizes(context)) {
         const std::string curve = shapeText(randomCurve(context.random()));
         CrashGuard::doing("block size " + std::to_string(block) + ", curve " + curve);
@@ -188,7 +188,7 @@ Problem countdown(ProcessorRig& rig, Context& context, std::int64_t armed, const
 }
 
 Outcome countdownSettles(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     std::vector<std::int32_t> sizes = {1, 7, 64, 1024};
     for (int k = 0; k < 3; ++k)
         sizes.push_back(context.uniform(1, 4096));

@@ -156,14 +156,14 @@ Problem textProblem(Host& host, Context& context, const TextCase& c) {
 }
 
 Outcome hostileTextsCheck(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     for (const TextCase& c : hostileTexts(context))
         if (Problem p = textProblem(host, context, c)) return fail(*p);
     return pass();
 }
 
 Outcome randomTexts(Context& context) {
-    Host host(context.library());
+    Host host(context.library(), context.pinTexts());
     std::string noise(1 << 20, '\0');
     for (char& c : noise)
         c = char(context.uniform(0, 255));

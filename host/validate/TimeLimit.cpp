@@ -38,9 +38,10 @@ Outcome runHere(const Check& check, Context& context) {
 }
 
 std::optional<Outcome> runWithin(const Check& check, const ModuleLibrary& library, std::uint32_t seed,
-                                 double seconds, bool expectsWaveshaper) {
+                                 double seconds, bool expectsWaveshaper, const PinTexts& texts) {
     auto attempt = std::make_shared<Attempt>(library, seed, check.name);
     attempt->context.expectWaveshaper(expectsWaveshaper);
+    attempt->context.setPinTexts(texts);
     std::thread worker([attempt, &check] {
         CrashGuard::guardThisThread();
         Outcome outcome = runHere(check, attempt->context);

@@ -15,7 +15,7 @@ namespace vl::host::validate {
 // seconds. The check must outlive the run, also when nothing is answered.
 // expectsWaveshaper goes into the check's Context.
 std::optional<Outcome> runWithin(const Check& check, const ModuleLibrary& library, std::uint32_t seed,
-                                 double seconds, bool expectsWaveshaper = false);
+                                 double seconds, bool expectsWaveshaper = false, const PinTexts& texts = {});
 
 // The outcome of a check run here, on the calling thread, with exceptions turned into failures.
 Outcome runHere(const Check& check, Context& context);

@@ -42,7 +42,7 @@ Outcome describesItself(Context& context) {
 }
 
 Outcome pinTable(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     void* record = host.make(0, VL_MODULE_PROCESSOR);
     if (!record) return fail("makeModule(0, 1) answered null");
     Problem problem;
@@ -78,7 +78,7 @@ Outcome firstOpenAsksForTheTable(Context& context) {
         char expected[40];
         std::snprintf(expected, sizeof expected, "%s%lx", waveshaper::tableNamePrefix,
                       static_cast<unsigned long>(number));
-        LibraryDriver host(context.library());
+        LibraryDriver host(context.library(), context.pinTexts());
         host.tableNumber = number;
         void* record = host.make(0, VL_MODULE_PROCESSOR);
         if (!record) return fail("makeModule(0, 1) answered null");
@@ -111,7 +111,7 @@ Outcome firstOpenAsksForTheTable(Context& context) {
 }
 
 Outcome editorAsksForItsSize(Context& context) {
-    LibraryDriver host(context.library());
+    LibraryDriver host(context.library(), context.pinTexts());
     void* record = host.make(0, VL_MODULE_EDITOR);
     if (!record) return fail("makeModule(0, 2) answered null");
     const std::vector<HostRequest> made = host.requests();

@@ -364,7 +364,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"analyze --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=0", 2, {"'gain': set twice by --pin"}},
         // bench runs the module with its texts as given, by the module's own names.
         Case{"bench --samples 1000 --lib " VL_DRIVE_PATH " --pin gain=6", 0, {"in range     16"}},
-        Case{"bench --samples 1000 --pin gain=6", 2, {"'gain': the module has no text pin of that name"}}));
+        Case{"bench --samples 1000 --pin gain=6", 2, {"'gain': the module has no text pin of that name"}},
+        // validate resolves --pin by the names its learning child read, and refuses as the other verbs do.
+        Case{"validate --lib " VL_DRIVE_PATH " --pin gain=6 --pin gain=3",
+             2,
+             {"--pin: 'gain': set twice by --pin"}},
+        Case{"validate --pin gain=6",
+             2,
+             {"--pin: 'gain': the module has no text pin of that name (its text pins: shape)"}},
+        Case{"validate --in-process --pin gain=6",
+             2,
+             {"--pin: 'gain': the module has no text pin of that name"}},
+        Case{"validate --pin shape", 2, {"'shape': expected NAME=TEXT"}},
+        Case{"validate --pin shape= shape=x",
+             2,
+             {"'shape=x': validate takes no such argument (each text pin is its own --pin"}},
+        Case{"validate --lib " VL_MIXER_PATH " --only signals.blockSizes --pin \"level B=0.5\"",
+             0,
+             {"PASS signals.blockSizes\n1 passed, 0 failed\n"}}));
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(

@@ -71,7 +71,7 @@ TEST(TimeLimit, TheRunReportsTheCheckWithoutAnAnswerAndGoesOnToTheTally) {
                                        {"test.last", [](Context&) { return skip("nothing to do"); }}};
     std::ostringstream out;
     const RunResult result =
-        runChecks(loadedModule(), {7, 0.25, false, {}}, {&checks[0], &checks[1], &checks[2]}, out);
+        runChecks(loadedModule(), {7, 0.25, false, {}, {}}, {&checks[0], &checks[1], &checks[2]}, out);
     stuck.release();
     EXPECT_EQ(out.str(), "seed 7\n"
                          "PASS test.first\n"
@@ -85,7 +85,7 @@ TEST(TimeLimit, TheRunReportsTheCheckWithoutAnAnswerAndGoesOnToTheTally) {
 TEST(TimeLimit, ARunWhoseChecksAllAnswerLeavesNoThreadBehind) {
     const std::vector<Check> checks = {{"test.only", [](Context&) { return pass(); }}};
     std::ostringstream out;
-    const RunResult result = runChecks(loadedModule(), {7, 10.0, false, {}}, {&checks[0]}, out);
+    const RunResult result = runChecks(loadedModule(), {7, 10.0, false, {}, {}}, {&checks[0]}, out);
     EXPECT_EQ(result.failed, 0);
     EXPECT_FALSE(result.threadLeftBehind);
 }

@@ -13,11 +13,4 @@ std::string defaultLibraryPath() {
     return executableFolder() + name;
 }
 
-CLI::App* Verb::addCommand(CLI::App& app, const std::string& name, const std::string& description) {
-    command = app.add_subcommand(name, description);
-    library = defaultLibraryPath();
-    command->add_option("--lib", library, "Module library to load")->capture_default_str();
-    return command;
-}
-
 } // namespace vl::host::cli

@@ -85,11 +85,13 @@ echo "drag: the UI sent what vlhost panel --drag gives: $sent"
 
 # File > Save (Ctrl+S), a folder name typed into the dialog, Enter.
 top=$(xdotool search --name '^Waveshaper' | head -n 1)
-xdotool windowfocus --sync "$top" 2>/dev/null || true
+# --sync waits for the focus to arrive and never gives up (without a window manager it may not come): at
+# most 5 s, then the keys go to the window anyway.
+timeout 5 xdotool windowfocus --sync "$top" 2>/dev/null || true
 xdotool key ctrl+s
 wait_for "the Save dialog" xdotool search --name '^Save State$'
 dialog=$(xdotool search --name '^Save State$' | head -n 1)
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 10 "$work/saved"
 sleep 0.3
 xdotool key --window "$dialog" KP_Enter

@@ -7,16 +7,7 @@
 # Usage: ardour-session.sh VLHOST BUNDLE WORK_DIR
 set -euo pipefail
 vlhost=$1 bundle=$2 work=$3
-# On a loaded machine JACK's dummy server now and then garbles its own socket protocol ("Unknown request",
-# the engine halted) under Ardour: the run is tried once more, each time on servers of its own; a wrong meter
-# or text in both runs is a failure.
-if [ -z "${VL_ARDOUR_RETRY:-}" ]; then
-  VL_ARDOUR_RETRY=1 bash "$0" "$@" && exit 0
-  status=$?
-  [ $status -eq 77 ] && exit 77
-  echo "retrying once, on fresh JACK servers"
-  VL_ARDOUR_RETRY=2 exec bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/retry-once.sh"
 for tool in ardour7-lua jackd jack_lsp sox; do
   command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
 done
@@ -24,19 +15,10 @@ rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/samples.sh"
 export LV2_PATH=$LV2_PATH:/usr/lib/lv2 # Ardour's own plug-ins beside ours
 presets=(hard-clip dead-zone) # neither meters as the default curve would (-6.02 dB)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
-# start_jack NAME: a JACK dummy server of this test's own, as each Ardour run gets one: a server that had
-# served the first run sometimes closed under the second on a loaded machine.
-start_jack() {
-  export JACK_DEFAULT_SERVER=vl-lv2-ardour-$$-$1
-  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd-$1.log" 2>&1 &
-  jack=$!
-  pids+=($jack)
-  for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-}
-stop_jack() { kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; }
-start_jack create
+source "$(dirname "$0")/../support/host-rig.sh"
+# Each Ardour run gets a JACK server of its own: one that had served the first run sometimes closed under
+# the second on a loaded machine.
+start_jack lv2-ardour-create
 
 # What vlhost predicts: the peak of a full-scale sine through each preset, in dBFS.
 sox -n -r 48000 -c 1 -b 32 -e float "$work/sine.wav" synth 1 sine 1000 2>/dev/null
@@ -101,7 +83,7 @@ for k in 0 1; do
 done
 echo "saved: the session holds both presets' texts as the plug-in's state"
 stop_jack
-start_jack reload
+start_jack lv2-ardour-reload
 timeout 120 ardour7-lua "$work/reload.lua" >"$work/reload.log" 2>&1 || { cat "$work/reload.log"; echo "FAIL: reload"; exit 1; }
 check_meters "$work/reload.log" reloaded
 echo "PASS"

@@ -12,7 +12,7 @@ for tool in jalv.gtk3 jackd jack_lsp Xvfb xdotool xwininfo import compare stdbuf
 done
 rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/samples.sh"
-source "$(dirname "$0")/host-rig.sh"
+source "$(dirname "$0")/../support/host-rig.sh"
 # A screen large enough for jalv's Save dialog.
 start_jack_and_display 1600x1200x24
 # The last patch:value that went the given way ("Plugin => UI" or "UI => Plugin") in jalv's dump.

@@ -13,7 +13,7 @@ done
 rm -rf "$work" && mkdir -p "$work"
 source "$(dirname "$0")/samples.sh"
 uri=urn:vl-lv2:code-page-gain
-source "$(dirname "$0")/host-rig.sh"
+source "$(dirname "$0")/../support/host-rig.sh"
 start_jack_and_display 1280x1024x24
 export XDG_RUNTIME_DIR=$work/runtime && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 

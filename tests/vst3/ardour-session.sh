@@ -15,15 +15,7 @@
 set -euo pipefail
 vlhost=$1 render=$2 vst3=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
-# JACK's dummy server now and then garbles its protocol under Ardour on a loaded machine (the engine halted):
-# the run is tried once more, on servers of its own; a wrong export or text in both runs is a failure.
-if [ -z "${VL_ARDOUR_RETRY:-}" ]; then
-  VL_ARDOUR_RETRY=1 bash "$0" "$@" && exit 0
-  status=$?
-  [ $status -eq 77 ] && exit 77
-  echo "retrying once, on fresh JACK servers"
-  VL_ARDOUR_RETRY=2 exec bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/retry-once.sh"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 for tool in ardour7-lua jackd jack_lsp sox $scanner; do
   command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
@@ -33,16 +25,7 @@ export HOME=$work/home # Ardour's settings and plug-in cache, not the user's
 mkdir -p "$HOME"
 export VST3_PATH=$(cd "$vst3" && pwd)
 modules=$(dirname "$vlhost")
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
-start_jack() {
-  export JACK_DEFAULT_SERVER=vl-vst3-ardour-$$-$1
-  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd-$1.log" 2>&1 &
-  jack=$!
-  pids+=($jack)
-  for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-}
-stop_jack() { kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; }
+source "$(dirname "$0")/../support/host-rig.sh"
 
 # Ardour's scanner, as its plug-in manager runs it, writes what each bundle offers into the cache.
 for name in waveshaper drive; do
@@ -149,7 +132,9 @@ check_exports() {
     echo "$what: track $((k + 1)) ($module ${args[*]:-with its defaults}) exports what vlhost process predicts: $figure"
   done
 }
-start_jack create
+# Each Ardour run gets a JACK server of its own: one that had served the first run sometimes closed under
+# the second on a loaded machine.
+start_jack vst3-ardour-create
 timeout 120 ardour7-lua "$work/create.lua" >"$work/created.log" 2>&1 || { cat "$work/created.log"; echo "FAIL: create"; exit 1; }
 check_exports created
 # Ardour keeps the component's state in the session file as base64 chunks, one per plug-in.
@@ -180,7 +165,7 @@ open(session, "w").write(xml)
 PY
 done
 stop_jack
-start_jack reload
+start_jack vst3-ardour-reload
 timeout 120 ardour7-lua "$work/reload.lua" >"$work/reloaded.log" 2>&1 || { cat "$work/reloaded.log"; echo "FAIL: reload"; exit 1; }
 check_exports reloaded
 echo "PASS"

@@ -11,8 +11,10 @@ set -euo pipefail
 export WINEPREFIX=${2:?usage: wine-server.sh up|down PREFIX} WINEDEBUG=-all
 case $1 in
   up)
-    # A server left from an earlier run may hold that run's pipes: end it and start this run's own.
+    # A server left from an earlier run may hold that run's pipes: end it and start this run's own (in a
+    # fresh build the prefix's folder is made first: the server starts in it).
     wineserver -k 2>/dev/null || true
+    mkdir -p "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1
     wineboot -i </dev/null >/dev/null 2>&1
     ;;

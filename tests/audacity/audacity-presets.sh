@@ -2,11 +2,14 @@
 # Audacity 3.2, headless: its own virtual display, a private HOME and XDG folders whose audacity.cfg enables
 # the scripting module, and the build's LV2 folder as LV2_PATH. Driven through the scripting pipe:
 #  1. both bundles are listed as effects, under their publisher in the Effect menu (grouped by publisher);
-#  2. the waveshaper applied to an imported WAV with each of its presets, chosen by name as a factory preset,
-#     exports what vlhost process --preset NAME makes of the same file, sample for sample; with Audacity's
-#     factory defaults (the preset port at 0, "as set") it exports the module's own default curve.
-# Audacity 3.2 neither reads an LV2 effect's port values from a scripted command (Preset=N is ignored, as it
-# is for every LV2 plug-in) nor lets a script put an effect on a track's realtime stack: neither is tried.
+#  2. the waveshaper applied to an imported WAV exports what vlhost process makes of the same file, sample
+#     for sample: with Audacity's factory defaults (the preset port at 0, "as set": the module's default
+#     curve), with each preset chosen by name (Audacity's factory presets), and with each preset chosen by
+#     the "Preset" port alone (Audacity user presets that hold nothing but the port's value, as Audacity
+#     writes them when a user saves one).
+# Each row's preset differs from the one before, so a choice that did not reach the plug-in fails its row.
+# Audacity 3.2 does not read an LV2 effect's port values from a scripted command (Preset=N is ignored, as for
+# every LV2 plug-in), nor can a script put an effect on a track's realtime stack: neither is tried.
 # The pipes are /tmp/audacity_script_pipe.to.UID and .from.UID, one pair per user: the test refuses to run
 # beside another Audacity of the same user.
 # Usage: audacity-presets.sh VLHOST LV2_DIR PRESET_DIR WORK_DIR
@@ -16,7 +19,8 @@ for tool in audacity Xvfb xdotool xwininfo import sox; do
   command -v $tool >/dev/null || { echo "$tool missing, skipped"; exit 77; }
 done
 module=
-for dir in /usr/lib/audacity/modules /usr/lib/x86_64-linux-gnu/audacity/modules /usr/local/lib/audacity/modules; do
+for dir in /usr/lib/audacity/modules /usr/lib/x86_64-linux-gnu/audacity/modules \
+  /usr/local/lib/audacity/modules; do
   [ -f "$dir/mod-script-pipe.so" ] && module=$dir/mod-script-pipe.so && break
 done
 [ -n "$module" ] || { echo "Audacity's scripting module missing, skipped"; exit 77; }
@@ -121,6 +125,13 @@ write_settings
 start_audacity
 stop "$audacity"
 write_settings
+# One user preset per preset port value N, "port N", holding the port's value only. Audacity keeps them under
+# the effect's id: its family, publisher and name in base64.
+mapfile -t names < <(cd "$presets" && ls -- *.shape | sed 's/\.shape$//' | LC_ALL=C sort)
+id=$(printf 'Effect_LV2_Velarion_Waveshaper (vlm)' | base64 -w0 | sed 's/=/\\=/g')
+for n in $(seq ${#names[@]}); do
+  printf '[pluginsettings/base64\\:%s/private/UserPresets/port %d]\nParameters=Preset="%d"\n' "$id" "$n" "$n"
+done >>"$XDG_CONFIG_HOME/audacity/pluginsettings.cfg"
 rm -f "$to_pipe" "$from_pipe"
 start_audacity
 for _ in $(seq 100); do [ -p "$to_pipe" ] && [ -p "$from_pipe" ] && break; sleep 0.1; done
@@ -152,7 +163,8 @@ for name in "Waveshaper (vlm)" "Drive (vlm)"; do
 done
 send "GetInfo: Type=Menus Format=Brief" >"$work/menus.txt"
 # The Effect menu's publisher entries (depth 1) and the effects under each (depth 2), as "PUBLISHER: EFFECT".
-awk '$1 == 1 { split($0, q, "\""); publisher = q[2] } $1 == 2 && /Effect_LV2_/ { split($0, q, "\""); print publisher ": " q[2] }' \
+awk '$1 == 1 { split($0, q, "\""); publisher = q[2] }
+     $1 == 2 && /Effect_LV2_/ { split($0, q, "\""); print publisher ": " q[2] }' \
   "$work/menus.txt" | grep -F "(vlm)" | sed 's/\.\.\.$//' | sort >"$work/publishers.txt"
 printf '%s\n' "Velarion: Drive (vlm)" "Velarion: Waveshaper (vlm)" | cmp -s - "$work/publishers.txt" ||
   { cat "$work/publishers.txt"; fail "the bundles are not both under their publisher Velarion"; }
@@ -174,14 +186,18 @@ apply "<Factory Defaults>" "$work/defaults.audacity.wav"
 "$vlhost" process --in "$work/in.wav" --out "$work/defaults.vlhost.wav" --shape "" >/dev/null
 same_samples "$work/defaults.audacity.wav" "$work/defaults.vlhost.wav" "factory defaults"
 echo "factory defaults: equal to the module's default curve"
-n=0
-while read -r name; do
-  apply "Factory Preset:$name" "$work/$name.audacity.wav"
+for name in "${names[@]}"; do
   "$vlhost" process --in "$work/in.wav" --out "$work/$name.vlhost.wav" --preset "$name" >/dev/null
-  same_samples "$work/$name.audacity.wav" "$work/$name.vlhost.wav" "preset $name"
-  echo "$name: equal"
-  n=$((n + 1))
-done < <(cd "$presets" && ls -- *.shape | sed 's/\.shape$//' | LC_ALL=C sort)
+  apply "Factory Preset:$name" "$work/$name.audacity.wav"
+  same_samples "$work/$name.audacity.wav" "$work/$name.vlhost.wav" "preset $name by name"
+  echo "$name by name: equal"
+done
+for n in $(seq ${#names[@]}); do
+  name=${names[n - 1]}
+  apply "User Preset:port $n" "$work/$name.port.wav"
+  same_samples "$work/$name.port.wav" "$work/$name.vlhost.wav" "preset port $n ($name)"
+  echo "port $n ($name): equal"
+done
 cmp -s <(samples "$work/hard-clip.audacity.wav") <(samples "$work/identity.audacity.wav") &&
   fail "hard-clip and identity sound the same"
-echo "PASS: $n presets applied by name in Audacity"
+echo "PASS: ${#names[@]} presets chosen by name and by the preset port in Audacity"

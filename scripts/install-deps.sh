@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 clang libclang-rt-14-dev clang-format locales binutils python3
   libkissfft-dev libcairo2-dev fonts-dejavu-core sox python3-numpy
   libsdl2-dev xvfb xdotool imagemagick pulseaudio pulseaudio-utils x11-utils
-  lv2-dev sordi lilv-utils lv2file jalv libqt5x11extras5 ecasound jackd2 libx11-dev patchelf ardour
+  lv2-dev sordi lilv-utils lv2file jalv libqt5x11extras5 ecasound jackd2 libx11-dev patchelf ardour audacity
   g++-mingw-w64-x86-64-posix wine64
   swh-lv2 invada-studio-plugins-lv2 zam-plugins # the distortion plug-ins bench/lv2bench-rank.sh ranks against
 )

@@ -1,6 +1,17 @@
 # Sourced by the tests that run real plug-in hosts: JACK servers (dummy backend, under names nobody else uses;
 # hosts find them through JACK_DEFAULT_SERVER) and an X server of the test's own (Xvfb picks a free display
-# number itself), all stopped by process id when the test ends. Needs $work.
+# number itself), all stopped by process id when the test ends. Needs $work. Sourced before the script
+# shifts its arguments: it may start the script again.
+
+# JACK keeps one table of at most 8 servers in /dev/shm for the whole machine, and a server that is killed
+# rather than stopped keeps its row until a server of the same name starts: with names of their own, eight
+# killed servers leave no row for any test's server, until someone clears the table. Where the system allows
+# it the script runs again in a mount namespace with a /dev/shm of its own, so that no test's servers stay
+# in the machine's table (and no other program's servers are in sight).
+if [ -z "${VL_PRIVATE_SHM:-}" ] && unshare -m true 2>/dev/null; then
+  VL_PRIVATE_SHM=1 exec unshare -m bash -c \
+    'mount -t tmpfs -o mode=1777 vl-shm /dev/shm 2>/dev/null || true; exec bash "$0" "$@"' "$0" "$@"
+fi
 pids=()
 
 # stop_process PID: SIGTERM, then SIGKILL after 10 s. A host may hang on its way out (jalv in libjack's

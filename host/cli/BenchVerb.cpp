@@ -105,10 +105,11 @@ std::string percentAbove(double figure, double best) {
     return best > 0.0 ? "+" + fixed(100.0 * (figure / best - 1.0), 0) : "-";
 }
 
-// Many instances, each with its processor, buffers and table of its own, each called in turn for one block of
-// 64 in-range samples, as a host with that many voices or tracks calls them: the cost per sample beside that
-// of one instance alone, the best of the rounds of each.
-void manyInstances(Host& host, const std::vector<PinText>& texts, double samplesPerRun) {
+// Many processors, each called in turn for one block of 64 in-range samples, as a host with that many voices
+// or tracks calls them, each with buffers of its own: the cost per sample beside that of one alone, the best
+// of the rounds of each. Either each in an instance of its own, with a table of its own (tracks), or all in
+// one instance, whose processors share its table by the number the host gives them (voices of one module).
+void manyProcessors(Host& host, const std::vector<PinText>& texts, double samplesPerRun, bool oneInstance) {
     constexpr std::int32_t block = 64;
     constexpr std::size_t counts[] = {1, 256};
     std::vector<std::unique_ptr<Instance>> instances;
@@ -118,10 +119,12 @@ void manyInstances(Host& host, const std::vector<PinText>& texts, double samples
     };
     std::vector<Call> calls;
     for (std::size_t i = 0; i < counts[1]; ++i) {
-        instances.push_back(host.newInstance());
+        if (!oneInstance || instances.empty()) {
+            instances.push_back(host.newInstance());
+            for (const PinText& text : texts)
+                instances.back()->writePinText(text.pin, text.text);
+        }
         Instance& instance = *instances.back();
-        for (const PinText& text : texts)
-            instance.writePinText(text.pin, text.text);
         Processor& processor = instance.addProcessor(44100.0f, block);
         if (!processor.input() || !processor.output()) return;
         ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(instance, true);
@@ -144,10 +147,11 @@ void manyInstances(Host& host, const std::vector<PinText>& texts, double samples
                                }));
         }
     }
-    std::cout << "\n"
-              << counts[1] << " instances, each with its own buffers and table, block " << block << ": "
-              << fixed(best[1], 3) << " ns per sample, one instance " << fixed(best[0], 3) << " ("
-              << percentAbove(best[1], best[0]) << " %)\n";
+    std::cout << (oneInstance ? "" : "\n") << counts[1]
+              << (oneInstance ? " processors of one instance, each with its own buffers, sharing its table"
+                              : " instances, each with its own buffers and table")
+              << ", block " << block << ": " << fixed(best[1], 3) << " ns per sample, one alone "
+              << fixed(best[0], 3) << " (" << percentAbove(best[1], best[0]) << " %)\n";
 }
 
 } // namespace
@@ -306,7 +310,8 @@ int runBench(const BenchOptions& o) {
         }
         if (longCost > 0.0) worstShortToLong = std::max(worstShortToLong, shortCost / longCost);
     }
-    manyInstances(host, texts, o.samplesPerRun);
+    manyProcessors(host, texts, o.samplesPerRun, false);
+    manyProcessors(host, texts, o.samplesPerRun, true);
     std::cout << "worst module/peer: " << fixed(worstToPeer, 2) << " (stretches of " << shortStretch
               << " samples and more)\n"
               << "worst short/long (cost per sample, " << shortStretch << " against " << longStretch

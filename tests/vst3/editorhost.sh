@@ -87,15 +87,8 @@ same_picture() {
 }
 
 same_picture default
-IFS=':' read -r -a points <<<"$drag"
-move() { xdotool mousemove --window "$window" $((ox + ${1%,*})) $((oy + ${1#*,})); }
-move "${points[0]}"
-xdotool mousedown 1
-for point in "${points[@]:1}"; do
-  move "$point"
-  sleep 0.05
-done
-xdotool mouseup 1
+source "$(dirname "$0")/drag.sh"
+drag_along "$window" "$drag" "$ox" "$oy"
 same_picture dragged --drag "$drag"
 [ "$(compare -metric AE default.view.png dragged.view.png null: 2>&1 || true)" != 0 ] ||
   fail "the drag changed nothing: the test would not see a drag lost"

@@ -62,15 +62,8 @@ save() {
 }
 
 save before 1
-IFS=':' read -r -a points <<<"$drag"
-move() { xdotool mousemove --window "$window" "${1%,*}" "${1#*,}"; }
-move "${points[0]}"
-xdotool mousedown 1
-for point in "${points[@]:1}"; do
-  move "$point"
-  sleep 0.05
-done
-xdotool mouseup 1
+source "$here/drag.sh"
+drag_along "$window" "$drag"
 sleep 0.3 # the events reach the view's own connection
 save after 2
 echo quit >&4

@@ -2,10 +2,11 @@
 // - lv2: the bundle's plug-in library loaded as an LV2 host loads it (lv2_descriptor, a URID map, every
 //   port connected, an empty control sequence and a notify port of room each run), one channel, run();
 // - vst3: the bundle loaded through the SDK's hosting classes, stereo, process() on planar buffers;
-// - module: the same module library loaded alone, one processor per channel of one instance, timed three
-//   ways: "routine" runs the instance on its processors' own pin buffers through the hosting core, "routine
-//   called directly" calls each processor's process routine itself (no core, no copies: what no bridge can
-//   beat), "copies" adds to the first the copies in and out of a host's buffers.
+// - module: the same module library loaded alone, one processor per channel of one instance, timed four
+//   ways: "routine" runs the instance on its processors' own pin buffers through the hosting core (run),
+//   "by the quiet way" through the core's short way that the bridges take (runQuiet), "routine called
+//   directly" calls each processor's process routine itself (no core, no copies: what no bridge can beat),
+//   "copies" adds to the first the copies in and out of a host's buffers.
 // Each figure is the best of a number of rounds, with the median and the worst beside it: ns per call.
 // --signal silence feeds zeros, as lv2bench does (its buffers are calloc'd), instead of a tone within the
 // curve. Prints figures; asserts nothing.
@@ -90,7 +91,7 @@ std::vector<float> tone(int frames, int channel) {
 }
 
 struct Alone {
-    Figure routine, direct, copies;
+    Figure routine, quiet, direct, copies;
 };
 
 // The module alone, channels processors of one instance: on their own buffers through the core, by their
@@ -112,6 +113,7 @@ Alone moduleAlone(const Options& o, int channels, int block) {
         std::copy(in.back().begin(), in.back().end(), inputs.back());
     }
     const Figure routine = timePerCall(o.rounds, [&] { instance.run(block); });
+    const Figure quiet = timePerCall(o.rounds, [&] { instance.runQuiet(block); });
     const Figure direct = timePerCall(o.rounds, [&] {
         for (const auto& p : instance.processors())
             p->routine()(static_cast<vl::ProcessorHostRecord*>(p->recordAddress())->object, 0, block);
@@ -123,7 +125,7 @@ Alone moduleAlone(const Options& o, int channels, int block) {
         for (int c = 0; c < channels; ++c)
             std::copy_n(outputs[std::size_t(c)], block, out[std::size_t(c)].data());
     });
-    return {routine, direct, copies};
+    return {routine, quiet, direct, copies};
 }
 
 // A URID map as hosts keep one.
@@ -246,6 +248,7 @@ void report(const std::string& bridge, int channels, const Figure& through, cons
     const std::string width = std::to_string(channels) + (channels == 1 ? " channel" : " channels");
     row(bridge + ", " + width, block, through);
     row("  module routine, " + width, block, alone.routine);
+    row("  module routine by the quiet way, " + width, block, alone.quiet);
     row("  module routine called directly, " + width, block, alone.direct);
     row("  module with copies, " + width, block, alone.copies);
     std::printf("%-48s %6d %10.1f\n", ("  " + bridge + " beyond routine").c_str(), block,

@@ -1,7 +1,9 @@
 // The bridges' short ways through the core: a block run by Instance::runQuiet gives what Instance::run gives,
 // with events inside it, events the module queued, sleep and waking; and an output pointed at a buffer of the
-// caller's gets the samples and the sleeping fill that the pin's own block would.
+// caller's gets the samples and the sleeping fill that the pin's own block would; one without a variable is
+// not pointed.
 #include "LoadedModule.h"
+#include "core/ModuleLibrary.h"
 
 #include <algorithm>
 #include <functional>
@@ -91,6 +93,16 @@ TEST_F(WithModule, ARunByTheQuietWayGivesWhatRunGivesIntoTheBufferTheOutputPoint
     quiet.instance->runQuiet(frames);
     EXPECT_EQ(quiet.p->output()[0], 0.5f) << "the flat top";
     EXPECT_EQ(quiet.hostBuffer[0], sentinel);
+}
+
+TEST(PointOutput, AnOutputWithoutAVariableKeepsItsBlock) {
+    // The module may keep the block it asked for (request 7): a bridge copies out of it instead.
+    const auto library = ModuleLibrary::load(VL_NULL_VARIABLES_PATH);
+    Host nullVariables{*library};
+    const auto instance = nullVariables.newInstance();
+    Processor& p = instance->addProcessor(44100.0f, frames);
+    std::vector<float> buffer(frames);
+    EXPECT_FALSE(p.pointOutput(0, buffer.data()));
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 // - lv2: the bundle's plug-in library loaded as an LV2 host loads it (lv2_descriptor, a URID map, every
 //   port connected, an empty control sequence and a notify port of room each run), one channel, run();
 // - vst3: the bundle loaded through the SDK's hosting classes, stereo, process() on planar buffers;
-// - module: the same module library loaded alone, one processor per channel of one instance, timed two ways:
-//   "routine" runs it on its own pin buffers (what no bridge can beat), "copies" adds the copies in and out
-//   of a host's buffers that a bridge must make.
-// Each figure is the best of a number of rounds, with the median beside it: ns per call. Prints figures;
-// asserts nothing.
+// - module: the same module library loaded alone, one processor per channel of one instance, timed four
+//   ways: "routine" runs the instance on its processors' own pin buffers through the hosting core (run),
+//   "by the quiet way" through the core's short way that the bridges take (runQuiet), "routine called
+//   directly" calls each processor's process routine itself (no core, no copies: what no bridge can beat),
+//   "copies" adds to the first the copies in and out of a host's buffers.
+// Each figure is the best of a number of rounds, with the median and the worst beside it: ns per call.
+// --signal silence feeds zeros, as lv2bench does (its buffers are calloc'd), instead of a tone within the
+// curve. Prints figures; asserts nothing.
 //
 //   bridge_benchmark --module LIB [--lv2 BUNDLE.lv2] [--vst3 BUNDLE.vst3] [--rounds N] [--block N]
+//                    [--signal tone|silence]
 #include "common/PortLayout.h"
 #include "core/Instance.h"
 #include "core/ModuleLibrary.h"
@@ -45,14 +49,17 @@ struct Options {
     std::string module, lv2, vst3;
     int rounds = 15;
     std::vector<int> blocks = {1, 16, 64, 1024};
+    bool silence = false;
 };
+
+Options options; // as given on the command line
 
 [[noreturn]] void fail(const std::string& why) {
     throw std::runtime_error(why);
 }
 
 struct Figure {
-    double best = 0, median = 0;
+    double best = 0, median = 0, worst = 0;
 };
 
 // ns per call of call(): rounds of about 10 ms each, after one round to warm up.
@@ -73,18 +80,23 @@ Figure timePerCall(int rounds, const std::function<void()>& call) {
             per.push_back(std::chrono::duration<double, std::nano>(now - start).count() / double(calls));
     }
     std::sort(per.begin(), per.end());
-    return {per.front(), per[per.size() / 2]};
+    return {per.front(), per[per.size() / 2], per.back()};
 }
 
 std::vector<float> tone(int frames, int channel) {
     std::vector<float> samples(static_cast<std::size_t>(frames));
     for (int f = 0; f < frames; ++f)
-        samples[std::size_t(f)] = float(0.7 * std::sin(0.05 * f + channel));
+        samples[std::size_t(f)] = options.silence ? 0.0f : float(0.7 * std::sin(0.05 * f + channel));
     return samples;
 }
 
-// The module alone, channels processors of one instance: on their own buffers, and with a host's copies.
-std::pair<Figure, Figure> moduleAlone(const Options& o, int channels, int block) {
+struct Alone {
+    Figure routine, quiet, direct, copies;
+};
+
+// The module alone, channels processors of one instance: on their own buffers through the core, by their
+// routines called directly, and with a host's copies.
+Alone moduleAlone(const Options& o, int channels, int block) {
     auto library = vl::host::ModuleLibrary::load(o.module);
     vl::host::SharedArrays shared;
     vl::host::Instance instance(*library, shared, 1);
@@ -101,6 +113,11 @@ std::pair<Figure, Figure> moduleAlone(const Options& o, int channels, int block)
         std::copy(in.back().begin(), in.back().end(), inputs.back());
     }
     const Figure routine = timePerCall(o.rounds, [&] { instance.run(block); });
+    const Figure quiet = timePerCall(o.rounds, [&] { instance.runQuiet(block); });
+    const Figure direct = timePerCall(o.rounds, [&] {
+        for (const auto& p : instance.processors())
+            p->routine()(static_cast<vl::ProcessorHostRecord*>(p->recordAddress())->object, 0, block);
+    });
     const Figure copies = timePerCall(o.rounds, [&] {
         for (int c = 0; c < channels; ++c)
             std::copy_n(in[std::size_t(c)].data(), block, inputs[std::size_t(c)]);
@@ -108,7 +125,7 @@ std::pair<Figure, Figure> moduleAlone(const Options& o, int channels, int block)
         for (int c = 0; c < channels; ++c)
             std::copy_n(outputs[std::size_t(c)], block, out[std::size_t(c)].data());
     });
-    return {routine, copies};
+    return {routine, quiet, direct, copies};
 }
 
 // A URID map as hosts keep one.
@@ -221,27 +238,30 @@ Figure vst3Process(const Options& o, int block) {
     return figure;
 }
 
-void row(const char* what, int block, const Figure& f) {
-    std::printf("%-32s %6d %10.1f %10.1f\n", what, block, f.best, f.median);
+void row(const std::string& what, int block, const Figure& f) {
+    std::printf("%-48s %6d %10.1f %10.1f %10.1f\n", what.c_str(), block, f.best, f.median, f.worst);
 }
 
-// The bridge's figure, the module's two beside it (on as many channels), and what the bridge adds to the
-// routine.
-void report(const std::string& bridge, int channels, const Figure& through,
-            const std::pair<Figure, Figure>& alone, int block) {
+// The bridge's figure, the module's three beside it (on as many channels), and what the bridge adds to the
+// routine through the core and to the routine called directly (best against best).
+void report(const std::string& bridge, int channels, const Figure& through, const Alone& alone, int block) {
     const std::string width = std::to_string(channels) + (channels == 1 ? " channel" : " channels");
-    row((bridge + ", " + width).c_str(), block, through);
-    row(("  module routine, " + width).c_str(), block, alone.first);
-    row(("  module with copies, " + width).c_str(), block, alone.second);
-    std::printf("%-32s %6d %10.1f\n", ("  " + bridge + " beyond routine").c_str(), block,
-                through.best - alone.first.best);
+    row(bridge + ", " + width, block, through);
+    row("  module routine, " + width, block, alone.routine);
+    row("  module routine by the quiet way, " + width, block, alone.quiet);
+    row("  module routine called directly, " + width, block, alone.direct);
+    row("  module with copies, " + width, block, alone.copies);
+    std::printf("%-48s %6d %10.1f\n", ("  " + bridge + " beyond routine").c_str(), block,
+                through.best - alone.routine.best);
+    std::printf("%-48s %6d %10.1f\n", ("  " + bridge + " beyond routine called directly").c_str(), block,
+                through.best - alone.direct.best);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        Options o;
+        Options& o = options;
         for (int k = 1; k < argc; ++k) {
             const std::string a = argv[k];
             if (k + 1 >= argc) fail(a + " needs a value");
@@ -256,11 +276,15 @@ int main(int argc, char** argv) {
                 o.blocks = {std::max(1, std::stoi(value))};
             else if (a == "--rounds")
                 o.rounds = std::max(1, std::stoi(value));
+            else if (a == "--signal" && (value == "tone" || value == "silence"))
+                o.silence = value == "silence";
             else
                 fail("unknown option " + a);
         }
         if (o.module.empty()) fail("usage: bridge_benchmark --module LIB [--lv2 BUNDLE] [--vst3 BUNDLE]");
-        std::printf("%-32s %6s %10s %10s\n", "ns per call", "block", "best", "median");
+        std::printf("%-48s %6s %10s %10s %10s\n",
+                    ("ns per call, " + std::string(o.silence ? "silence" : "tone")).c_str(), "block", "best",
+                    "median", "worst");
         for (int block : o.blocks) {
             if (!o.lv2.empty()) report("lv2 run", 1, lv2Run(o, block), moduleAlone(o, 1, block), block);
             if (!o.vst3.empty())

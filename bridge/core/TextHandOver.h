@@ -35,6 +35,12 @@ class TextHandOver {
     // [audio thread] takes every text published since the last block: the processors of instance point at
     // it and hear of a changed pin. No allocation, lock or print.
     void take(host::Instance& instance) noexcept;
+    // [audio thread] true when some text was published since the last take: a block with none needs no take.
+    bool waiting() const noexcept {
+        for (const auto& pin : pins)
+            if (pin->published.waiting()) return true;
+        return false;
+    }
     // [audio thread] the same for hand-over k alone; true when a text was taken.
     bool take(host::Instance& instance, std::size_t k) noexcept;
     // [audio thread] text k becomes the current one at once, as a taken one does; false, nothing changed, for

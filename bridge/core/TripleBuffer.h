@@ -24,6 +24,8 @@ template <typename T> class TripleBuffer {
         front = std::uint8_t(middle.exchange(front, std::memory_order_acq_rel) & index);
         return true;
     }
+    // [reader] true when a value was published since the last take, taking nothing.
+    bool waiting() const noexcept { return middle.load(std::memory_order_acquire) & fresh; }
     // [reader] the value last taken (a default T before any).
     const T& reading() const noexcept { return slots[front]; }
 

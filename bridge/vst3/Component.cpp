@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "StateWords.h"
 #include "StreamBytes.h"
+#include "bridgecore/SampleCopy.h"
 #include "bridgecore/StateChunk.h"
 #include "bridgecore/TextSlot.h"
 
@@ -101,6 +102,7 @@ tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
 
 tresult PLUGIN_API Component::setActive(TBool state) {
     if (!state) {
+        pointOutputsHome();
         if (instance) instance->setStreaming(false);
         inputRoutes.clear();
         outputRoutes.clear();
@@ -125,8 +127,11 @@ tresult PLUGIN_API Component::setActive(TBool state) {
         for (std::size_t p = 0; p < made.size(); ++p) {
             for (int32 i = 0; i < layout.inputPins; ++i)
                 inputRoutes.push_back({layout.perChannel() ? int32(p) : i, made[p]->input(i)});
+            // An output pin with a variable is pointed at the host's buffer for each block, saving the copy
+            // out of its block; one without keeps the block it asked for, and is copied.
             for (int32 o = 0; o < layout.outputPins; ++o)
-                outputRoutes.push_back({int32(p) * layout.outputPins + o, made[p]->output(o)});
+                outputRoutes.push_back({int32(p) * layout.outputPins + o, made[p]->output(o), made[p].get(),
+                                        o, made[p]->pointOutput(o, nullptr)});
         }
         instance->setStreaming(true);
     } catch (const std::exception& e) {
@@ -169,33 +174,60 @@ void Component::bypass(ProcessData& data) noexcept {
     }
 }
 
+void Component::pointOutputs(AudioBusBuffers& out, int32 offset) noexcept {
+    for (Route& route : outputRoutes) {
+        float* host = route.channel < out.numChannels ? out.channelBuffers32[route.channel] : nullptr;
+        float* to = host ? host + offset : nullptr;
+        if (!route.direct || to == route.pointed) continue; // a host that keeps its buffers: nothing to do
+        route.processor->pointOutput(route.output, to);
+        route.pointed = to;
+    }
+}
+
+void Component::pointOutputsHome() noexcept {
+    for (Route& route : outputRoutes)
+        if (route.pointed) {
+            route.processor->pointOutput(route.output, nullptr);
+            route.pointed = nullptr;
+        }
+}
+
 void Component::run(ProcessData& data) noexcept {
     AudioBusBuffers& out = data.outputs[0];
     const AudioBusBuffers* in = inputOf(data);
     const int32 inputs = in ? in->numChannels : 0;
     for (int32 done = 0; done < data.numSamples;) {
         const int32 n = std::min(data.numSamples - done, block);
+        const std::uint32_t count = std::uint32_t(n);
         // Every input is copied in before any output is written: the host may give one buffer for both.
         for (const Route& route : inputRoutes) {
             const float* from = route.channel < inputs ? in->channelBuffers32[route.channel] : nullptr;
             if (from)
-                std::copy_n(from + done, n, route.samples);
+                bridge::copySamples(from + done, route.samples, count);
             else
-                std::fill_n(route.samples, n, 0.0f);
+                bridge::silenceSamples(route.samples, count);
         }
-        instance->run(n);
+        if (done > 0) pointOutputs(out, done); // process pointed them at the block's start
+        instance->runQuiet(n);
         for (const Route& route : outputRoutes)
-            if (route.channel < out.numChannels && out.channelBuffers32[route.channel])
-                std::copy_n(route.samples, n, out.channelBuffers32[route.channel] + done);
+            if (!route.direct && route.channel < out.numChannels && out.channelBuffers32[route.channel])
+                bridge::copySamples(route.samples, out.channelBuffers32[route.channel] + done, count);
         done += n;
     }
 }
 
 tresult PLUGIN_API Component::process(ProcessData& data) {
     readParameters(data);
-    if (instance) handOver->take(*instance);
+    // Before any event, should the module write its output on one: the host's buffers of this call, or none.
+    const bool buffers = data.numSamples > 0 && data.numOutputs >= 1 && data.outputs &&
+                         data.symbolicSampleSize == kSample32 && data.outputs[0].channelBuffers32;
+    if (buffers)
+        pointOutputs(data.outputs[0], 0);
+    else
+        pointOutputsHome();
+    if (instance && handOver->waiting()) handOver->take(*instance);
     if (data.numSamples <= 0 || data.numOutputs < 1 || !data.outputs) return kResultOk;
-    if (data.symbolicSampleSize != kSample32 || !data.outputs[0].channelBuffers32) return kResultFalse;
+    if (!buffers) return kResultFalse;
     data.outputs[0].silenceFlags = 0;
     if (bypassed.load(std::memory_order_relaxed) || !instance)
         bypass(data);

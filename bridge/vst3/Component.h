@@ -60,7 +60,13 @@ class Component : public Steinberg::Vst::AudioEffect {
     struct Route {
         Steinberg::int32 channel;
         float* samples;
+        host::Processor* processor = nullptr; // outputs: the processor, and its output's number
+        int output = 0;
+        bool direct = false;      // an output the module writes into the host's buffer itself
+        float* pointed = nullptr; // where a direct output's pin points now: null for its own block
     };
+    void pointOutputs(Steinberg::Vst::AudioBusBuffers& out, Steinberg::int32 offset) noexcept;
+    void pointOutputsHome() noexcept;
     std::vector<Route> inputRoutes, outputRoutes;
 };
 

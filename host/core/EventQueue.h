@@ -18,6 +18,8 @@ class EventQueue {
     // Queues event for clock due, after every event due at the same clock or earlier; false when full.
     bool push(const HostEvent& event, std::uint64_t due);
     bool full() const { return pending.size() >= capacity; }
+    // True when an event waits that is due before clock.
+    bool dueBefore(std::uint64_t clock) const { return !pending.empty() && pending.front().due < clock; }
 
     // Runs a block of frames samples that starts at clock start as stretches: before each stretch every
     // event due by its first sample goes to deliver(event), and a stretch ends where the next queued event

@@ -58,6 +58,9 @@ class Instance final : public InstanceServices {
     void setStreaming(bool streaming);
     // Runs frames samples of every processor's current buffers; the clock then moves on by frames.
     void run(std::int32_t frames);
+    // The same by each processor's short way where it has one (Processor::runQuiet): for a bridge's hot
+    // path.
+    void runQuiet(std::int32_t frames);
 
   private:
     const ModuleLibrary& lib;

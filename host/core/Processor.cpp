@@ -112,6 +112,20 @@ float* Processor::output(int n) {
     return nullptr;
 }
 
+bool Processor::pointOutput(int n, float* samples) {
+    const int k = n;
+    if (k < 0 || std::size_t(k) >= outputs.size()) return false;
+    for (const PinInfo& p : pinList)
+        if (p.isAudio() && p.direction == VL_PIN_OUT && n-- == 0) {
+            if (!p.variable) return false;
+            float* to = samples ? samples : buffer(p.index);
+            writePinVariable(p.variable, to);
+            outputs[std::size_t(k)] = to;
+            return true;
+        }
+    return false;
+}
+
 void Processor::reportPin(std::int32_t index, std::int32_t state) {
     const PinInfo* info = pin(index);
     if (info && info->plug >= 0) setPlugState(info->plug, state);
@@ -158,6 +172,24 @@ void Processor::run(std::int32_t frames, std::uint64_t blockStart) {
         [this](std::int32_t offset, std::int32_t count) { stretch(offset, count); });
     running = false;
     stretchOffset = 0;
+}
+
+bool Processor::runQuiet(std::int32_t frames, std::uint64_t blockStart) noexcept {
+    if (!record || frames <= 0 || frames > block || asleep ||
+        queue.dueBefore(blockStart + std::uint64_t(frames)))
+        return false;
+    running = true;
+    runStart = blockStart;
+    stretchOffset = 0;
+    if (currentRoutine) currentRoutine(record->object, 0, frames);
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        lastOutput[k] = outputs[k][frames - 1];
+    // What the routine posted during the block is due at its end, where run() delivers it too.
+    stretchOffset = frames;
+    queue.deliverDue(blockStart + std::uint64_t(frames), [this](const Event& event) { deliver(event); });
+    running = false;
+    stretchOffset = 0;
+    return true;
 }
 
 void Processor::stretch(std::int32_t offset, std::int32_t count) {

@@ -60,6 +60,9 @@ class Processor {
     // Runs frames samples of the current buffers (frames at most the block size) as stretches split at
     // the events that fall inside them; a sleeping processor repeats its last output sample instead.
     void run(std::int32_t frames, std::uint64_t blockStart);
+    // run() by the short way, with the same result, when the processor is awake and no event is due before
+    // the block's end: one stretch, no splitting; false, nothing run, otherwise. For a bridge's hot path.
+    bool runQuiet(std::int32_t frames, std::uint64_t blockStart) noexcept;
 
     // Points the text pin's variable at the instance's current text of that pin.
     void pointTextPin(std::int32_t pin);
@@ -70,6 +73,12 @@ class Processor {
     float* buffer(std::int32_t pin);
     float* input(int n = 0);  // the nth audio pin into the module
     float* output(int n = 0); // the nth audio pin out of the module
+    // Points the nth audio output pin's variable at samples, which the caller keeps valid, and at least as
+    // long as every run, while the processor may write it; null points it back at the pin's own block. A
+    // sleeping processor then fills samples and repeats its last sample. For a bridge that lets the module
+    // write into its host's buffer instead of copying out of the pin's block. False, nothing changed, for a
+    // pin without a variable (the module may keep the block it asked for) or no such output.
+    bool pointOutput(int n, float* samples);
     const std::vector<PinInfo>& pins() const { return pinList; }
     const PinInfo* pin(std::int32_t index) const;
     std::int32_t plugCount() const { return plugs; }

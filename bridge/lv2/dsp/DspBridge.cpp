@@ -1,6 +1,7 @@
 #include "dsp/DspBridge.h"
 
 #include "bridgecore/BundleModule.h"
+#include "bridgecore/SampleCopy.h"
 #include "common/BridgeNames.h"
 #include "common/BundleIdentity.h"
 #include "common/PatchMessage.h"
@@ -18,6 +19,14 @@ namespace {
 
 // Each message needs its event header and the object's words besides the text.
 constexpr std::size_t messageOverhead = 128;
+
+// The empty sequence the forge would write, of type (0 without a URID map).
+void emptySequence(LV2_Atom_Sequence& sequence, LV2_URID type) noexcept {
+    sequence.atom.type = type;
+    sequence.atom.size = sizeof(LV2_Atom_Sequence_Body);
+    sequence.body.unit = 0;
+    sequence.body.pad = 0;
+}
 
 struct OfferedFeatures {
     LV2_URID_Map* map = nullptr;
@@ -43,9 +52,11 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
     std::unique_ptr<DspBridge> bridge(new DspBridge);
     bridge->log = PluginLog(offered.log, offered.map);
     try {
+        // The forge's atom types first: a host whose URID map is a plain list (lv2bench's) looks atom:Chunk
+        // and atom:Sequence up around every run, and finds them sooner when they lie near the front.
+        if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
         bridge->urids = PatchUrids::map(offered.map);
         bridge->stringTypes = StateStringTypes::map(offered.map);
-        if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
 
         bridge->library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
         bridge->instance = std::make_unique<host::Instance>(*bridge->library, bridge->shared, 1);
@@ -55,6 +66,10 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         bridge->ports = PortLayout::of(p.pins(), bundlePluginUri, bundlePresetCount);
         for (const AudioPort& port : bridge->ports.audio)
             (port.input ? bridge->inputs : bridge->outputs).push_back({port.index, p.buffer(port.pin)});
+        // An output pin with a variable is pointed at the host's buffer for each run, saving the copy out of
+        // its block; one without keeps the block it asked for, and is copied.
+        for (std::size_t n = 0; n < bridge->outputs.size(); ++n)
+            bridge->outputs[n].direct = p.pointOutput(int(n), nullptr);
         std::vector<std::int32_t> textPins;
         for (const TextProperty& property : bridge->ports.texts) {
             auto text = std::make_unique<BridgeText>();
@@ -98,6 +113,12 @@ void DspBridge::activate() {
 }
 
 void DspBridge::deactivate() {
+    // The host may free its buffers once deactivated: the processor writes its own blocks again.
+    for (std::size_t n = 0; n < outputs.size(); ++n)
+        if (outputs[n].pointed) {
+            shaper->pointOutput(int(n), nullptr);
+            outputs[n].pointed = nullptr;
+        }
     instance->setStreaming(false);
     logDroppedTexts();
 }
@@ -164,20 +185,12 @@ void DspBridge::writeNotify() noexcept {
     const std::uint32_t capacity = notify->atom.size;
     if (!notifyPending && capacity >= sizeof(LV2_Atom_Sequence_Body)) {
         // Nothing to say, as nearly every run: the empty sequence the forge would write.
-        notify->atom.type = urids.mapped() ? forge.Sequence : 0;
-        notify->atom.size = sizeof(LV2_Atom_Sequence_Body);
-        notify->body.unit = 0;
-        notify->body.pad = 0;
+        emptySequence(*notify, urids.mapped() ? forge.Sequence : 0);
         return;
     }
     if (!urids.mapped() || capacity < sizeof(LV2_Atom_Sequence_Body)) {
         // Nothing we can say: an empty sequence, as far as there is room for one.
-        if (capacity >= sizeof(LV2_Atom_Sequence_Body)) {
-            notify->atom.type = 0;
-            notify->atom.size = sizeof(LV2_Atom_Sequence_Body);
-            notify->body.unit = 0;
-            notify->body.pad = 0;
-        }
+        if (capacity >= sizeof(LV2_Atom_Sequence_Body)) emptySequence(*notify, 0);
         return;
     }
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notify), capacity + sizeof(LV2_Atom));
@@ -213,27 +226,61 @@ void DspBridge::publishTexts() noexcept {
     }
 }
 
+void DspBridge::pointOutputs(std::uint32_t offset) noexcept {
+    for (std::size_t n = 0; n < outputs.size(); ++n) {
+        AudioBuffer& out = outputs[n];
+        float* to = out.host ? out.host + offset : nullptr;
+        if (!out.direct || to == out.pointed) continue; // a host that keeps its buffers: nothing to do
+        shaper->pointOutput(int(n), to);
+        out.pointed = to;
+    }
+}
+
+bool DspBridge::quiet(std::uint32_t frames) const noexcept {
+    return frames <= std::uint32_t(processorBlock) && !notifyPending && !publishPending &&
+           (!presetPort || texts.empty() || (presetSeen && *presetPort == presetValue)) &&
+           (!control || !urids.mapped() || control->atom.size <= sizeof(LV2_Atom_Sequence_Body)) &&
+           !handOver->waiting();
+}
+
+void DspBridge::runBlock(std::uint32_t done, std::uint32_t n) {
+    // All inputs are copied in before any output is written: the host may give one buffer for both.
+    for (const AudioBuffer& in : inputs) {
+        if (in.host)
+            bridge::copySamples(in.host + done, in.samples, n);
+        else
+            bridge::silenceSamples(in.samples, n);
+    }
+    pointOutputs(done);
+    instance->runQuiet(std::int32_t(n));
+    for (const AudioBuffer& out : outputs)
+        if (out.host && !out.direct) bridge::copySamples(out.samples, out.host + done, n);
+}
+
 void DspBridge::run(std::uint32_t frames) noexcept {
+    try {
+        if (quiet(frames)) {
+            // Nearly every run: no preset change, text, message or reply, one block; and nothing to say.
+            runBlock(0, frames);
+            if (notify && notify->atom.size >= sizeof(LV2_Atom_Sequence_Body))
+                emptySequence(*notify, urids.mapped() ? forge.Sequence : 0);
+            return;
+        }
+    } catch (...) {
+        return; // a run never longer than the block cannot throw; should it, the block stays as it is
+    }
+    pointOutputs(0); // before any event, should the module write its output on one
     takePresetChoice();
     takeRestoredTexts();
     readControl();
     try {
         for (std::uint32_t done = 0; done < frames;) {
             const std::uint32_t n = std::min(frames - done, std::uint32_t(processorBlock));
-            // All inputs are copied in before any output is written: the host may give one buffer for both.
-            for (const AudioBuffer& in : inputs) {
-                if (in.host)
-                    std::copy_n(in.host + done, n, in.samples);
-                else
-                    std::fill_n(in.samples, n, 0.0f);
-            }
-            instance->run(std::int32_t(n));
-            for (const AudioBuffer& out : outputs)
-                if (out.host) std::copy_n(out.samples, n, out.host + done);
+            runBlock(done, n);
             done += n;
         }
     } catch (...) {
-        // A run never longer than the block cannot throw; should it, the rest of the block stays as it is.
+        // As above: the rest of the block stays as it is.
     }
     writeNotify();
     publishTexts();

@@ -63,12 +63,19 @@ class DspBridge {
   private:
     struct AudioBuffer {
         std::uint32_t port;
-        float* samples;        // the processor's block for the pin
-        float* host = nullptr; // the host's buffer connected to the port
+        float* samples;           // the processor's block for the pin
+        float* host = nullptr;    // the host's buffer connected to the port
+        bool direct = false;      // an output the module writes into the host's buffer itself
+        float* pointed = nullptr; // where a direct output's pin points now: null for its own block
     };
 
     DspBridge() = default;
 
+    void pointOutputs(std::uint32_t offset) noexcept;
+    // [audio thread] true for a run of one block with no preset change, restored text, message or reply.
+    bool quiet(std::uint32_t frames) const noexcept;
+    // [audio thread] n frames from offset done of the host's buffers, n at most processorBlock.
+    void runBlock(std::uint32_t done, std::uint32_t n);
     void takePresetChoice() noexcept;
     void takeRestoredTexts() noexcept;
     void readControl() noexcept;

@@ -1,0 +1,31 @@
+// The copies of samples between a host's buffers and a processor's blocks on the audio thread. A block of a
+// few samples is copied in a loop written out here: the call into the library's memmove costs more than
+// the samples themselves there.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace vl::bridge {
+
+// Longest copy done by the inline loop, in samples.
+constexpr std::uint32_t inlineCopySamples = 16;
+
+inline void copySamples(const float* from, float* to, std::uint32_t count) noexcept {
+    if (count > inlineCopySamples) {
+        std::memcpy(to, from, count * sizeof(float));
+        return;
+    }
+    std::uint32_t k = 0;
+    for (; k + 4 <= count; k += 4) // four samples a move
+        std::memcpy(to + k, from + k, 4 * sizeof(float));
+    for (; k < count; ++k)
+        to[k] = from[k];
+}
+
+inline void silenceSamples(float* to, std::uint32_t count) noexcept {
+    for (std::uint32_t k = 0; k < count; ++k)
+        to[k] = 0.0f;
+}
+
+} // namespace vl::bridge

@@ -144,17 +144,19 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     return _mm256_blendv_ps(blended, g.a, onEntry);
 }
 
+// Eight or more samples. A stretch whose length is not a multiple of eight ends in one more group that
+// overlaps the one before it: its input read before any output is written (in and out may be one buffer),
+// its output written last, the samples it shares with the group before given the same bits again. One group
+// costs less than two samples one by one here.
 VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
                                                  const float* entries) {
     const DefaultControl control;
     prefetchTable(entries, count);
-    std::int32_t j = 0;
-    for (; j + 8 <= count; j += 8)
+    const std::int32_t last = count - 8;
+    const __m256 lastInput = _mm256_loadu_ps(in + last);
+    for (std::int32_t j = 0; j < last; j += 8)
         _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
-    // The last one to seven samples one by one: masked reads and writes cost some processors more than the
-    // samples themselves.
-    for (; j < count; ++j)
-        out[j] = mapOne(in[j], entries);
+    _mm256_storeu_ps(out + last, blendGroup(lookUp(lastInput, entries)));
 }
 
 // A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.

@@ -144,26 +144,83 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     return _mm256_blendv_ps(blended, g.a, onEntry);
 }
 
+// Where every lane of s lies at or beyond a clamp (|s| >= 1/2, or not a number), sets its outputs, entry 0
+// or entry 512, and answers true; else false. Integer instructions alone, which no control setting of the
+// caller touches: the very outputs lookUp gives such a group.
+VL_AVX2 __attribute__((always_inline)) inline bool beyondByBits(__m256 s, const float* entries,
+                                                                __m256& output) {
+    const __m256i bits = _mm256_castps_si256(s);
+    const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
+    const __m256i within = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x3f000000), magnitude);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(within))) return false;
+    // 1/2 <= s <= +inf: as signed integers, above the bits of 1/2 less one and below those of +inf plus one.
+    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x3effffff)),
+                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800001), bits));
+    output =
+        _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]), _mm256_castsi256_ps(high));
+    return true;
+}
+
 // Eight or more samples. A stretch whose length is not a multiple of eight ends in one more group that
 // overlaps the one before it: its input read before any output is written (in and out may be one buffer),
 // its output written last, the samples it shares with the group before given the same bits again. One group
-// costs less than two samples one by one here.
+// costs less than two samples one by one here, more than one: a single last sample goes alone. Leading groups
+// all beyond a clamp, as a clipping signal has them, need neither float arithmetic nor the control register,
+// whose reading costs about as much as a group: it is read at the first group that needs it.
 VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
                                                  const float* entries) {
-    const DefaultControl control;
-    prefetchTable(entries, count);
-    const std::int32_t last = count - 8;
+    const bool single = (count & 7) == 1;
+    const std::int32_t last = count - (single ? 9 : 8);
     const __m256 lastInput = _mm256_loadu_ps(in + last);
-    for (std::int32_t j = 0; j < last; j += 8)
+    __m256 beyond;
+    std::int32_t j = 0;
+    for (; j < last && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
+        _mm256_storeu_ps(out + j, beyond);
+    if (j >= last && beyondByBits(lastInput, entries, beyond)) {
+        _mm256_storeu_ps(out + last, beyond);
+        if (single) mapShortStretch(in + count - 1, out + count - 1, 1, entries);
+        return;
+    }
+    const DefaultControl control;
+    prefetchTable(entries, count - j);
+    for (; j < last; j += 8)
         _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
     _mm256_storeu_ps(out + last, blendGroup(lookUp(lastInput, entries)));
+    if (single) out[count - 1] = mapOne(in[count - 1], entries);
 }
 
-// A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.
+// Four to seven samples as one group: the stretch read by a masked load, the lanes beyond it given its first
+// sample, the group's outputs stored in a buffer and copied out as bits. From four samples on this costs
+// less than the samples one by one by their bits (about 4 ns each here where they blend), control register
+// and all.
+VL_AVX2 __attribute__((noinline)) void mapPartialGroup(const float* in, float* out, std::int32_t count,
+                                                       const float* entries) {
+    alignas(32) static constexpr std::int32_t lanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                           0,  0,  0,  0,  0,  0,  0,  0};
+    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 - count));
+    const __m256 s =
+        _mm256_blendv_ps(_mm256_broadcast_ss(in), _mm256_maskload_ps(in, mask), _mm256_castsi256_ps(mask));
+    __m256 mapped;
+    if (!beyondByBits(s, entries, mapped)) {
+        const DefaultControl control;
+        mapped = blendGroup(lookUp(s, entries));
+    }
+    alignas(32) std::uint32_t bits[8];
+    _mm256_store_ps(reinterpret_cast<float*>(bits), mapped);
+    for (std::int32_t j = 0; j < count; ++j)
+        std::memcpy(out + j, bits + j, sizeof bits[j]);
+}
+
+// A stretch shorter than a group by its bits where that costs less, in a routine that saves no registers
+// for the vectors.
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
-    if (count < 8) {
+    if (count < 4) {
         mapShortStretch(in, out, count, entries);
+        return;
+    }
+    if (count < 8) {
+        mapPartialGroup(in, out, count, entries);
         return;
     }
     mapGroups(in, out, count, entries);

@@ -215,6 +215,9 @@ VL_AVX2 __attribute__((noinline)) void mapPartialGroup(const float* in, float* o
 // for the vectors.
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
+    // One sample, the commonest short stretch (a host's block split at every event), straight by its bits
+    // where they serve it, before the loop and what it sets up.
+    if (count == 1 && mapOneByBits(in, out, entries)) return;
     if (count < 4) {
         mapShortStretch(in, out, count, entries);
         return;

@@ -1,15 +1,14 @@
 // The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
 // words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
-// otherwise; the last samples of a stretch by the same steps one by one. Eight samples all beyond a clamp
-// take entry 0 or 512 straight away.
+// otherwise. A stretch ends in a group that overlaps the one before it (or in one sample alone); four to
+// seven samples make one group of a masked load; one to three go one by one by their bits. Eight samples all
+// beyond a clamp take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"
 #include "waveshaper/WaveshaperProcessor.h"
 
 #include <immintrin.h>
-
-#include <cmath>
 
 #define VL_AVX2 __attribute__((target("avx2,fma")))
 
@@ -27,7 +26,8 @@ VL_AVX2 __attribute__((always_inline)) inline __m128 blendFour(__m128 x, __m128 
 // the output where every lane lies at or beyond a clamp, and then nothing else counts.
 struct Group {
     __m256 a, b;
-    __m256 c, kf, f; // the clamped position t, its floor and f = t - k
+    __m256 c, kf, f;  // the clamped position t, its floor and f = t - k
+    __m256 magnitude; // |t|, NaN for a NaN sample
     bool beyond;
 };
 
@@ -35,9 +35,10 @@ struct Group {
 VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
     const __m256 t = _mm256_mul_ps(s, _mm256_set1_ps(512.0f));
     const __m256 low = _mm256_set1_ps(-256.0f), high = _mm256_set1_ps(256.0f);
-    // |t| < 256, never so for a NaN.
-    const __m256 within = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), t), high, _CMP_LT_OQ);
     Group g;
+    g.magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), t);
+    // |t| < 256, never so for a NaN.
+    const __m256 within = _mm256_cmp_ps(g.magnitude, high, _CMP_LT_OQ);
     if (!_mm256_movemask_ps(within)) {
         // All beyond a clamp: entry 0 or entry 512.
         g.a = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
@@ -50,18 +51,30 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
     g.kf = _mm256_round_ps(g.c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     g.f = _mm256_sub_ps(g.c, g.kf);
-    const __m256i n = _mm256_add_epi32(_mm256_cvttps_epi32(g.kf), _mm256_set1_epi32(256));
-    // Each pair a, b as one 64-bit element, read one by one from the indices stored: on some processors
-    // (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order n0 n1 n4 n5 |
-    // n2 n3 n6 n7, the pairs come apart into a and b in order with one in-lane shuffle each.
+    // k itself, the pairs read from entry 256 on: an add fewer.
+    const __m256i k = _mm256_cvttps_epi32(g.kf);
+    const float* const middle = entries + 256;
+    // Each pair a, b as one 64-bit element, read one by one: on some processors (AMD's Zen 3) faster than
+    // the gathers, whose results come late. Put in the order k0 k1 k4 k5 | k2 k3 k6 k7, the pairs come
+    // apart into a and b in order with one in-lane shuffle each.
+#if defined(__x86_64__)
+    // The indices taken out of the register two at a time: about 9 % faster here than a store of the
+    // vector and eight loads from it, whose forwarding from the one wide store comes late.
+    const __m128i lower = _mm256_castsi256_si128(k), upper = _mm256_extracti128_si256(k, 1);
+    const long long k01 = _mm_cvtsi128_si64(lower), k23 = _mm_extract_epi64(lower, 1);
+    const long long k45 = _mm_cvtsi128_si64(upper), k67 = _mm_extract_epi64(upper, 1);
+    const long long at[8] = {std::int32_t(k01), k01 >> 32, std::int32_t(k23), k23 >> 32,
+                             std::int32_t(k45), k45 >> 32, std::int32_t(k67), k67 >> 32};
+#else
+    // A 32-bit target has no 64-bit moves out of the register: the vector stored and the indices read back
+    // from memory (left to itself the compiler takes each index out in two instructions).
     alignas(32) std::int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
-    // Read back from memory: left to itself the compiler takes each index out of the register in two
-    // instructions, which costs this loop about 3 % more here.
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), k);
     __asm__("" : "+m"(at));
+#endif
 #define VL_PAIRS(i, j)                                                                                       \
-    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(entries + at[i]))),               \
-                 reinterpret_cast<const __m64*>(entries + at[j]))
+    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(middle + at[i]))),                \
+                 reinterpret_cast<const __m64*>(middle + at[j]))
     const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
     const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
 #undef VL_PAIRS
@@ -103,50 +116,118 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendInDouble(const Group& 
 // The second half. The short way, a + f (b - a) by one FMA, gives the very bits of the blend in double
 // precision on the lanes where both of its sums are exact, so that its one rounding to 32 bits is that of
 // the exact value, and where b - a and f are exact in 32 bits:
-// - the bits of a and b, as integers, lie less than 2^23 apart: the two share their sign and lie within a
-//   factor of two of each other (so b - a is exact and their exponents differ by one at most). The
-//   difference of +x and -x wraps to -2^31 and passes too: their exponents are equal and b - a = -2x exact.
-// - t lies at or above 2^-4 or at or below -1/2: f is then exact, and both it and the weight of the nearer
-//   entry are multiples of 2^-27, which with exponents one apart keeps either sum within 53 bits;
-// - the FMA's result is finite: where an entry is not finite, it is not (for f > 0), and the long way
-//   gives what the formula does.
+// - |b - a| <= min(|a|, |b|), as computed: a and b share their sign (or are zeros) and lie within a factor
+//   of two of each other, so that b - a is exact and their exponents differ by one at most. The rounded
+//   difference cannot pass for a pair further apart: of one sign with b > 2a > 0, b - a > b/2 > a, and b/2
+//   is a float, so the rounded difference stays above a; of two signs, |a| + |b| rounds to no less than the
+//   larger. A NaN a or b fails (the comparison is unordered), as does an infinity beside a finite entry or
+//   beside itself (inf - inf is NaN). +inf beside -inf passes: there the FMA forms inf - inf, the default
+//   NaN, which is the answer of the formula's own steps for that pair. Every other lane that passes has
+//   finite a and b, and so a finite blend between them.
+// - |t| >= 1/2 (a NaN sample too, which lies on entry 0): t >= 1/2 or t <= -1/2, where f is exact, and
+//   both it and the weight of the nearer entry are multiples of 2^-24, which with exponents one apart keeps
+//   either sum within 53 bits. (The steps allow t >= 2^-4 too; the one comparison costs less than the
+//   lanes it leaves to the long way, which within |t| < 1/2 mostly blend across a sign anyway.)
 // Lanes on an entry take a whatever the blend gives. Every other lane sends the group the long way.
 VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) {
     if (g.beyond) return g.a;
+    const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 onEntry = _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ);
-    const __m256 blended = _mm256_fmadd_ps(g.f, _mm256_sub_ps(g.b, g.a), g.a);
-    const __m256i apart =
-        _mm256_abs_epi32(_mm256_sub_epi32(_mm256_castps_si256(g.a), _mm256_castps_si256(g.b)));
-    const __m256 nearEachOther = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(0x800000), apart));
-    const __m256 coarse = _mm256_or_ps(_mm256_cmp_ps(g.c, _mm256_set1_ps(0x1p-4f), _CMP_GE_OQ),
-                                       _mm256_cmp_ps(g.c, _mm256_set1_ps(-0.5f), _CMP_LE_OQ));
-    const __m256 finite =
-        _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), blended), _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
-    const __m256 shortWay =
-        _mm256_or_ps(_mm256_and_ps(_mm256_and_ps(nearEachOther, coarse), finite), onEntry);
-    if (__builtin_expect(_mm256_movemask_ps(shortWay) != 0xff, 0)) return blendInDouble(g, onEntry);
+    const __m256 step = _mm256_sub_ps(g.b, g.a);
+    const __m256 blended = _mm256_fmadd_ps(g.f, step, g.a);
+    const __m256 smaller = _mm256_min_ps(_mm256_andnot_ps(sign, g.a), _mm256_andnot_ps(sign, g.b));
+    const __m256 farApart = _mm256_cmp_ps(_mm256_andnot_ps(sign, step), smaller, _CMP_NLE_UQ);
+    const __m256 fine = _mm256_cmp_ps(g.magnitude, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
+    // One test: no lane off an entry is far apart or fine.
+    if (__builtin_expect(!_mm256_testc_ps(onEntry, _mm256_or_ps(farApart, fine)), 0))
+        return blendInDouble(g, onEntry);
     // Where f is 0, entry n itself.
     return _mm256_blendv_ps(blended, g.a, onEntry);
 }
 
-VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
-                                                 const float* entries) {
-    const DefaultControl control;
-    prefetchTable(entries, count);
-    std::int32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-        _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
-    // The last one to seven samples one by one: masked reads and writes cost some processors more than the
-    // samples themselves.
-    for (; j < count; ++j)
-        out[j] = mapOne(in[j], entries);
+// Where every lane of s lies at or beyond a clamp (|s| >= 1/2, or not a number), sets its outputs, entry 0
+// or entry 512, and answers true; else false. Integer instructions alone, which no control setting of the
+// caller touches: the very outputs lookUp gives such a group.
+VL_AVX2 __attribute__((always_inline)) inline bool beyondByBits(__m256 s, const float* entries,
+                                                                __m256& output) {
+    const __m256i bits = _mm256_castps_si256(s);
+    const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
+    const __m256i within = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x3f000000), magnitude);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(within))) return false;
+    // 1/2 <= s <= +inf: as signed integers, above the bits of 1/2 less one and below those of +inf plus one.
+    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x3effffff)),
+                                          _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800001), bits));
+    output =
+        _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]), _mm256_castsi256_ps(high));
+    return true;
 }
 
-// A stretch shorter than a group by its bits, in a routine that saves no registers for the vectors.
+// Eight or more samples. A stretch whose length is not a multiple of eight ends in one more group that
+// overlaps the one before it: its input read before any output is written (in and out may be one buffer),
+// its output written last, the samples it shares with the group before given the same bits again. One group
+// costs less than two samples one by one here, more than one: a single last sample goes alone. Leading groups
+// all beyond a clamp, as a clipping signal has them, need neither float arithmetic nor the control register,
+// whose reading costs about as much as a group: it is read at the first group that needs it.
+VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
+                                                 const float* entries) {
+    const bool single = (count & 7) == 1;
+    const std::int32_t last = count - (single ? 9 : 8);
+    const __m256 lastInput = _mm256_loadu_ps(in + last);
+    __m256 beyond;
+    std::int32_t j = 0;
+    for (; j < last && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
+        _mm256_storeu_ps(out + j, beyond);
+    if (j >= last && beyondByBits(lastInput, entries, beyond)) {
+        _mm256_storeu_ps(out + last, beyond);
+        if (single) mapShortStretch(in + count - 1, out + count - 1, 1, entries);
+        return;
+    }
+    const DefaultControl control;
+    // The table asked for ahead only for long stretches: at 64 samples its 17 requests cost more (0.91
+    // against 0.88 ns per sample here) than they save, even for 256 processors each with a table of its own
+    // (1.51 against 1.48).
+    if (count - j >= 256) prefetchTable(entries, count - j);
+    for (; j < last; j += 8)
+        _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
+    _mm256_storeu_ps(out + last, blendGroup(lookUp(lastInput, entries)));
+    if (single) out[count - 1] = mapOne(in[count - 1], entries);
+}
+
+// Four to seven samples as one group: the stretch read by a masked load, the lanes beyond it given its first
+// sample, the group's outputs stored in a buffer and copied out as bits. From four samples on this costs
+// less than the samples one by one by their bits (about 4 ns each here where they blend), control register
+// and all.
+VL_AVX2 __attribute__((noinline)) void mapPartialGroup(const float* in, float* out, std::int32_t count,
+                                                       const float* entries) {
+    alignas(32) static constexpr std::int32_t lanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                                           0,  0,  0,  0,  0,  0,  0,  0};
+    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8 - count));
+    const __m256 s =
+        _mm256_blendv_ps(_mm256_broadcast_ss(in), _mm256_maskload_ps(in, mask), _mm256_castsi256_ps(mask));
+    __m256 mapped;
+    if (!beyondByBits(s, entries, mapped)) {
+        const DefaultControl control;
+        mapped = blendGroup(lookUp(s, entries));
+    }
+    alignas(32) std::uint32_t bits[8];
+    _mm256_store_ps(reinterpret_cast<float*>(bits), mapped);
+    for (std::int32_t j = 0; j < count; ++j)
+        std::memcpy(out + j, bits + j, sizeof bits[j]);
+}
+
+// A stretch shorter than a group by its bits where that costs less, in a routine that saves no registers
+// for the vectors.
 VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, float* out, std::int32_t count,
                                                               const float* entries) {
-    if (count < 8) {
+    // One sample, the commonest short stretch (a host's block split at every event), straight by its bits
+    // where they serve it, before the loop and what it sets up.
+    if (count == 1 && mapOneByBits(in, out, entries)) return;
+    if (count < 4) {
         mapShortStretch(in, out, count, entries);
+        return;
+    }
+    if (count < 8) {
+        mapPartialGroup(in, out, count, entries);
         return;
     }
     mapGroups(in, out, count, entries);

@@ -112,6 +112,10 @@ const std::vector<Row>& rows() {
          inputAt(200, 0.5), float((double(1e-30f) + double(-1e-38f)) / 2.0), false},
         {"x beside -x a quarter apart", [](Table& t) { t[300] = 1.5f, t[301] = -1.5f; }, inputAt(300, 0.25),
          0.75f, true},
+        {"1 beside 2, a factor of two apart", [](Table& t) { t[300] = 1.0f, t[301] = 2.0f; },
+         inputAt(300, 0.375), 1.375f, true},
+        {"1 beside the float above 2", [](Table& t) { t[300] = 1.0f, t[301] = 0x1.000002p+1f; },
+         inputAt(300, 0.75), 0x1.c00002p+0f, false},
         {"-1 beside 2^100 at f = 2^-100", [](Table& t) { t[256] = -1.0f, t[257] = 0x1p100f; }, 0x1p-109f,
          0x1p-100f, true},
         {"2^100 beside -1 at f = 1 - 2^-100", [](Table& t) { t[255] = 0x1p100f, t[256] = -1.0f; }, -0x1p-109f,
@@ -163,6 +167,10 @@ const std::vector<Row>& rows() {
          inputAt(300, 0.75), infinity, true},
         {"(1, -inf) is -inf near 1", [](Table& t) { t[300] = 1.0f, t[301] = -infinity; }, inputAt(300, 0.25),
          -infinity, true},
+        {"(+inf, -inf) is NaN", [](Table& t) { t[300] = infinity, t[301] = -infinity; }, inputAt(300, 0.75),
+         fromBits(0xffc00000), true},
+        {"(-inf, +inf) is NaN", [](Table& t) { t[300] = -infinity, t[301] = infinity; }, inputAt(300, 0.25),
+         fromBits(0xffc00000), true},
         {"(+inf, NaN) is b's NaN", [](Table& t) { t[300] = infinity, t[301] = fromBits(0x7fc0abcd); },
          inputAt(300, 0.25), fromBits(0x7fc0abcd), true},
     };
@@ -334,6 +342,27 @@ TEST(SampleMapping, EveryMapperGivesTheSameBitsUnderAnyControlSettingAndGivesItB
                     EXPECT_EQ(std::memcmp(pieces.data(), expected.data(), sizeof(float) * in.size()), 0);
                 }
             }
+        }
+    }
+}
+
+// In and out one buffer, at every length from 1 to 41: the bits of mapping into another buffer, however a
+// mapper splits the stretch into groups and a last group that overlaps the one before it.
+TEST(SampleMapping, EveryMapperMapsInPlaceToTheBitsOfAnotherBuffer) {
+    const Table table = defaultTable();
+    std::vector<float> in;
+    for (int j = 0; j < 41; ++j)
+        in.push_back(float(std::sin(0.61 * j) * (j % 6 == 0 ? 3.0 : 0.48)));
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        for (std::int32_t count = 1; count <= std::int32_t(in.size()); ++count) {
+            std::vector<float> expected(in.size()), buffer = in;
+            mapper.map(in.data(), expected.data(), count, table.data());
+            mapper.map(buffer.data(), buffer.data(), count, table.data());
+            std::copy(in.begin() + count, in.end(), expected.begin() + count);
+            EXPECT_EQ(std::memcmp(buffer.data(), expected.data(), sizeof(float) * in.size()), 0) << count;
         }
     }
 }

@@ -1,7 +1,7 @@
 // Every mapper of the waveshaper beside the plain loops, timed on one table in one process, on this system
 // and under Wine alike (it needs nothing beyond the standard library): ns per sample for in-range, clipping
-// and mixed (NaN, +-inf) signals at 1 to 4096 samples a call, the best of the rounds with the median and
-// slowest above it. VL_ISA caps the mappers timed (and names the one the library would run).
+// mixed (NaN, +-inf) and silent signals at 1 to 4096 samples a call, the best of the rounds with the median
+// and slowest above it. VL_ISA caps the mappers timed (and names the one the library would run).
 #include "bench/IsaSwitch.h"
 #include "bench/PlainLoops.h"
 #include "waveshaper/SampleMapping.h"
@@ -25,7 +25,7 @@ using namespace vl;
 constexpr std::int32_t longest = 4096;
 constexpr int rounds = 15;
 const std::int32_t counts[] = {1, 16, 17, 64, 1024, 4096};
-const char* const signalNames[] = {"in range", "clipping", "mixed"};
+const char* const signalNames[] = {"in range", "clipping", "mixed", "silence"};
 
 std::vector<float> makeSignal(int kind) {
     std::vector<float> samples(longest);
@@ -37,6 +37,7 @@ std::vector<float> makeSignal(int kind) {
         switch (kind) {
         case 0: samples[j] = float(0.45 * std::sin(phase)); break;
         case 1: samples[j] = float(5.0 * std::sin(phase)); break;
+        case 3: samples[j] = 0.0f; break; // what hosts feed between notes
         default:
             // A quarter not a number or infinite, at places no predictor learns.
             switch (draw % 8) {
@@ -104,7 +105,7 @@ int main() {
     std::printf("library's mapper under VL_ISA here: %s; ns per sample, best of %d rounds (median, slowest "
                 "above it in %%)\n",
                 chosenSampleMapper().name, rounds);
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 4; ++kind) {
         const std::vector<float> signal = makeSignal(kind);
         std::printf("\n%-10s", signalNames[kind]);
         for (std::int32_t count : counts)

@@ -90,13 +90,15 @@ __attribute__((noinline)) __m128 blendInFull(__m128 s, __m128 a, __m128 b) {
 __attribute__((always_inline)) inline std::int32_t*
 findPositions(const float* in, float* out, std::int32_t length, const float* entries, Positions& p) {
     std::int32_t* kept = p.groups;
+    // Read once: the compiler cannot know that the writes to out leave the table alone.
+    const __m128 first = _mm_set1_ps(entries[0]), last = _mm_set1_ps(entries[512]);
     const __m128 high = _mm_set1_ps(256.0f);
     for (std::int32_t j = 0; j < length; j += 4) {
         const __m128 t = _mm_mul_ps(_mm_loadu_ps(in + j), _mm_set1_ps(512.0f));
         // |t| < 256, never so for a NaN.
         if (!_mm_movemask_ps(_mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), t), high))) {
             const __m128 above = _mm_cmpge_ps(t, high);
-            _mm_storeu_ps(out + j, select(above, _mm_set1_ps(entries[512]), _mm_set1_ps(entries[0])));
+            _mm_storeu_ps(out + j, select(above, last, first));
             continue;
         }
         *kept++ = j;

@@ -21,7 +21,7 @@ constexpr std::int32_t blockLength = 128;
 struct Positions {
     alignas(16) std::int32_t whole[blockLength]; // k, -256 to 256
     alignas(16) float fraction[blockLength];     // f = t - k
-    alignas(16) float bound[blockLength];        // +inf where f serves the short blend, else +0
+    alignas(16) float bound[blockLength];        // +inf where f serves the short blend (or is 0), else +0
     std::int32_t groups[blockLength / 4];        // the first sample of each group left, in order
 };
 
@@ -106,12 +106,14 @@ findPositions(const float* in, float* out, std::int32_t length, const float* ent
         __m128i k;
         const __m128 kf = floorOf(c, k);
         _mm_store_si128(reinterpret_cast<__m128i*>(p.whole + j), k);
-        _mm_store_ps(p.fraction + j, _mm_sub_ps(c, kf));
+        const __m128 f = _mm_sub_ps(c, kf);
+        _mm_store_ps(p.fraction + j, f);
         // Where t >= 2^-4 or t <= -1/2, f = t - k is exact and a multiple of 2^-27 (the unit of the last
-        // place of t is); nearer 0 it may be neither.
+        // place of t is); nearer 0 it may be neither. On an entry, f = 0 is exact too.
         const __m128 coarse =
             _mm_or_ps(_mm_cmpge_ps(c, _mm_set1_ps(0x1p-4f)), _mm_cmple_ps(c, _mm_set1_ps(-0.5f)));
-        _mm_store_ps(p.bound + j, _mm_and_ps(coarse, _mm_set1_ps(__builtin_inff())));
+        const __m128 onEntry = _mm_cmpeq_ps(f, _mm_setzero_ps());
+        _mm_store_ps(p.bound + j, _mm_and_ps(_mm_or_ps(coarse, onEntry), _mm_set1_ps(__builtin_inff())));
     }
     return kept;
 }
@@ -127,7 +129,9 @@ findPositions(const float* in, float* out, std::int32_t length, const float* ent
 //   below 2^52 such units (u is at least 2^-24 of the larger), so that the sum is exact too, and the one
 //   rounding to 32 bits is that of the exact value. The full blend is exact there as well (its weight, the
 //   smaller of f and 1 - f, being a multiple of 2^-27 too) and so rounds the same value once.
-// Lanes on an entry (f = 0) take a whatever the blend gives. Any other lane sends the group the full way.
+// On an entry (f = 0) the short blend is a itself where the test passes (a is then neither 0 nor a NaN, so
+// that a + 0 is a); lanes on an entry that fail it take a by a select, as in the full blend. Any other lane
+// sends the group the full way.
 // Written only after the group's input is read, so that the output may be the input itself.
 __attribute__((always_inline)) inline void blendGroups(const float* in, float* out, const float* entries,
                                                        const Positions& p, const std::int32_t* kept) {
@@ -154,11 +158,14 @@ __attribute__((always_inline)) inline void blendGroups(const float* in, float* o
         const __m128 magnitude = _mm_set1_ps(-0.0f);
         const __m128 nearest = _mm_min_ps(
             _mm_min_ps(_mm_andnot_ps(magnitude, a), _mm_andnot_ps(magnitude, b)), _mm_load_ps(p.bound + j));
-        const __m128 onEntry = _mm_cmpeq_ps(_mm_load_ps(f), _mm_setzero_ps());
-        const __m128 shortWay = _mm_or_ps(_mm_cmplt_ps(_mm_andnot_ps(magnitude, d), nearest), onEntry);
-        const __m128 result = __builtin_expect(_mm_movemask_ps(shortWay) != 0xf, 0)
-                                  ? blendInFull(_mm_loadu_ps(in + j), a, b)
-                                  : select(onEntry, a, blended);
+        const __m128 near = _mm_cmplt_ps(_mm_andnot_ps(magnitude, d), nearest);
+        __m128 result = blended;
+        if (__builtin_expect(_mm_movemask_ps(near) != 0xf, 0)) {
+            const __m128 onEntry = _mm_cmpeq_ps(_mm_load_ps(f), _mm_setzero_ps());
+            result = _mm_movemask_ps(_mm_or_ps(near, onEntry)) != 0xf
+                         ? blendInFull(_mm_loadu_ps(in + j), a, b)
+                         : select(onEntry, a, blended);
+        }
         _mm_storeu_ps(out + j, result);
     }
 }

@@ -12,7 +12,9 @@
 //    they are where a and b share their sign and lie within a factor of two of each other (exponents at most
 //    one apart) and w is a multiple of 2^-27 (|t| >= 2^-4). Where moreover b - a and f are exact in 32 bits
 //    (the first by the factor of two, the second for t >= 0 or t <= -1/2), a mapper with FMA may compute
-//    a + f (b - a) so, in 32 bits, for the same bits.
+//    a + f (b - a) so, in 32 bits, for the same bits; a mapper without FMA may compute it with the product
+//    and the sum in double precision, both exact there. Both tell such a pair by |b - a| <= min(|a|, |b|)
+//    (SSE2: <) computed in 32 bits, each mapper's own reasoning beside its test.
 // 4. Where f is 0 the output is a itself.
 // 5. Where the blend of step 3 is not finite, a or b is not (finite entries never give it), and the output is
 //    what the formula a + f (b - a) gives, computed in that order by the processor's own instructions:

@@ -127,16 +127,21 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
         Instance& instance = *instances.back();
         Processor& processor = instance.addProcessor(44100.0f, block);
         if (!processor.input() || !processor.output()) return;
-        ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(instance, true);
         std::mt19937 random{std::uint32_t(i)};
         std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
         for (std::int32_t j = 0; j < block; ++j)
             processor.input()[j] = spread(random);
-        calls.push_back(
-            {reinterpret_cast<ProcessRoutineEntry>(
-                 processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
-             reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
     }
+    // Every processor's input streams, so that each runs its continuous routine: one told nothing would
+    // count down to "output settled" and ask the host on every call.
+    for (const auto& instance : instances)
+        instance->setStreaming(true);
+    for (const auto& instance : instances)
+        for (const auto& processor : instance->processors())
+            calls.push_back(
+                {reinterpret_cast<ProcessRoutineEntry>(
+                     processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+                 reinterpret_cast<void*>(processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
     double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     for (int pass = 0; pass < rounds; ++pass) {
         for (int k = 0; k < 2; ++k) {
@@ -161,6 +166,11 @@ int runBench(const BenchOptions& o) {
     Host host(*lib);
     std::vector<PinText> texts; // the waveshaper's "shape" the default curve unless given
     if (!o.pins.resolve(modulePins(host), CurveOptions(), true, texts)) return 2;
+    if (o.manyOnly) {
+        manyProcessors(host, texts, o.samplesPerRun, false);
+        manyProcessors(host, texts, o.samplesPerRun, true);
+        return 0;
+    }
     auto instance = host.newInstance();
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);

@@ -109,9 +109,18 @@ std::string percentAbove(double figure, double best) {
 // or tracks calls them, each with buffers of its own: the cost per sample beside that of one alone, the best
 // of the rounds of each. Either each in an instance of its own, with a table of its own (tracks), or all in
 // one instance, whose processors share its table by the number the host gives them (voices of one module).
+// One alone is timed twice: on one block again and again, whose every branch the processor's predictor soon
+// knows by heart, and walking the very samples of the many in stretches of 64 through a buffer of them all,
+// as new sound comes to a lone processor block by block.
 void manyProcessors(Host& host, const std::vector<PinText>& texts, double samplesPerRun, bool oneInstance) {
     constexpr std::int32_t block = 64;
     constexpr std::size_t counts[] = {1, 256};
+    const auto fillBlock = [](float* samples, std::size_t which) {
+        std::mt19937 random{std::uint32_t(which)};
+        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
+        for (std::int32_t j = 0; j < block; ++j)
+            samples[j] = spread(random);
+    };
     std::vector<std::unique_ptr<Instance>> instances;
     struct Call {
         ProcessRoutineEntry routine;
@@ -127,11 +136,15 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
         Instance& instance = *instances.back();
         Processor& processor = instance.addProcessor(44100.0f, block);
         if (!processor.input() || !processor.output()) return;
-        std::mt19937 random{std::uint32_t(i)};
-        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
-        for (std::int32_t j = 0; j < block; ++j)
-            processor.input()[j] = spread(random);
+        fillBlock(processor.input(), i);
     }
+    auto walking = host.newInstance();
+    for (const PinText& text : texts)
+        walking->writePinText(text.pin, text.text);
+    Processor& walker = walking->addProcessor(44100.0f, block * std::int32_t(counts[1]));
+    for (std::size_t i = 0; i < counts[1]; ++i)
+        fillBlock(walker.input() + i * block, i);
+    walking->setStreaming(true);
     // Every processor's input streams, so that each runs its continuous routine: one told nothing would
     // count down to "output settled" and ask the host on every call.
     for (const auto& instance : instances)
@@ -142,7 +155,12 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
                 {reinterpret_cast<ProcessRoutineEntry>(
                      processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
                  reinterpret_cast<void*>(processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
-    double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    const Call walk{reinterpret_cast<ProcessRoutineEntry>(
+                        walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+                    reinterpret_cast<void*>(walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))};
+    const double samplesPerCall = double(block) * double(counts[1]);
+    double best[3];
+    std::fill_n(best, 3, std::numeric_limits<double>::infinity());
     for (int pass = 0; pass < rounds; ++pass) {
         for (int k = 0; k < 2; ++k) {
             const std::size_t count = counts[k];
@@ -151,12 +169,19 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
                                        calls[i].routine(calls[i].object, 0, block);
                                }));
         }
+        best[2] =
+            std::min(best[2], timed(std::int32_t(samplesPerCall), samplesPerRun, [&] {
+                         for (std::int32_t offset = 0; offset < std::int32_t(samplesPerCall); offset += block)
+                             walk.routine(walk.object, offset, block);
+                     }));
     }
     std::cout << (oneInstance ? "" : "\n") << counts[1]
               << (oneInstance ? " processors of one instance, each with its own buffers, sharing its table"
                               : " instances, each with its own buffers and table")
               << ", block " << block << ": " << fixed(best[1], 3) << " ns per sample, one alone "
-              << fixed(best[0], 3) << " (" << percentAbove(best[1], best[0]) << " %)\n";
+              << fixed(best[0], 3) << " (" << percentAbove(best[1], best[0])
+              << " %), one alone walking their " << counts[1] << " blocks " << fixed(best[2], 3) << " ("
+              << percentAbove(best[1], best[2]) << " %)\n";
 }
 
 } // namespace

@@ -115,6 +115,7 @@ std::string percentAbove(double figure, double best) {
 void manyProcessors(Host& host, const std::vector<PinText>& texts, double samplesPerRun, bool oneInstance) {
     constexpr std::int32_t block = 64;
     constexpr std::size_t counts[] = {1, 256};
+    // The spread of each figure's rounds is printed as the median and the slowest above the best, in %.
     const auto fillBlock = [](float* samples, std::size_t which) {
         std::mt19937 random{std::uint32_t(which)};
         std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
@@ -159,29 +160,31 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
                         walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
                     reinterpret_cast<void*>(walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))};
     const double samplesPerCall = double(block) * double(counts[1]);
-    double best[3];
-    std::fill_n(best, 3, std::numeric_limits<double>::infinity());
+    std::vector<double> figures[3]; // the many, one alone, one alone walking: every round's
     for (int pass = 0; pass < rounds; ++pass) {
-        for (int k = 0; k < 2; ++k) {
-            const std::size_t count = counts[k];
-            best[k] = std::min(best[k], timed(block * std::int32_t(count), samplesPerRun, [&] {
-                                   for (std::size_t i = 0; i < count; ++i)
-                                       calls[i].routine(calls[i].object, 0, block);
-                               }));
-        }
-        best[2] =
-            std::min(best[2], timed(std::int32_t(samplesPerCall), samplesPerRun, [&] {
-                         for (std::int32_t offset = 0; offset < std::int32_t(samplesPerCall); offset += block)
-                             walk.routine(walk.object, offset, block);
-                     }));
+        figures[0].push_back(timed(block * std::int32_t(counts[1]), samplesPerRun, [&] {
+            for (std::size_t i = 0; i < counts[1]; ++i)
+                calls[i].routine(calls[i].object, 0, block);
+        }));
+        figures[1].push_back(
+            timed(block, samplesPerRun, [&] { calls[0].routine(calls[0].object, 0, block); }));
+        figures[2].push_back(timed(std::int32_t(samplesPerCall), samplesPerRun, [&] {
+            for (std::int32_t offset = 0; offset < std::int32_t(samplesPerCall); offset += block)
+                walk.routine(walk.object, offset, block);
+        }));
     }
+    const Spread many = spreadOf(figures[0]), alone = spreadOf(figures[1]), walked = spreadOf(figures[2]);
+    const auto spreadText = [](const Spread& s) {
+        return "(rounds " + percentAbove(s.median, s.best) + " " + percentAbove(s.worst, s.best) + " %)";
+    };
     std::cout << (oneInstance ? "" : "\n") << counts[1]
               << (oneInstance ? " processors of one instance, each with its own buffers, sharing its table"
                               : " instances, each with its own buffers and table")
-              << ", block " << block << ": " << fixed(best[1], 3) << " ns per sample, one alone "
-              << fixed(best[0], 3) << " (" << percentAbove(best[1], best[0])
-              << " %), one alone walking their " << counts[1] << " blocks " << fixed(best[2], 3) << " ("
-              << percentAbove(best[1], best[2]) << " %)\n";
+              << ", block " << block << ": " << fixed(many.best, 3) << " ns per sample " << spreadText(many)
+              << "\n  one alone " << fixed(alone.best, 3) << " " << spreadText(alone) << ": "
+              << percentAbove(many.best, alone.best) << " %; one alone walking their " << counts[1]
+              << " blocks " << fixed(walked.best, 3) << " " << spreadText(walked) << ": "
+              << percentAbove(many.best, walked.best) << " %\n";
 }
 
 } // namespace

@@ -102,7 +102,26 @@ Spread spreadOf(std::vector<double> figures) {
 }
 
 std::string percentAbove(double figure, double best) {
-    return best > 0.0 ? "+" + fixed(100.0 * (figure / best - 1.0), 0) : "-";
+    if (best <= 0.0) return "-";
+    const std::string percent = fixed(100.0 * (figure / best - 1.0), 0);
+    return percent[0] == '-' ? percent : "+" + percent;
+}
+
+// A processor's routine and object, as the host's records give them.
+struct Call {
+    ProcessRoutineEntry routine;
+    void* object;
+};
+
+// count calls of block samples: of calls[0] .. calls[count - 1] at the start of their buffers, or, walking,
+// of calls[0] at one block after another. Every figure of the many goes through this one call site: the
+// 32-bit build's figure of one alone moved by 8 % from one call site to another.
+__attribute__((noinline)) void callInTurn(const Call* calls, std::size_t count, bool walking,
+                                          std::int32_t block) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Call& call = calls[walking ? 0 : i];
+        call.routine(call.object, walking ? std::int32_t(i) * block : 0, block);
+    }
 }
 
 // Many processors, each called in turn for one block of 64 in-range samples, as a host with that many voices
@@ -123,10 +142,6 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
             samples[j] = spread(random);
     };
     std::vector<std::unique_ptr<Instance>> instances;
-    struct Call {
-        ProcessRoutineEntry routine;
-        void* object;
-    };
     std::vector<Call> calls;
     for (std::size_t i = 0; i < counts[1]; ++i) {
         if (!oneInstance || instances.empty()) {
@@ -162,16 +177,11 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
     const double samplesPerCall = double(block) * double(counts[1]);
     std::vector<double> figures[3]; // the many, one alone, one alone walking: every round's
     for (int pass = 0; pass < rounds; ++pass) {
-        figures[0].push_back(timed(block * std::int32_t(counts[1]), samplesPerRun, [&] {
-            for (std::size_t i = 0; i < counts[1]; ++i)
-                calls[i].routine(calls[i].object, 0, block);
-        }));
-        figures[1].push_back(
-            timed(block, samplesPerRun, [&] { calls[0].routine(calls[0].object, 0, block); }));
-        figures[2].push_back(timed(std::int32_t(samplesPerCall), samplesPerRun, [&] {
-            for (std::int32_t offset = 0; offset < std::int32_t(samplesPerCall); offset += block)
-                walk.routine(walk.object, offset, block);
-        }));
+        figures[0].push_back(timed(block * std::int32_t(counts[1]), samplesPerRun,
+                                   [&] { callInTurn(calls.data(), counts[1], false, block); }));
+        figures[1].push_back(timed(block, samplesPerRun, [&] { callInTurn(calls.data(), 1, false, block); }));
+        figures[2].push_back(timed(std::int32_t(samplesPerCall), samplesPerRun,
+                                   [&] { callInTurn(&walk, counts[1], true, block); }));
     }
     const Spread many = spreadOf(figures[0]), alone = spreadOf(figures[1]), walked = spreadOf(figures[2]);
     const auto spreadText = [](const Spread& s) {

@@ -102,21 +102,46 @@ Spread spreadOf(std::vector<double> figures) {
 }
 
 std::string percentAbove(double figure, double best) {
-    return best > 0.0 ? "+" + fixed(100.0 * (figure / best - 1.0), 0) : "-";
+    if (best <= 0.0) return "-";
+    const std::string percent = fixed(100.0 * (figure / best - 1.0), 0);
+    return percent[0] == '-' ? percent : "+" + percent;
+}
+
+// A processor's routine and object, as the host's records give them.
+struct Call {
+    ProcessRoutineEntry routine;
+    void* object;
+};
+
+// count calls of block samples: of calls[0] .. calls[count - 1] at the start of their buffers, or, walking,
+// of calls[0] at one block after another. Every figure of the many goes through this one call site: the
+// 32-bit build's figure of one alone moved by 8 % from one call site to another.
+__attribute__((noinline)) void callInTurn(const Call* calls, std::size_t count, bool walking,
+                                          std::int32_t block) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Call& call = calls[walking ? 0 : i];
+        call.routine(call.object, walking ? std::int32_t(i) * block : 0, block);
+    }
 }
 
 // Many processors, each called in turn for one block of 64 in-range samples, as a host with that many voices
 // or tracks calls them, each with buffers of its own: the cost per sample beside that of one alone, the best
 // of the rounds of each. Either each in an instance of its own, with a table of its own (tracks), or all in
 // one instance, whose processors share its table by the number the host gives them (voices of one module).
+// One alone is timed twice: on one block again and again, whose every branch the processor's predictor soon
+// knows by heart, and walking the very samples of the many in stretches of 64 through a buffer of them all,
+// as new sound comes to a lone processor block by block.
 void manyProcessors(Host& host, const std::vector<PinText>& texts, double samplesPerRun, bool oneInstance) {
     constexpr std::int32_t block = 64;
     constexpr std::size_t counts[] = {1, 256};
-    std::vector<std::unique_ptr<Instance>> instances;
-    struct Call {
-        ProcessRoutineEntry routine;
-        void* object;
+    // The spread of each figure's rounds is printed as the median and the slowest above the best, in %.
+    const auto fillBlock = [](float* samples, std::size_t which) {
+        std::mt19937 random{std::uint32_t(which)};
+        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
+        for (std::int32_t j = 0; j < block; ++j)
+            samples[j] = spread(random);
     };
+    std::vector<std::unique_ptr<Instance>> instances;
     std::vector<Call> calls;
     for (std::size_t i = 0; i < counts[1]; ++i) {
         if (!oneInstance || instances.empty()) {
@@ -127,31 +152,49 @@ void manyProcessors(Host& host, const std::vector<PinText>& texts, double sample
         Instance& instance = *instances.back();
         Processor& processor = instance.addProcessor(44100.0f, block);
         if (!processor.input() || !processor.output()) return;
-        ChannelLayout(processor.pins(), 1, host.library().path()).reportStreaming(instance, true);
-        std::mt19937 random{std::uint32_t(i)};
-        std::uniform_real_distribution<float> spread(-0.6f, 0.6f);
-        for (std::int32_t j = 0; j < block; ++j)
-            processor.input()[j] = spread(random);
-        calls.push_back(
-            {reinterpret_cast<ProcessRoutineEntry>(
-                 processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
-             reinterpret_cast<void*>(processor.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
+        fillBlock(processor.input(), i);
     }
-    double best[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    auto walking = host.newInstance();
+    for (const PinText& text : texts)
+        walking->writePinText(text.pin, text.text);
+    Processor& walker = walking->addProcessor(44100.0f, block * std::int32_t(counts[1]));
+    for (std::size_t i = 0; i < counts[1]; ++i)
+        fillBlock(walker.input() + i * block, i);
+    walking->setStreaming(true);
+    // Every processor's input streams, so that each runs its continuous routine: one told nothing would
+    // count down to "output settled" and ask the host on every call.
+    for (const auto& instance : instances)
+        instance->setStreaming(true);
+    for (const auto& instance : instances)
+        for (const auto& processor : instance->processors())
+            calls.push_back(
+                {reinterpret_cast<ProcessRoutineEntry>(
+                     processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+                 reinterpret_cast<void*>(processor->recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))});
+    const Call walk{reinterpret_cast<ProcessRoutineEntry>(
+                        walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, currentRoutine))),
+                    reinterpret_cast<void*>(walker.recordWord(VL_WORD_INDEX(ProcessorHostRecord, object)))};
+    const double samplesPerCall = double(block) * double(counts[1]);
+    std::vector<double> figures[3]; // the many, one alone, one alone walking: every round's
     for (int pass = 0; pass < rounds; ++pass) {
-        for (int k = 0; k < 2; ++k) {
-            const std::size_t count = counts[k];
-            best[k] = std::min(best[k], timed(block * std::int32_t(count), samplesPerRun, [&] {
-                                   for (std::size_t i = 0; i < count; ++i)
-                                       calls[i].routine(calls[i].object, 0, block);
-                               }));
-        }
+        figures[0].push_back(timed(block * std::int32_t(counts[1]), samplesPerRun,
+                                   [&] { callInTurn(calls.data(), counts[1], false, block); }));
+        figures[1].push_back(timed(block, samplesPerRun, [&] { callInTurn(calls.data(), 1, false, block); }));
+        figures[2].push_back(timed(std::int32_t(samplesPerCall), samplesPerRun,
+                                   [&] { callInTurn(&walk, counts[1], true, block); }));
     }
+    const Spread many = spreadOf(figures[0]), alone = spreadOf(figures[1]), walked = spreadOf(figures[2]);
+    const auto spreadText = [](const Spread& s) {
+        return "(rounds " + percentAbove(s.median, s.best) + " " + percentAbove(s.worst, s.best) + " %)";
+    };
     std::cout << (oneInstance ? "" : "\n") << counts[1]
               << (oneInstance ? " processors of one instance, each with its own buffers, sharing its table"
                               : " instances, each with its own buffers and table")
-              << ", block " << block << ": " << fixed(best[1], 3) << " ns per sample, one alone "
-              << fixed(best[0], 3) << " (" << percentAbove(best[1], best[0]) << " %)\n";
+              << ", block " << block << ": " << fixed(many.best, 3) << " ns per sample " << spreadText(many)
+              << "\n  one alone " << fixed(alone.best, 3) << " " << spreadText(alone) << ": "
+              << percentAbove(many.best, alone.best) << " %; one alone walking their " << counts[1]
+              << " blocks " << fixed(walked.best, 3) << " " << spreadText(walked) << ": "
+              << percentAbove(many.best, walked.best) << " %\n";
 }
 
 } // namespace
@@ -161,6 +204,11 @@ int runBench(const BenchOptions& o) {
     Host host(*lib);
     std::vector<PinText> texts; // the waveshaper's "shape" the default curve unless given
     if (!o.pins.resolve(modulePins(host), CurveOptions(), true, texts)) return 2;
+    if (o.manyOnly) {
+        manyProcessors(host, texts, o.samplesPerRun, false);
+        manyProcessors(host, texts, o.samplesPerRun, true);
+        return 0;
+    }
     auto instance = host.newInstance();
     for (const PinText& text : texts)
         instance->writePinText(text.pin, text.text);

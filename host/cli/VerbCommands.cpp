@@ -301,6 +301,8 @@ VerbCommand benchCommand(CLI::App& app) {
     verb->add_option("--samples", o->samplesPerRun, "Samples per timed round of each figure (15 rounds each)")
         ->check(numberIn(1.0e3, 1.0e10))
         ->capture_default_str();
+    verb->add_flag("--many", o->manyOnly,
+                   "Only the figures of 256 processors called in turn, each with buffers of its own");
     addPinOption(verb, o->pins);
     return command(verb, o, runBench);
 }

@@ -101,6 +101,7 @@ struct BenchOptions {
     std::string library = defaultLibraryPath();
     PinOptions pins;
     double samplesPerRun = 8.0e6;
+    bool manyOnly = false; // only the figures of many processors called in turn
 };
 int runBench(const BenchOptions& options);
 

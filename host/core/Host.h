@@ -1,7 +1,8 @@
-// The host: a loaded module library, the arrays shared by name across all its instances, and the numbers
-// that tell instances apart.
+// The host: a loaded module library, the arrays shared by name across all its instances, the arena of
+// their processors' sample buffers, and the numbers that tell instances apart.
 #pragma once
 
+#include "core/BlockArena.h"
 #include "core/Instance.h"
 #include "core/ModuleLibrary.h"
 #include "core/SharedArrays.h"
@@ -29,7 +30,7 @@ class Host {
 
     // A new instance with a number of its own. The host outlives its instances.
     std::unique_ptr<Instance> newInstance() {
-        auto instance = std::make_unique<Instance>(lib, shared, nextNumber++);
+        auto instance = std::make_unique<Instance>(lib, shared, nextNumber++, &blocks);
         for (const auto& [pin, text] : startTexts)
             instance->pins().setText(pin, text);
         return instance;
@@ -38,6 +39,7 @@ class Host {
   private:
     const ModuleLibrary& lib;
     SharedArrays shared;
+    BlockArena blocks; // every instance's processors' sample buffers, side by side in the order made
     PinTexts startTexts;
     std::uint32_t nextNumber = 1;
 };

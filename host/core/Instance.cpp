@@ -14,8 +14,9 @@ constexpr int maxReportDepth = 8;
 
 } // namespace
 
-Instance::Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number)
-    : lib(library), shared(shared), id(number) {}
+Instance::Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number,
+                   BlockArena* blocks)
+    : lib(library), shared(shared), id(number), blocks(blocks) {}
 
 Instance::~Instance() {
     closeEditor();

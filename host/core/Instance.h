@@ -16,13 +16,16 @@
 
 namespace vl::host {
 
+class BlockArena;
 class ModuleLibrary;
 class SharedArrays;
 
 class Instance final : public InstanceServices {
   public:
-    // An instance of the module in library, sharing arrays by name through shared.
-    Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number);
+    // An instance of the module in library, sharing arrays by name through shared, its processors' sample
+    // buffers taken from blocks (which outlives the instance) or, without it, each processor's own.
+    Instance(const ModuleLibrary& library, SharedArrays& shared, std::uint32_t number,
+             BlockArena* blocks = nullptr);
     ~Instance(); // closes the editor, then every processor
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
@@ -33,6 +36,7 @@ class Instance final : public InstanceServices {
     SharedArrays& sharedArrays() override { return shared; }
     std::uint64_t clock() const override { return frames; }
     std::uint32_t number() const override { return id; }
+    BlockArena* blockArena() override { return blocks; }
 
     // A processor made and given its buffers, not yet opened.
     Processor& createProcessor(std::int32_t blockSize);
@@ -66,6 +70,7 @@ class Instance final : public InstanceServices {
     const ModuleLibrary& lib;
     SharedArrays& shared;
     std::uint32_t id;
+    BlockArena* blocks;
     std::uint64_t frames = 0;
     PinStore store;
     std::vector<std::unique_ptr<Processor>> list;

@@ -1,5 +1,6 @@
 // What a processor or an editor asks of the instance it belongs to, and nothing more: its module object
-// made, the instance's pin texts, the arrays shared by name, the sample clock and the instance's number.
+// made, the instance's pin texts, the arrays shared by name, the sample clock, the instance's number and
+// where sample buffers come from.
 // Instance provides it (and the bridge's UI, and the recording host of the tests); Processor and Editor
 // know no other part of the host.
 #pragma once
@@ -11,6 +12,7 @@
 
 namespace vl::host {
 
+class BlockArena;
 class PinStore;
 class SharedArrays;
 
@@ -27,6 +29,9 @@ class InstanceServices {
     virtual std::uint32_t number() const = 0;
     // An editor's pin write: stored, reported back to the editor and passed on to every processor.
     virtual void writePinText(std::int32_t pin, const std::string& text) = 0;
+    // Where the processors' sample buffers come from, so that those of processors made in turn lie side
+    // by side; null: each processor takes its own.
+    virtual BlockArena* blockArena() { return nullptr; }
 
   protected:
     ~InstanceServices() = default;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 namespace vl::host {
-Processor::Processor(InstanceServices& owner) : owner(owner) {}
+Processor::Processor(InstanceServices& owner) : owner(owner), buffers(owner.blockArena()) {}
 
 Processor::~Processor() {
     if (record) close();

@@ -1,7 +1,10 @@
 // Arrays of 32-bit floats shared by name: the first request for a name creates an array of the asked
 // length, filled with the fill value (0 for the reference host), later requests for the name get the same
-// array, and the array lives while any holder holds it.
+// array, and the array lives while any holder holds it. The arrays lie side by side on whole cache lines, in
+// the order made: the tables of many instances called in turn are read from a run of pages in order.
 #pragma once
+
+#include "core/BlockArena.h"
 
 #include <cstdint>
 #include <map>
@@ -17,6 +20,9 @@ class SharedArrays {
     static constexpr std::int32_t longest = 1 << 20;
 
     explicit SharedArrays(float fill = 0.0f) : fill(fill) {}
+    ~SharedArrays();
+    SharedArrays(const SharedArrays&) = delete;
+    SharedArrays& operator=(const SharedArrays&) = delete;
     // What arrays made from now on are filled with.
     void fillWith(float value) { fill = value; }
 
@@ -34,10 +40,12 @@ class SharedArrays {
 
   private:
     struct Array {
-        std::vector<float> data;
+        float* data;
+        std::int32_t length;
         std::vector<const void*> holders;
     };
     float fill;
+    BlockArena blocks; // before arrays, which give their blocks back to it
     std::map<std::string, Array> arrays;
 };
 

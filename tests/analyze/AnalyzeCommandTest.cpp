@@ -13,9 +13,12 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -133,10 +136,13 @@ TEST(PresetsCommand, ListsEveryPresetWithItsThdAndDescription) {
 
 class Picture : public ::testing::Test {
   protected:
-    // One folder per test: CTest runs them at the same time.
+    // One folder per test and run: CTest runs them at the same time, and other builds on the machine may
+    // run the same test.
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
-        ("vl-analyze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("vl-analyze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(std::random_device()() ^
+                        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 };

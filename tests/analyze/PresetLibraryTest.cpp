@@ -2,10 +2,13 @@
 
 #include "testkit/ShapeTexts.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 
 namespace vl::host::analyze::test {
@@ -81,7 +84,9 @@ class PresetFolder : public ::testing::Test {
   protected:
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
-        ("vl-presets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("vl-presets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(std::random_device()() ^
+                        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
     void write(const std::string& name, const std::string& text) {

@@ -16,6 +16,7 @@ bool TextHandOver::publish(std::size_t k, const char* text, std::size_t length) 
     next.text.assign(text, length);
     next.number = ++pin.publishes;
     pin.published.publish();
+    publishedCount.fetch_add(1, std::memory_order_release);
     return true;
 }
 

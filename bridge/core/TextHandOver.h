@@ -9,6 +9,7 @@
 #include "bridgecore/TripleBuffer.h"
 #include "core/Instance.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,9 +37,14 @@ class TextHandOver {
     // it and hear of a changed pin. No allocation, lock or print.
     void take(host::Instance& instance) noexcept;
     // [audio thread] true when some text was published since the last take: a block with none needs no take.
-    bool waiting() const noexcept {
+    // Nearly every block reads one counter here rather than every pin's buffer: the pins are only looked at
+    // when something was published since they were last found all taken.
+    bool waiting() noexcept {
+        const std::uint64_t now = publishedCount.load(std::memory_order_acquire);
+        if (now == scannedCount) return false;
         for (const auto& pin : pins)
             if (pin->published.waiting()) return true;
+        scannedCount = now; // every text counted in now was taken
         return false;
     }
     // [audio thread] the same for hand-over k alone; true when a text was taken.
@@ -68,6 +74,10 @@ class TextHandOver {
     void point(host::Instance& instance, Pin& pin, bool report) noexcept;
 
     std::vector<std::unique_ptr<Pin>> pins;
+    // Texts published on all pins, counted after each is in its buffer (main thread, released), and the count
+    // at which the audio thread last found every pin taken.
+    std::atomic<std::uint64_t> publishedCount{0};
+    std::uint64_t scannedCount = 0;
 };
 
 } // namespace vl::bridge

@@ -1,6 +1,7 @@
 // The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
 // words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
-// otherwise. A stretch ends in a group that overlaps the one before it (or in one sample alone); four to
+// otherwise. A stretch that is not a whole number of groups ends in a group that overlaps the one before it
+// (or in one sample alone); four to
 // seven samples make one group of a masked load; one to three go one by one by their bits. Eight samples all
 // beyond a clamp take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
@@ -198,6 +199,22 @@ VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, st
     if (single) out[count - 1] = mapOne(in[count - 1], entries);
 }
 
+// A whole number of groups, eight samples or more, the commonest stretch (a host's block): each group read as
+// it comes, as in the loop above, with nothing held back for a last one (whose input, kept in a register
+// across the loop, costs a spill and its reload per call).
+VL_AVX2 __attribute__((noinline)) void mapWholeGroups(const float* in, float* out, std::int32_t count,
+                                                      const float* entries) {
+    __m256 beyond;
+    std::int32_t j = 0;
+    for (; j < count && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
+        _mm256_storeu_ps(out + j, beyond);
+    if (j == count) return;
+    const DefaultControl control;
+    if (count - j >= 256) prefetchTable(entries, count - j);
+    for (; j < count; j += 8)
+        _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
+}
+
 // Four to seven samples as one group: the stretch read by a masked load, the lanes beyond it given its first
 // sample, the group's outputs stored in a buffer and copied out as bits. From four samples on this costs
 // less than the samples one by one by their bits (about 4 ns each here where they blend), control register
@@ -235,7 +252,10 @@ VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, f
         mapPartialGroup(in, out, count, entries);
         return;
     }
-    mapGroups(in, out, count, entries);
+    if (count & 7)
+        mapGroups(in, out, count, entries);
+    else
+        mapWholeGroups(in, out, count, entries);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
 // words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
 // otherwise. A stretch that is not a whole number of groups ends in a group that overlaps the one before it
-// (or in one sample alone); four to
-// seven samples make one group of a masked load; one to three go one by one by their bits. Eight samples all
-// beyond a clamp take entry 0 or 512 straight away.
+// (or in one sample alone); four to seven samples make one group of a masked load; one to three go one by
+// one by their bits. Eight samples all beyond a clamp take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"

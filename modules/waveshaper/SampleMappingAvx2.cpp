@@ -139,9 +139,9 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 onEntry = _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     const __m256 step = _mm256_sub_ps(g.b, g.a);
-    const __m256 blended = _mm256_fmadd_ps(g.f, step, g.a);
     const __m256 smaller = _mm256_min_ps(_mm256_andnot_ps(sign, g.a), _mm256_andnot_ps(sign, g.b));
     const __m256 farApart = _mm256_cmp_ps(_mm256_andnot_ps(sign, step), smaller, _CMP_NLE_UQ);
+    const __m256 blended = _mm256_fmadd_ps(step, g.f, g.a);
     const __m256 fine = _mm256_cmp_ps(g.magnitude, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
     // One test: no lane off an entry is far apart or fine.
     if (__builtin_expect(!_mm256_testc_ps(onEntry, _mm256_or_ps(farApart, fine)), 0))

@@ -52,8 +52,9 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     // Where every lane has |t| < 256, max and min would give t itself, bit for bit (-0 too): the clamp only
     // for a group with some lane beyond it or not a number, which in-range signals seldom have (one
     // well-predicted branch instead of two vector steps: in range 0.683 -> 0.656 ns per sample at 1024).
-    // The 32-bit build, with eight vector registers, clamps every group: there the branch made silence and
-    // mixed signals slower under Wine (1024 samples: silence 0.96 -> 1.21 ns per sample).
+    // The 32-bit build, with eight vector registers, keeps its code as it was: with this branch and the
+    // FMA's order below it mapped silence and mixed signals slower under Wine (silence at 1024: 0.95 against
+    // 1.21 to 1.41 ns per sample).
 #if defined(__x86_64__)
     g.c = t;
     if (inside != 0xff) g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
@@ -147,8 +148,7 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     const __m256 step = _mm256_sub_ps(g.b, g.a);
     // On x86-64 the test before the FMA, whose product's operands swapped (the same single rounding) let it
     // overwrite the difference rather than a copy of f (in range at 4096: 0.676 -> 0.670 ns per sample); the
-    // 32-bit build keeps the FMA first, which there costs less (silence at 1024 under Wine: 0.96
-    // against 1.41).
+    // 32-bit build keeps the FMA first (see the clamp in lookUp).
 #if !defined(__x86_64__)
     const __m256 blended = _mm256_fmadd_ps(g.f, step, g.a);
 #endif

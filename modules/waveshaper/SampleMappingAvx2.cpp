@@ -1,8 +1,8 @@
 // The mapper for processors with AVX2 and FMA: eight samples at once, the pairs of entries read as 64-bit
 // words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
-// otherwise. A stretch ends in a group that overlaps the one before it (or in one sample alone); four to
-// seven samples make one group of a masked load; one to three go one by one by their bits. Eight samples all
-// beyond a clamp take entry 0 or 512 straight away.
+// otherwise. A stretch that is not a whole number of groups ends in a group that overlaps the one before it
+// (or in one sample alone); four to seven samples make one group of a masked load; one to three go one by
+// one by their bits. Eight samples all beyond a clamp take entry 0 or 512 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"
@@ -39,7 +39,8 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     g.magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), t);
     // |t| < 256, never so for a NaN.
     const __m256 within = _mm256_cmp_ps(g.magnitude, high, _CMP_LT_OQ);
-    if (!_mm256_movemask_ps(within)) {
+    const int inside = _mm256_movemask_ps(within);
+    if (!inside) {
         // All beyond a clamp: entry 0 or entry 512.
         g.a = _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
                                _mm256_cmp_ps(t, high, _CMP_GE_OQ));
@@ -48,7 +49,18 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     }
     g.beyond = false;
     // max takes its second operand where the first is not a number: NaN becomes -256, position 0.
+    // Where every lane has |t| < 256, max and min would give t itself, bit for bit (-0 too): the clamp only
+    // for a group with some lane beyond it or not a number, which in-range signals seldom have (one
+    // well-predicted branch instead of two vector steps: in range 0.683 -> 0.656 ns per sample at 1024).
+    // The 32-bit build, with eight vector registers, keeps its code as it was: with this branch and the
+    // FMA's order below it mapped silence and mixed signals slower under Wine (silence at 1024: 0.95 against
+    // 1.21 to 1.41 ns per sample).
+#if defined(__x86_64__)
+    g.c = t;
+    if (inside != 0xff) g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
+#else
     g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
+#endif
     g.kf = _mm256_round_ps(g.c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     g.f = _mm256_sub_ps(g.c, g.kf);
     // k itself, the pairs read from entry 256 on: an add fewer.
@@ -134,9 +146,17 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 onEntry = _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     const __m256 step = _mm256_sub_ps(g.b, g.a);
+    // On x86-64 the test before the FMA, whose product's operands swapped (the same single rounding) let it
+    // overwrite the difference rather than a copy of f (in range at 4096: 0.676 -> 0.670 ns per sample); the
+    // 32-bit build keeps the FMA first (see the clamp in lookUp).
+#if !defined(__x86_64__)
     const __m256 blended = _mm256_fmadd_ps(g.f, step, g.a);
+#endif
     const __m256 smaller = _mm256_min_ps(_mm256_andnot_ps(sign, g.a), _mm256_andnot_ps(sign, g.b));
     const __m256 farApart = _mm256_cmp_ps(_mm256_andnot_ps(sign, step), smaller, _CMP_NLE_UQ);
+#if defined(__x86_64__)
+    const __m256 blended = _mm256_fmadd_ps(step, g.f, g.a);
+#endif
     const __m256 fine = _mm256_cmp_ps(g.magnitude, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
     // One test: no lane off an entry is far apart or fine.
     if (__builtin_expect(!_mm256_testc_ps(onEntry, _mm256_or_ps(farApart, fine)), 0))
@@ -193,6 +213,25 @@ VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, st
     if (single) out[count - 1] = mapOne(in[count - 1], entries);
 }
 
+// A whole number of groups, eight samples or more, the commonest stretch (a host's block): each group read as
+// it comes, as in the loop above, with nothing held back for a last one (whose input, kept in a register
+// across the loop, costs a spill and its reload per call). Not in the 32-bit build, where it made clipping
+// at 16 samples slower under Wine (0.52 -> 0.87 ns per sample).
+#if defined(__x86_64__)
+VL_AVX2 __attribute__((noinline)) void mapWholeGroups(const float* in, float* out, std::int32_t count,
+                                                      const float* entries) {
+    __m256 beyond;
+    std::int32_t j = 0;
+    for (; j < count && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
+        _mm256_storeu_ps(out + j, beyond);
+    if (j == count) return;
+    const DefaultControl control;
+    if (count - j >= 256) prefetchTable(entries, count - j);
+    for (; j < count; j += 8)
+        _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
+}
+#endif
+
 // Four to seven samples as one group: the stretch read by a masked load, the lanes beyond it given its first
 // sample, the group's outputs stored in a buffer and copied out as bits. From four samples on this costs
 // less than the samples one by one by their bits (about 4 ns each here where they blend), control register
@@ -230,6 +269,12 @@ VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, f
         mapPartialGroup(in, out, count, entries);
         return;
     }
+#if defined(__x86_64__)
+    if (!(count & 7)) {
+        mapWholeGroups(in, out, count, entries);
+        return;
+    }
+#endif
     mapGroups(in, out, count, entries);
 }
 

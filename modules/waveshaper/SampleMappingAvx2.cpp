@@ -52,9 +52,8 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     // Where every lane has |t| < 256, max and min would give t itself, bit for bit (-0 too): the clamp only
     // for a group with some lane beyond it or not a number, which in-range signals seldom have (one
     // well-predicted branch instead of two vector steps: in range 0.683 -> 0.656 ns per sample at 1024).
-    // The 32-bit build, with eight vector registers, keeps its code as it was: with this branch and the
-    // FMA's order below it mapped silence and mixed signals slower under Wine (silence at 1024: 0.95 against
-    // 1.21 to 1.41 ns per sample).
+    // The 32-bit build maps the groups of its loop by mapGroup, which has this branch too; here it clamps
+    // every group, for the long way and the groups of four to seven samples alone.
 #if defined(__x86_64__)
     g.c = t;
     if (inside != 0xff) g.c = _mm256_min_ps(_mm256_max_ps(t, low), high);
@@ -148,7 +147,7 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     const __m256 step = _mm256_sub_ps(g.b, g.a);
     // On x86-64 the test before the FMA, whose product's operands swapped (the same single rounding) let it
     // overwrite the difference rather than a copy of f (in range at 4096: 0.676 -> 0.670 ns per sample); the
-    // 32-bit build keeps the FMA first (see the clamp in lookUp).
+    // 32-bit build, which comes here for groups of four to seven samples alone, keeps the FMA first.
 #if !defined(__x86_64__)
     const __m256 blended = _mm256_fmadd_ps(g.f, step, g.a);
 #endif
@@ -164,6 +163,67 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     // Where f is 0, entry n itself.
     return _mm256_blendv_ps(blended, g.a, onEntry);
 }
+
+#if !defined(__x86_64__)
+// The 32-bit build's long way for one group, from its eight samples at source: the first half made again
+// rather than its clamped position and floor kept in the eight vector registers across the short way, where
+// they cost a spill per group.
+VL_AVX2 __attribute__((noinline, cold)) void mapGroupInDouble(const float* source, float* destination,
+                                                              const float* entries) {
+    const Group g = lookUp(_mm256_loadu_ps(source), entries);
+    _mm256_storeu_ps(destination, blendInDouble(g, _mm256_cmp_ps(g.f, _mm256_setzero_ps(), _CMP_EQ_OQ)));
+}
+
+// One group of eight samples from source to destination by the short way where it serves every lane: the
+// steps of lookUp and blendGroup written out, so that no part of a Group lives in memory, and nothing the
+// long way needs is kept. With eight vector registers this leaves the index store as the loop's one spill
+// (under Wine in range 1.09 -> 0.93 / 1.00 -> 0.91 / 1.00 -> 0.93 ns per sample at 64 / 1024 / 4096;
+// clipping, mixed and silence faster too). Taking the indices out by vmovd and vpextrd instead measured
+// slower at 16 and 64 samples (in range 0.98 -> 1.01 at 64), two 64-bit gathers for the pairs slower
+// throughout (in range 0.93 -> 1.07 at 64).
+VL_AVX2 __attribute__((always_inline)) inline void mapGroup(const float* source, float* destination,
+                                                            const float* entries) {
+    const __m256 t = _mm256_mul_ps(_mm256_loadu_ps(source), _mm256_set1_ps(512.0f));
+    const __m256 high = _mm256_set1_ps(256.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 magnitude = _mm256_andnot_ps(sign, t);
+    const int inside = _mm256_movemask_ps(_mm256_cmp_ps(magnitude, high, _CMP_LT_OQ));
+    if (!inside) {
+        _mm256_storeu_ps(destination,
+                         _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]),
+                                          _mm256_cmp_ps(t, high, _CMP_GE_OQ)));
+        return;
+    }
+    // The clamp only for a group with some lane beyond it or not a number, as in lookUp.
+    __m256 c = t;
+    if (inside != 0xff) c = _mm256_min_ps(_mm256_max_ps(t, _mm256_set1_ps(-256.0f)), high);
+    const __m256 kf = _mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m256 f = _mm256_sub_ps(c, kf);
+    const float* const middle = entries + 256;
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_cvttps_epi32(kf));
+    __asm__("" : "+m"(at));
+#define VL_PAIRS(i, j)                                                                                       \
+    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(middle + at[i]))),                \
+                 reinterpret_cast<const __m64*>(middle + at[j]))
+    const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
+    const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
+#undef VL_PAIRS
+    const __m256 a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
+    const __m256 step = _mm256_sub_ps(b, a);
+    const __m256 blended = _mm256_fmadd_ps(f, step, a);
+    const __m256 smaller = _mm256_min_ps(_mm256_andnot_ps(sign, a), _mm256_andnot_ps(sign, b));
+    const __m256 farApart = _mm256_cmp_ps(_mm256_andnot_ps(sign, step), smaller, _CMP_NLE_UQ);
+    const __m256 fine = _mm256_cmp_ps(magnitude, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
+    if (__builtin_expect(!_mm256_testc_ps(onEntry, _mm256_or_ps(farApart, fine)), 0)) {
+        mapGroupInDouble(source, destination, entries);
+        return;
+    }
+    _mm256_storeu_ps(destination, _mm256_blendv_ps(blended, a, onEntry));
+}
+#endif
 
 // Where every lane of s lies at or beyond a clamp (|s| >= 1/2, or not a number), sets its outputs, entry 0
 // or entry 512, and answers true; else false. Integer instructions alone, which no control setting of the
@@ -207,9 +267,18 @@ VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, st
     // against 0.88 ns per sample here) than they save, even for 256 processors each with a table of its own
     // (1.51 against 1.48).
     if (count - j >= 256) prefetchTable(entries, count - j);
+#if defined(__x86_64__)
     for (; j < last; j += 8)
         _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
     _mm256_storeu_ps(out + last, blendGroup(lookUp(lastInput, entries)));
+#else
+    for (; j < last; j += 8)
+        mapGroup(in + j, out + j, entries);
+    // The last group from a copy of its input, which the outputs before it may have overwritten.
+    alignas(32) float lastSamples[8];
+    _mm256_store_ps(lastSamples, lastInput);
+    mapGroup(lastSamples, out + last, entries);
+#endif
     if (single) out[count - 1] = mapOne(in[count - 1], entries);
 }
 

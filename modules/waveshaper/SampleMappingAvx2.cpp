@@ -10,6 +10,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #define VL_AVX2 __attribute__((target("avx2,fma")))
 
 namespace vl::mappers {
@@ -30,6 +32,25 @@ struct Group {
     __m256 magnitude; // |t|, NaN for a NaN sample
     bool beyond;
 };
+
+// Entries i and i + 1 of middle in the lower half, j and j + 1 in the upper.
+VL_AVX2 __attribute__((always_inline)) inline __m128 twoPairs(const float* middle, std::ptrdiff_t i,
+                                                              std::ptrdiff_t j) {
+    return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(middle + i))),
+                        reinterpret_cast<const __m64*>(middle + j));
+}
+
+// The pairs of entries at middle + at[0..7], each a and b as one 64-bit element, read one by one: on some
+// processors (AMD's Zen 3) faster than the gathers, whose results come late. Put in the order k0 k1 k4 k5 |
+// k2 k3 k6 k7, the pairs come apart into a and b in order with one in-lane shuffle each.
+template <typename Index>
+VL_AVX2 __attribute__((always_inline)) inline void readPairs(const float* middle, const Index (&at)[8],
+                                                             __m256& a, __m256& b) {
+    const __m256 pairs0 = _mm256_set_m128(twoPairs(middle, at[4], at[5]), twoPairs(middle, at[0], at[1]));
+    const __m256 pairs1 = _mm256_set_m128(twoPairs(middle, at[6], at[7]), twoPairs(middle, at[2], at[3]));
+    a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
+    b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
+}
 
 // The first half of the steps: positions and the pairs of entries.
 VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float* entries) {
@@ -65,9 +86,7 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     // k itself, the pairs read from entry 256 on: an add fewer.
     const __m256i k = _mm256_cvttps_epi32(g.kf);
     const float* const middle = entries + 256;
-    // Each pair a, b as one 64-bit element, read one by one: on some processors (AMD's Zen 3) faster than
-    // the gathers, whose results come late. Put in the order k0 k1 k4 k5 | k2 k3 k6 k7, the pairs come
-    // apart into a and b in order with one in-lane shuffle each.
+    // The indices for readPairs.
 #if defined(__x86_64__)
     // The indices taken out of the register two at a time: about 9 % faster here than a store of the
     // vector and eight loads from it, whose forwarding from the one wide store comes late.
@@ -83,14 +102,7 @@ VL_AVX2 __attribute__((always_inline)) inline Group lookUp(__m256 s, const float
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), k);
     __asm__("" : "+m"(at));
 #endif
-#define VL_PAIRS(i, j)                                                                                       \
-    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(middle + at[i]))),                \
-                 reinterpret_cast<const __m64*>(middle + at[j]))
-    const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
-    const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
-#undef VL_PAIRS
-    g.a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
-    g.b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
+    readPairs(middle, at, g.a, g.b);
     return g;
 }
 
@@ -203,14 +215,8 @@ VL_AVX2 __attribute__((always_inline)) inline void mapGroup(const float* source,
     alignas(32) std::int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_cvttps_epi32(kf));
     __asm__("" : "+m"(at));
-#define VL_PAIRS(i, j)                                                                                       \
-    _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(middle + at[i]))),                \
-                 reinterpret_cast<const __m64*>(middle + at[j]))
-    const __m256 pairs0 = _mm256_set_m128(VL_PAIRS(4, 5), VL_PAIRS(0, 1));
-    const __m256 pairs1 = _mm256_set_m128(VL_PAIRS(6, 7), VL_PAIRS(2, 3));
-#undef VL_PAIRS
-    const __m256 a = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 b = _mm256_shuffle_ps(pairs0, pairs1, _MM_SHUFFLE(3, 1, 3, 1));
+    __m256 a, b;
+    readPairs(middle, at, a, b);
     const __m256 onEntry = _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_EQ_OQ);
     const __m256 step = _mm256_sub_ps(b, a);
     const __m256 blended = _mm256_fmadd_ps(f, step, a);

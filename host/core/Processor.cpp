@@ -181,9 +181,7 @@ bool Processor::runQuiet(std::int32_t frames, std::uint64_t blockStart) noexcept
     running = true;
     runStart = blockStart;
     stretchOffset = 0;
-    if (currentRoutine) currentRoutine(record->object, 0, frames);
-    for (std::size_t k = 0; k < outputs.size(); ++k)
-        lastOutput[k] = outputs[k][frames - 1];
+    runRoutine(0, frames);
     // What the routine posted during the block is due at its end, where run() delivers it too.
     stretchOffset = frames;
     queue.deliverDue(blockStart + std::uint64_t(frames), [this](const Event& event) { deliver(event); });
@@ -199,6 +197,10 @@ void Processor::stretch(std::int32_t offset, std::int32_t count) {
             std::fill_n(outputs[k] + offset, count, lastOutput[k]);
         return;
     }
+    runRoutine(offset, count);
+}
+
+inline void Processor::runRoutine(std::int32_t offset, std::int32_t count) {
     if (currentRoutine) currentRoutine(record->object, offset, count);
     for (std::size_t k = 0; k < outputs.size(); ++k)
         lastOutput[k] = outputs[k][offset + count - 1];

@@ -114,6 +114,8 @@ class Processor {
     void allocateBuffers();
     void deliver(const Event& event);
     void stretch(std::int32_t offset, std::int32_t count);
+    // The routine on an awake processor's stretch, and the last sample of each output it wrote.
+    inline void runRoutine(std::int32_t offset, std::int32_t count);
     std::uint64_t clock() const;
     SignedWord shareArray(SignedWord variable, std::int32_t length, const char* name);
 

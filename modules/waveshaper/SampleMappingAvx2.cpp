@@ -2,7 +2,7 @@
 // words, blended by one FMA where that gives the bits of the double-precision blend and in double precision
 // otherwise. A stretch that is not a whole number of groups ends in a group that overlaps the one before it
 // (or in one sample alone); four to seven samples make one group of a masked load; one to three go one by
-// one by their bits. Eight samples all beyond a clamp take entry 0 or 512 straight away.
+// one by their bits. Eight samples all beyond a clamp or silent take entry 0, 512 or 256 straight away.
 #include "waveshaper/SampleMappers.h"
 
 #include "waveshaper/DefaultControl.h"
@@ -231,40 +231,48 @@ VL_AVX2 __attribute__((always_inline)) inline void mapGroup(const float* source,
 }
 #endif
 
-// Where every lane of s lies at or beyond a clamp (|s| >= 1/2, or not a number), sets its outputs, entry 0
-// or entry 512, and answers true; else false. Integer instructions alone, which no control setting of the
-// caller touches: the very outputs lookUp gives such a group.
-VL_AVX2 __attribute__((always_inline)) inline bool beyondByBits(__m256 s, const float* entries,
-                                                                __m256& output) {
+// Whether some lane of s needs arithmetic: 0 < |s| < 1/2. Every other lane lies at or beyond a clamp
+// (|s| >= 1/2, or not a number) or is a zero, and byBits gives the group's outputs. Integer instructions
+// alone, which no control setting of the caller touches; one comparison, the magnitude less one with its
+// sign bit flipped against the bits of 1/2 with theirs (a zero wraps round to the largest value).
+VL_AVX2 __attribute__((always_inline)) inline bool needsArithmetic(__m256 s) {
+    const __m256i magnitude = _mm256_and_si256(_mm256_castps_si256(s), _mm256_set1_epi32(0x7fffffff));
+    const __m256i shifted = _mm256_add_epi32(magnitude, _mm256_set1_epi32(0x7fffffff));
+    const __m256i within = _mm256_cmpgt_epi32(_mm256_set1_epi32(std::int32_t(0xbf000000u)), shifted);
+    return _mm256_movemask_ps(_mm256_castsi256_ps(within));
+}
+
+// The outputs of a group that needs no arithmetic: entry 0 or entry 512, and entry 256 for +0 and -0, the
+// very bits lookUp and blendGroup give it (a zero lies on entry 256, f = 0). Silence, which hosts feed
+// between notes, and clipping thus cost neither float arithmetic nor the control register's read.
+VL_AVX2 __attribute__((always_inline)) inline __m256 byBits(__m256 s, const float* entries) {
     const __m256i bits = _mm256_castps_si256(s);
-    const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
-    const __m256i within = _mm256_cmpgt_epi32(_mm256_set1_epi32(0x3f000000), magnitude);
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(within))) return false;
     // 1/2 <= s <= +inf: as signed integers, above the bits of 1/2 less one and below those of +inf plus one.
     const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x3effffff)),
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800001), bits));
-    output =
+    const __m256i zero = _mm256_cmpeq_epi32(_mm256_slli_epi32(bits, 1), _mm256_setzero_si256());
+    const __m256 clamped =
         _mm256_blendv_ps(_mm256_set1_ps(entries[0]), _mm256_set1_ps(entries[512]), _mm256_castsi256_ps(high));
-    return true;
+    return _mm256_blendv_ps(clamped, _mm256_set1_ps(entries[256]), _mm256_castsi256_ps(zero));
 }
 
 // Eight or more samples. A stretch whose length is not a multiple of eight ends in one more group that
 // overlaps the one before it: its input read before any output is written (in and out may be one buffer),
 // its output written last, the samples it shares with the group before given the same bits again. One group
 // costs less than two samples one by one here, more than one: a single last sample goes alone. Leading groups
-// all beyond a clamp, as a clipping signal has them, need neither float arithmetic nor the control register,
-// whose reading costs about as much as a group: it is read at the first group that needs it.
+// all beyond a clamp or silent, as clipping and silence have them, need neither float arithmetic nor the
+// control register, whose reading costs about as much as a group: it is read at the first group that needs
+// it.
 VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, std::int32_t count,
                                                  const float* entries) {
     const bool single = (count & 7) == 1;
     const std::int32_t last = count - (single ? 9 : 8);
     const __m256 lastInput = _mm256_loadu_ps(in + last);
-    __m256 beyond;
     std::int32_t j = 0;
-    for (; j < last && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
-        _mm256_storeu_ps(out + j, beyond);
-    if (j >= last && beyondByBits(lastInput, entries, beyond)) {
-        _mm256_storeu_ps(out + last, beyond);
+    for (; j < last && !needsArithmetic(_mm256_loadu_ps(in + j)); j += 8)
+        _mm256_storeu_ps(out + j, byBits(_mm256_loadu_ps(in + j), entries));
+    if (j >= last && !needsArithmetic(lastInput)) {
+        _mm256_storeu_ps(out + last, byBits(lastInput, entries));
         if (single) mapShortStretch(in + count - 1, out + count - 1, 1, entries);
         return;
     }
@@ -295,11 +303,15 @@ VL_AVX2 __attribute__((noinline)) void mapGroups(const float* in, float* out, st
 #if defined(__x86_64__)
 VL_AVX2 __attribute__((noinline)) void mapWholeGroups(const float* in, float* out, std::int32_t count,
                                                       const float* entries) {
-    __m256 beyond;
     std::int32_t j = 0;
-    for (; j < count && beyondByBits(_mm256_loadu_ps(in + j), entries, beyond); j += 8)
-        _mm256_storeu_ps(out + j, beyond);
-    if (j == count) return;
+    if (!needsArithmetic(_mm256_loadu_ps(in))) {
+        // The leading groups' constants set up only here, where the first needs none of the arithmetic.
+        do {
+            _mm256_storeu_ps(out + j, byBits(_mm256_loadu_ps(in + j), entries));
+            j += 8;
+        } while (j < count && !needsArithmetic(_mm256_loadu_ps(in + j)));
+        if (j == count) return;
+    }
     const DefaultControl control;
     if (count - j >= 256) prefetchTable(entries, count - j);
     for (; j < count; j += 8)
@@ -319,9 +331,11 @@ VL_AVX2 __attribute__((noinline)) void mapPartialGroup(const float* in, float* o
     const __m256 s =
         _mm256_blendv_ps(_mm256_broadcast_ss(in), _mm256_maskload_ps(in, mask), _mm256_castsi256_ps(mask));
     __m256 mapped;
-    if (!beyondByBits(s, entries, mapped)) {
+    if (needsArithmetic(s)) {
         const DefaultControl control;
         mapped = blendGroup(lookUp(s, entries));
+    } else {
+        mapped = byBits(s, entries);
     }
     alignas(32) std::uint32_t bits[8];
     _mm256_store_ps(reinterpret_cast<float*>(bits), mapped);

@@ -367,6 +367,47 @@ TEST(SampleMapping, EveryMapperMapsInPlaceToTheBitsOfAnotherBuffer) {
     }
 }
 
+// Silence and samples at or beyond a clamp, in leading groups a mapper may give by their bits alone and
+// then mixed with samples that blend: each its entry bit for bit (a zero of either sign entry 256), at every
+// length and with every number of them leading; the samples that blend the bits they have on their own.
+TEST(SampleMapping, EveryMapperGivesSilenceAndClampedSamplesTheirEntriesBitForBit) {
+    Table table = rampTable();
+    table[0] = fromBits(0xffc01234u);   // a quiet NaN with a payload
+    table[256] = -0.0f;                 // unlike the +0 a blend would give
+    table[512] = fromBits(0x7f812345u); // a signalling NaN
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float settled[] = {0.0f, -0.0f, 0.5f, -0.5f, infinity, -infinity, nan, 3.0f, -1e30f, 0.0f, -0.0f};
+    const auto entryFor = [&](float s) {
+        if (s == 0.0f) return table[256];
+        return s >= 0.5f ? table[512] : table[0];
+    };
+    for (int which = 0; which < sampleMapperCount; ++which) {
+        const SampleMapperChoice mapper = sampleMapper(which);
+        if (!mapper.map) continue;
+        SCOPED_TRACE(mapper.name);
+        for (const bool silentOnly : {true, false}) {
+            for (std::size_t count = 1; count <= 41; ++count) {
+                for (std::size_t leading : {count, count / 2, std::size_t(9)}) {
+                    leading = std::min(leading, count);
+                    std::vector<float> in(count);
+                    for (std::size_t j = 0; j < count; ++j)
+                        in[j] = j >= leading ? float(std::sin(0.7 * double(j))) * 0.45f
+                                : silentOnly ? settled[j % 2]
+                                             : settled[j % std::size(settled)];
+                    std::vector<float> out(count);
+                    mapper.map(in.data(), out.data(), std::int32_t(count), table.data());
+                    for (std::size_t j = 0; j < count; ++j) {
+                        float alone = entryFor(in[j]);
+                        if (j >= leading) mapper.map(&in[j], &alone, 1, table.data());
+                        ASSERT_EQ(bitsOf(out[j]), bitsOf(alone))
+                            << count << " samples, " << leading << " leading, sample " << j << ": " << in[j];
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Each mapper's continuous routine on a processor's own buffers: at any offset and length the bits of its
 // mapper, nothing outside the stretch written; +0 within it where the host gave no table.
 TEST(SampleMapping, EveryMappersRoutineWritesItsMappersBitsWithinTheStretchOnly) {

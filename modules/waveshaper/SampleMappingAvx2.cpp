@@ -317,6 +317,15 @@ VL_AVX2 __attribute__((noinline)) void mapWholeGroups(const float* in, float* ou
     for (; j < count; j += 8)
         _mm256_storeu_ps(out + j, blendGroup(lookUp(_mm256_loadu_ps(in + j), entries)));
 }
+// A whole number of groups and one sample more (17 samples, a block split one sample on): the groups as
+// above, the last sample on its own, by its bits where they serve it. It lies beyond every output of the
+// groups, so in and out may be one buffer. (As one more group overlapping the one before, or after the
+// groups' loop within one routine, it cost 17 samples 0.7 ns a call more.)
+VL_AVX2 __attribute__((noinline)) void mapWholeGroupsAndOne(const float* in, float* out, std::int32_t count,
+                                                            const float* entries) {
+    mapWholeGroups(in, out, count - 1, entries);
+    mapShortStretch(in + count - 1, out + count - 1, 1, entries);
+}
 #endif
 
 // Four to seven samples as one group: the stretch read by a masked load, the lanes beyond it given its first
@@ -361,6 +370,10 @@ VL_AVX2 __attribute__((always_inline)) inline void mapStretch(const float* in, f
 #if defined(__x86_64__)
     if (!(count & 7)) {
         mapWholeGroups(in, out, count, entries);
+        return;
+    }
+    if ((count & 7) == 1) {
+        mapWholeGroupsAndOne(in, out, count, entries);
         return;
     }
 #endif

@@ -115,7 +115,7 @@ class Processor {
     void deliver(const Event& event);
     void stretch(std::int32_t offset, std::int32_t count);
     // The routine on an awake processor's stretch, and the last sample of each output it wrote.
-    void runRoutine(std::int32_t offset, std::int32_t count) noexcept;
+    void runRoutine(std::int32_t offset, std::int32_t count);
     // Every queued event due by now delivered, in order: the quiet run's rare case, out of its line.
     void deliverQueued(std::uint64_t now) noexcept;
     std::uint64_t clock() const;
@@ -148,7 +148,7 @@ class Processor {
 };
 
 // The two below are inline so that a bridge's hot path runs a processor without a call of the core's.
-inline void Processor::runRoutine(std::int32_t offset, std::int32_t count) noexcept {
+inline void Processor::runRoutine(std::int32_t offset, std::int32_t count) {
     if (currentRoutine) currentRoutine(record->object, offset, count);
     for (std::size_t k = 0; k < outputs.size(); ++k)
         lastOutput[k] = outputs[k][offset + count - 1];

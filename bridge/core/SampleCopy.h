@@ -11,9 +11,13 @@ namespace vl::bridge {
 // Longest copy done by the inline loop, in samples.
 constexpr std::uint32_t inlineCopySamples = 16;
 
+// A longer copy, by the library's memcpy from a file of its own: inlined into a caller that bounds the count,
+// the compiler may expand it into a string move, which costs more than the call at every length up to a page.
+void copyLongSamples(const float* from, float* to, std::uint32_t count) noexcept;
+
 inline void copySamples(const float* from, float* to, std::uint32_t count) noexcept {
     if (count > inlineCopySamples) {
-        std::memcpy(to, from, count * sizeof(float));
+        copyLongSamples(from, to, count);
         return;
     }
     std::uint32_t k = 0;

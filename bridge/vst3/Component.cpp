@@ -133,6 +133,8 @@ tresult PLUGIN_API Component::setActive(TBool state) {
                 outputRoutes.push_back({int32(p) * layout.outputPins + o, made[p]->output(o), made[p].get(),
                                         o, made[p]->pointOutput(o, nullptr)});
         }
+        copiedOutputs = std::any_of(outputRoutes.begin(), outputRoutes.end(),
+                                    [](const Route& route) { return !route.direct; });
         instance->setStreaming(true);
     } catch (const std::exception& e) {
         logLine(std::string("cannot start the module: ") + e.what());
@@ -174,7 +176,8 @@ void Component::bypass(ProcessData& data) noexcept {
     }
 }
 
-void Component::pointOutputs(AudioBusBuffers& out, int32 offset) noexcept {
+// Inline, as is run: process makes no call of its own on its way to the module's routines.
+[[gnu::always_inline]] inline void Component::pointOutputs(AudioBusBuffers& out, int32 offset) noexcept {
     for (Route& route : outputRoutes) {
         float* host = route.channel < out.numChannels ? out.channelBuffers32[route.channel] : nullptr;
         float* to = host ? host + offset : nullptr;
@@ -192,7 +195,7 @@ void Component::pointOutputsHome() noexcept {
         }
 }
 
-void Component::run(ProcessData& data) noexcept {
+[[gnu::always_inline]] inline void Component::run(ProcessData& data) noexcept {
     AudioBusBuffers& out = data.outputs[0];
     const AudioBusBuffers* in = inputOf(data);
     const int32 inputs = in ? in->numChannels : 0;
@@ -209,9 +212,10 @@ void Component::run(ProcessData& data) noexcept {
         }
         if (done > 0) pointOutputs(out, done); // process pointed them at the block's start
         instance->runQuiet(n);
-        for (const Route& route : outputRoutes)
-            if (!route.direct && route.channel < out.numChannels && out.channelBuffers32[route.channel])
-                bridge::copySamples(route.samples, out.channelBuffers32[route.channel] + done, count);
+        if (copiedOutputs)
+            for (const Route& route : outputRoutes)
+                if (!route.direct && route.channel < out.numChannels && out.channelBuffers32[route.channel])
+                    bridge::copySamples(route.samples, out.channelBuffers32[route.channel] + done, count);
         done += n;
     }
 }

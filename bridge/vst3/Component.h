@@ -68,6 +68,7 @@ class Component : public Steinberg::Vst::AudioEffect {
     void pointOutputs(Steinberg::Vst::AudioBusBuffers& out, Steinberg::int32 offset) noexcept;
     void pointOutputsHome() noexcept;
     std::vector<Route> inputRoutes, outputRoutes;
+    bool copiedOutputs = false; // some output is copied out of its block (a pin without a variable)
 };
 
 } // namespace vl::vst3

@@ -20,6 +20,8 @@ class EventQueue {
     bool full() const { return pending.size() >= capacity; }
     // True when an event waits that is due before clock.
     bool dueBefore(std::uint64_t clock) const { return !pending.empty() && pending.front().due < clock; }
+    // True when an event waits that is due by clock.
+    bool dueBy(std::uint64_t clock) const { return !pending.empty() && pending.front().due <= clock; }
 
     // Runs a block of frames samples that starts at clock start as stretches: before each stretch every
     // event due by its first sample goes to deliver(event), and a stretch ends where the next queued event

@@ -110,10 +110,4 @@ void Instance::run(std::int32_t count) {
     frames += std::uint64_t(count > 0 ? count : 0);
 }
 
-void Instance::runQuiet(std::int32_t count) {
-    for (auto& processor : list)
-        if (!processor->runQuiet(count, frames)) processor->run(count, frames);
-    frames += std::uint64_t(count > 0 ? count : 0);
-}
-
 } // namespace vl::host

@@ -63,8 +63,12 @@ class Instance final : public InstanceServices {
     // Runs frames samples of every processor's current buffers; the clock then moves on by frames.
     void run(std::int32_t frames);
     // The same by each processor's short way where it has one (Processor::runQuiet): for a bridge's hot
-    // path.
-    void runQuiet(std::int32_t frames);
+    // path, inline there.
+    void runQuiet(std::int32_t count) {
+        for (auto& processor : list)
+            if (!processor->runQuiet(count, frames)) processor->run(count, frames);
+        frames += std::uint64_t(count > 0 ? count : 0);
+    }
 
   private:
     const ModuleLibrary& lib;

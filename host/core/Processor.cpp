@@ -174,20 +174,8 @@ void Processor::run(std::int32_t frames, std::uint64_t blockStart) {
     stretchOffset = 0;
 }
 
-bool Processor::runQuiet(std::int32_t frames, std::uint64_t blockStart) noexcept {
-    if (!record || frames <= 0 || frames > block || asleep ||
-        queue.dueBefore(blockStart + std::uint64_t(frames)))
-        return false;
-    running = true;
-    runStart = blockStart;
-    stretchOffset = 0;
-    runRoutine(0, frames);
-    // What the routine posted during the block is due at its end, where run() delivers it too.
-    stretchOffset = frames;
-    queue.deliverDue(blockStart + std::uint64_t(frames), [this](const Event& event) { deliver(event); });
-    running = false;
-    stretchOffset = 0;
-    return true;
+void Processor::deliverQueued(std::uint64_t now) noexcept {
+    queue.deliverDue(now, [this](const Event& event) { deliver(event); });
 }
 
 void Processor::stretch(std::int32_t offset, std::int32_t count) {
@@ -198,12 +186,6 @@ void Processor::stretch(std::int32_t offset, std::int32_t count) {
         return;
     }
     runRoutine(offset, count);
-}
-
-inline void Processor::runRoutine(std::int32_t offset, std::int32_t count) {
-    if (currentRoutine) currentRoutine(record->object, offset, count);
-    for (std::size_t k = 0; k < outputs.size(); ++k)
-        lastOutput[k] = outputs[k][offset + count - 1];
 }
 
 std::uint64_t Processor::clock() const {

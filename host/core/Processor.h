@@ -115,7 +115,9 @@ class Processor {
     void deliver(const Event& event);
     void stretch(std::int32_t offset, std::int32_t count);
     // The routine on an awake processor's stretch, and the last sample of each output it wrote.
-    inline void runRoutine(std::int32_t offset, std::int32_t count);
+    void runRoutine(std::int32_t offset, std::int32_t count);
+    // Every queued event due by now delivered, in order: the quiet run's rare case, out of its line.
+    void deliverQueued(std::uint64_t now) noexcept;
     std::uint64_t clock() const;
     SignedWord shareArray(SignedWord variable, std::int32_t length, const char* name);
 
@@ -144,5 +146,27 @@ class Processor {
     std::string lastArrayName;
     RequestLog requests;
 };
+
+// The two below are inline so that a bridge's hot path runs a processor without a call of the core's.
+inline void Processor::runRoutine(std::int32_t offset, std::int32_t count) {
+    if (currentRoutine) currentRoutine(record->object, offset, count);
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        lastOutput[k] = outputs[k][offset + count - 1];
+}
+
+inline bool Processor::runQuiet(std::int32_t frames, std::uint64_t blockStart) noexcept {
+    const std::uint64_t end = blockStart + std::uint64_t(frames);
+    if (!record || frames <= 0 || frames > block || asleep || queue.dueBefore(end)) return false;
+    running = true;
+    runStart = blockStart;
+    stretchOffset = 0;
+    runRoutine(0, frames);
+    // What the routine posted during the block is due at its end, where run() delivers it too.
+    stretchOffset = frames;
+    if (queue.dueBy(end)) deliverQueued(end);
+    running = false;
+    stretchOffset = 0;
+    return true;
+}
 
 } // namespace vl::host

@@ -56,6 +56,7 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         // and atom:Sequence up around every run, and finds them sooner when they lie near the front.
         if (offered.map) lv2_atom_forge_init(&bridge->forge, offered.map);
         bridge->urids = PatchUrids::map(offered.map);
+        bridge->sequenceType = bridge->urids.mapped() ? bridge->forge.Sequence : 0;
         bridge->stringTypes = StateStringTypes::map(offered.map);
 
         bridge->library = bridge::loadModuleIn(bundlePath, bundleModuleFile);
@@ -70,6 +71,8 @@ std::unique_ptr<DspBridge> DspBridge::create(double sampleRate, const std::strin
         // its block; one without keeps the block it asked for, and is copied.
         for (std::size_t n = 0; n < bridge->outputs.size(); ++n)
             bridge->outputs[n].direct = p.pointOutput(int(n), nullptr);
+        bridge->copiedOutputs = std::any_of(bridge->outputs.begin(), bridge->outputs.end(),
+                                            [](const AudioBuffer& out) { return !out.direct; });
         std::vector<std::int32_t> textPins;
         for (const TextProperty& property : bridge->ports.texts) {
             auto text = std::make_unique<BridgeText>();
@@ -97,10 +100,12 @@ DspBridge::~DspBridge() {
 void DspBridge::connect(std::uint32_t port, void* data) noexcept {
     if (port == ports.controlPort) {
         control = static_cast<const LV2_Atom_Sequence*>(data);
+        controlRead = urids.mapped() ? control : nullptr;
     } else if (port == ports.notifyPort) {
         notify = static_cast<LV2_Atom_Sequence*>(data);
     } else if (ports.hasPresetPort && port == ports.presetPort) {
         presetPort = static_cast<const float*>(data);
+        presetWatch = texts.empty() ? nullptr : presetPort;
     } else {
         for (auto* buffers : {&inputs, &outputs})
             for (AudioBuffer& buffer : *buffers)
@@ -185,7 +190,7 @@ void DspBridge::writeNotify() noexcept {
     const std::uint32_t capacity = notify->atom.size;
     if (!notifyPending && capacity >= sizeof(LV2_Atom_Sequence_Body)) {
         // Nothing to say, as nearly every run: the empty sequence the forge would write.
-        emptySequence(*notify, urids.mapped() ? forge.Sequence : 0);
+        emptySequence(*notify, sequenceType);
         return;
     }
     if (!urids.mapped() || capacity < sizeof(LV2_Atom_Sequence_Body)) {
@@ -226,7 +231,7 @@ void DspBridge::publishTexts() noexcept {
     }
 }
 
-void DspBridge::pointOutputs(std::uint32_t offset) noexcept {
+inline void DspBridge::pointOutputs(std::uint32_t offset) noexcept {
     for (std::size_t n = 0; n < outputs.size(); ++n) {
         AudioBuffer& out = outputs[n];
         float* to = out.host ? out.host + offset : nullptr;
@@ -236,14 +241,15 @@ void DspBridge::pointOutputs(std::uint32_t offset) noexcept {
     }
 }
 
-bool DspBridge::quiet(std::uint32_t frames) const noexcept {
+// Inline, as are runBlock and pointOutputs: run() makes no call of its own on its way to the module's
+// routine.
+inline bool DspBridge::quiet(std::uint32_t frames) const noexcept {
     return frames <= std::uint32_t(processorBlock) && !notifyPending && !publishPending &&
-           (!presetPort || texts.empty() || (presetSeen && *presetPort == presetValue)) &&
-           (!control || !urids.mapped() || control->atom.size <= sizeof(LV2_Atom_Sequence_Body)) &&
-           !handOver->waiting();
+           (!presetWatch || (presetSeen && *presetWatch == presetValue)) &&
+           (!controlRead || controlRead->atom.size <= sizeof(LV2_Atom_Sequence_Body)) && !handOver->waiting();
 }
 
-void DspBridge::runBlock(std::uint32_t done, std::uint32_t n) {
+[[gnu::always_inline]] inline void DspBridge::runBlock(std::uint32_t done, std::uint32_t n) {
     // All inputs are copied in before any output is written: the host may give one buffer for both.
     for (const AudioBuffer& in : inputs) {
         if (in.host)
@@ -253,8 +259,9 @@ void DspBridge::runBlock(std::uint32_t done, std::uint32_t n) {
     }
     pointOutputs(done);
     instance->runQuiet(std::int32_t(n));
-    for (const AudioBuffer& out : outputs)
-        if (out.host && !out.direct) bridge::copySamples(out.samples, out.host + done, n);
+    if (copiedOutputs)
+        for (const AudioBuffer& out : outputs)
+            if (out.host && !out.direct) bridge::copySamples(out.samples, out.host + done, n);
 }
 
 void DspBridge::run(std::uint32_t frames) noexcept {
@@ -263,12 +270,16 @@ void DspBridge::run(std::uint32_t frames) noexcept {
             // Nearly every run: no preset change, text, message or reply, one block; and nothing to say.
             runBlock(0, frames);
             if (notify && notify->atom.size >= sizeof(LV2_Atom_Sequence_Body))
-                emptySequence(*notify, urids.mapped() ? forge.Sequence : 0);
+                emptySequence(*notify, sequenceType);
             return;
         }
     } catch (...) {
         return; // a run never longer than the block cannot throw; should it, the block stays as it is
     }
+    runEventful(frames);
+}
+
+void DspBridge::runEventful(std::uint32_t frames) noexcept {
     pointOutputs(0); // before any event, should the module write its output on one
     takePresetChoice();
     takeRestoredTexts();

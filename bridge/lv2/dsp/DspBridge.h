@@ -74,6 +74,8 @@ class DspBridge {
     void pointOutputs(std::uint32_t offset) noexcept;
     // [audio thread] true for a run of one block with no preset change, restored text, message or reply.
     bool quiet(std::uint32_t frames) const noexcept;
+    // [audio thread] any other: what came in taken, the run split into blocks, what is to say said.
+    void runEventful(std::uint32_t frames) noexcept;
     // [audio thread] n frames from offset done of the host's buffers, n at most processorBlock.
     void runBlock(std::uint32_t done, std::uint32_t n);
     void takePresetChoice() noexcept;
@@ -100,6 +102,12 @@ class DspBridge {
     const LV2_Atom_Sequence* control = nullptr;
     LV2_Atom_Sequence* notify = nullptr;
     const float* presetPort = nullptr;
+    // What the quiet run looks at, found when the port is connected: the control port where its messages can
+    // be read (a URID map given), the preset port where it has a text to choose.
+    const LV2_Atom_Sequence* controlRead = nullptr;
+    const float* presetWatch = nullptr;
+    LV2_URID sequenceType = 0;  // of the empty notify sequence: atom:Sequence, 0 without a URID map
+    bool copiedOutputs = false; // some output is copied out of its block (a pin without a variable)
     std::vector<AudioBuffer> inputs, outputs;
     std::vector<std::unique_ptr<BridgeText>> texts; // by text property, as in ports.texts
     std::unique_ptr<bridge::TextHandOver> handOver; // the same order

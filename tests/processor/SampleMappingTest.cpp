@@ -126,6 +126,26 @@ const std::vector<Row>& rows() {
          [](Table& t) { t[256] = 1.0f, t[257] = 0x1.c71c72p+0f; }, 0x1.000012p-16f, 0x1.018e38p+0f, true},
         {"a subnormal entry", [](Table& t) { t[256] = 0.0f, t[257] = 0x1p-149f * 3.0f; }, 0x1p-10f, 0x1p-149f,
          false},
+        // Beside a zero entry near silence the blend is exact and rounds once, however small the weight; the
+        // neighbour that is not zero may lie nearer, where it need not be.
+        {"-0 beside -0 just below entry 256: +0", [](Table& t) { t[255] = -0.0f, t[256] = -0.0f; }, -1e-20f,
+         0.0f, true},
+        {"-0 beside -0 just above entry 256: +0", [](Table& t) { t[256] = -0.0f, t[257] = -0.0f; }, 1e-20f,
+         0.0f, true},
+        {"a zero entry 255 below an entry 256 of 1, just below it",
+         [](Table& t) { t[255] = 0.0f, t[256] = 1.0f; }, -1e-20f, 1.0f, true},
+        {"an entry 256 of 1 above a zero entry 257, just above it",
+         [](Table& t) { t[256] = 1.0f, t[257] = 0.0f; }, 1e-20f, 1.0f, true},
+        // Found by a search: beside a zero that is the farther entry, the blend's sum in double precision
+        // lands on a midpoint of 32-bit floats, which one rounding of the exact value would pass.
+        {"a zero entry 257 above a nearer entry 256, rounded twice",
+         [](Table& t) { t[256] = 0x1.000fcp+0f, t[257] = 0.0f; }, 0x1.ffe082p-34f, 0x1.000fcp+0f, true},
+        {"a zero entry 255 below a nearer entry 256, rounded twice",
+         [](Table& t) { t[255] = 0.0f, t[256] = 0x1.000fcp+0f; }, -0x1.ffe082p-34f, 0x1.000fcp+0f, true},
+        {"a zero entry 256 below 3, a tiny weight", [](Table& t) { t[257] = 3.0f; }, 0x1p-120f,
+         float(0x1p-111 * 3.0), true},
+        {"3 above a zero entry 256, a tiny weight below", [](Table& t) { t[255] = 3.0f; }, -0x1p-120f,
+         float(0x1p-111 * 3.0), true},
         // Zeros keep their sign on their own positions.
         {"a +0 entry", [](Table& t) { t[384] = 0.0f; }, 0.25f, 0.0f, true},
         {"a -0 entry", [](Table& t) { t[384] = -0.0f; }, 0.25f, -0.0f, true},

@@ -251,9 +251,10 @@ VL_AVX2 __attribute__((always_inline)) inline void mapGroup(const float* source,
     const __m256 smaller = _mm256_min_ps(_mm256_andnot_ps(sign, a), _mm256_andnot_ps(sign, b));
     const __m256 farApart = _mm256_cmp_ps(_mm256_andnot_ps(sign, step), smaller, _CMP_NLE_UQ);
     const __m256 fine = _mm256_cmp_ps(magnitude, _mm256_set1_ps(0.5f), _CMP_LT_OQ);
-    const __m256 unserved = _mm256_or_ps(farApart, fine);
-    if (__builtin_expect(!_mm256_testc_ps(onEntry, unserved), 0) &&
-        !zeroEntriesServe(a, b, c, magnitude, fine, _mm256_andnot_ps(onEntry, unserved))) {
+    // Without the second test for zero entries of blendGroup: with eight vector registers it cost the loop
+    // more than it saved (under Wine in range 1.26 -> 1.07 ns per sample at 64 samples of a random signal,
+    // but 1.54 -> 1.81 at 16 and 0.95 -> 0.98 at 1024).
+    if (__builtin_expect(!_mm256_testc_ps(onEntry, _mm256_or_ps(farApart, fine)), 0)) {
         mapGroupInDouble(source, destination, entries);
         return;
     }

@@ -389,7 +389,8 @@ TEST(SampleMapping, EveryMapperMapsInPlaceToTheBitsOfAnotherBuffer) {
 
 // Silence and samples at or beyond a clamp, in leading groups a mapper may give by their bits alone and
 // then mixed with samples that blend: each its entry bit for bit (a zero of either sign entry 256), at every
-// length and with every number of them leading; the samples that blend the bits they have on their own.
+// length and with every number of them leading, in place as well; the samples that blend the bits they have
+// on their own.
 TEST(SampleMapping, EveryMapperGivesSilenceAndClampedSamplesTheirEntriesBitForBit) {
     Table table = rampTable();
     table[0] = fromBits(0xffc01234u);   // a quiet NaN with a payload
@@ -414,8 +415,11 @@ TEST(SampleMapping, EveryMapperGivesSilenceAndClampedSamplesTheirEntriesBitForBi
                         in[j] = j >= leading ? float(std::sin(0.7 * double(j))) * 0.45f
                                 : silentOnly ? settled[j % 2]
                                              : settled[j % std::size(settled)];
-                    std::vector<float> out(count);
+                    std::vector<float> out(count), inPlace = in;
                     mapper.map(in.data(), out.data(), std::int32_t(count), table.data());
+                    mapper.map(inPlace.data(), inPlace.data(), std::int32_t(count), table.data());
+                    ASSERT_EQ(std::memcmp(inPlace.data(), out.data(), sizeof(float) * count), 0)
+                        << count << " samples in place, " << leading << " leading";
                     for (std::size_t j = 0; j < count; ++j) {
                         float alone = entryFor(in[j]);
                         if (j >= leading) mapper.map(&in[j], &alone, 1, table.data());

@@ -144,20 +144,20 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendInDouble(const Group& 
 //   the nearer; the blend is f b either way (+0 for a zero b, whatever the zeros' signs, as from the FMA);
 // - b = 0 with |t| >= 1/2: f and 1 - f are exact; the blend is (1 - f) a.
 // Left the long way: a = 0 with -1/2 < t < 0 and b = 0 with |t| < 1/2, where the nearer entry is not the
-// zero or f = t + 1 is rounded, and the blend's sums may round. c is the clamped position t, magnitude |t|,
-// fine the lanes with |t| < 1/2. (Serving b = 0 with -1/2 < t < 0 too, by b + t (b - a), and pairs of
-// zeros at any t measured slower: 0.80 -> 0.84 ns per sample at 64 samples of a random signal within the
-// clamps, as slow as without this test.)
-VL_AVX2 __attribute__((always_inline)) inline bool
-zeroEntriesServe(__m256 a, __m256 b, __m256 c, __m256 magnitude, __m256 fine, __m256 sent) {
+// zero or f = t + 1 is rounded, and the blend's sums may round. c is the clamped position t, fine the lanes
+// with |t| < 1/2. (Serving b = 0 with -1/2 < t < 0 too, by b + t (b - a), and pairs of zeros at any t
+// measured slower: 0.80 -> 0.84 ns per sample at 64 samples of a random signal within the clamps, as slow as
+// without this test.)
+VL_AVX2 __attribute__((always_inline)) inline bool zeroEntriesServe(__m256 a, __m256 b, __m256 c, __m256 fine,
+                                                                    __m256 sent) {
     const __m256 zero = _mm256_setzero_ps(), infinity = _mm256_set1_ps(__builtin_inff());
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 finiteA = _mm256_cmp_ps(_mm256_andnot_ps(sign, a), infinity, _CMP_LT_OQ);
     const __m256 finiteB = _mm256_cmp_ps(_mm256_andnot_ps(sign, b), infinity, _CMP_LT_OQ);
+    // -1/2 < t < 0; the lanes sent are off an entry, so that none of them is a NaN sample.
+    const __m256 fineBelow = _mm256_andnot_ps(_mm256_cmp_ps(c, zero, _CMP_GE_OQ), fine);
     const __m256 byA =
-        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(a, zero, _CMP_EQ_OQ), finiteB),
-                      _mm256_or_ps(_mm256_cmp_ps(c, zero, _CMP_GE_OQ),
-                                   _mm256_cmp_ps(magnitude, _mm256_set1_ps(0.5f), _CMP_GE_OQ)));
+        _mm256_andnot_ps(fineBelow, _mm256_and_ps(_mm256_cmp_ps(a, zero, _CMP_EQ_OQ), finiteB));
     const __m256 byB = _mm256_andnot_ps(fine, _mm256_and_ps(_mm256_cmp_ps(b, zero, _CMP_EQ_OQ), finiteA));
     return _mm256_testc_ps(_mm256_or_ps(byA, byB), sent);
 }
@@ -198,7 +198,7 @@ VL_AVX2 __attribute__((always_inline)) inline __m256 blendGroup(const Group& g) 
     // One test: no lane off an entry is far apart or fine; else, seldom, a second for zero entries.
     const __m256 unserved = _mm256_or_ps(farApart, fine);
     if (__builtin_expect(!_mm256_testc_ps(onEntry, unserved), 0) &&
-        !zeroEntriesServe(g.a, g.b, g.c, g.magnitude, fine, _mm256_andnot_ps(onEntry, unserved)))
+        !zeroEntriesServe(g.a, g.b, g.c, fine, _mm256_andnot_ps(onEntry, unserved)))
         return blendInDouble(g, onEntry);
     // Where f is 0, entry n itself.
     return _mm256_blendv_ps(blended, g.a, onEntry);
